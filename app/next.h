@@ -1,0 +1,32 @@
+// What the one screen loop runs next. Screens return it instead of calling
+// one another, so a long session never grows the stack.
+#pragma once
+
+namespace wheelfit {
+
+enum class Next {
+    Start,
+    Menu,
+    CalcThreadsPerInch,  // T
+    CalcThreadsPerMm,    // M
+    CalcPitchInches,     // I
+    CalcPitchMm,         // P
+    CalcDiametralPitch,  // D
+    CalcModule,          // W
+    ReviewStock,         // C
+    EnterStock,
+    FirstRunHelp,
+    End,
+};
+
+// Thrown by the step runner to leave the current screen for another (the
+// first-run path after "File not found"); caught by the screen loop only.
+struct Transfer {
+    Next next;
+};
+
+// The program has ended (a failure report or the break ending was printed);
+// caught by the screen loop only.
+struct ProgramEnd {};
+
+}  // namespace wheelfit
