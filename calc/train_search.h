@@ -70,3 +70,31 @@ bool plainSearch(const GearStock& stock, float target, SearchValues& v, Hooks& h
 }
 
 }  // namespace wheelfit
+
+#include <optional>
+
+namespace wheelfit {
+
+// Everything a search leaves behind that anyone can observe.
+struct SearchOutcome {
+    SearchValues values;
+    bool exactMatch = false;
+    // The progress line is written for every index tuple before an exact
+    // match; `progressWritten` is false only when no tuple was visited (N < 1),
+    // and `progressCount` is the count the last progress line showed.
+    bool progressWritten = false;
+    float progressCount = 0;
+    bool operator==(const SearchOutcome&) const = default;
+};
+
+// The plain loop without a screen: the reference outcome for a stock and a
+// target, starting from `before` (bestTrain and trialPitch carry over).
+SearchOutcome referenceSearch(const GearStock& stock, float target, const SearchValues& before);
+
+// The same outcome, computed faster. Empty when its preconditions do not hold
+// (a wheel or leadscrew of zero or below, values that could overflow, or
+// anything not proven equivalent); the caller then runs the plain loop.
+std::optional<SearchOutcome> fastSearch(const GearStock& stock, float target,
+                                        const SearchValues& before);
+
+}  // namespace wheelfit
