@@ -14,6 +14,9 @@ public:
     virtual void refresh(const Screen& screen) = 0;
     // Always before the program waits for a key or a line.
     virtual void beforeInput(const Screen& screen) = 0;
+    // Before each further key of a line being typed, so the echo shows; the
+    // text dump of scripted use writes nothing here.
+    virtual void beforeKey(const Screen& screen) { beforeInput(screen); }
     // Once, when the program ends, whichever way it ends.
     virtual void finish(const Screen& screen) = 0;
 };
