@@ -9,4 +9,10 @@ namespace wheelfit {
 std::string numberText(float value);
 std::string numberText(double value);
 
+namespace detail {
+// The digit-by-digit path without the shortcut for whole numbers; for tests.
+std::string numberTextGeneral(float value);
+std::string numberTextGeneral(double value);
+}  // namespace detail
+
 }  // namespace wheelfit
