@@ -1,0 +1,420 @@
+#include "gears/gear_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/shared_screens.h"
+#include "console/cp437.h"
+#include "console/failure.h"
+#include "console/number_parse.h"
+#include "console/number_text.h"
+#include "console/numeric.h"
+
+namespace wheelfit {
+namespace gearfile {
+
+// errno -> failure kind:
+//   ENOENT                                  53 File not found (always)
+//   EACCES, EPERM, EROFS, ETXTBSY           70 Permission denied
+//   ENOTDIR, ENAMETOOLONG, ELOOP            76 Path not found
+//   EMFILE, ENFILE                          67 Too many files
+//   EIO                                     57 Device I/O error
+//   EISDIR                                  75 Path/File access error
+//   ENOSPC, EDQUOT, EFBIG                   61 Disk full
+//   ENXIO, ENODEV, EBUSY                    68 Device unavailable
+//   anything else                           `fallback` (75 opening, 57 I/O)
+int failureKindFor(int err, int fallback) {
+    switch (err) {
+        case ENOENT:
+            return kFileNotFound;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case ETXTBSY:
+            return kPermissionDenied;
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP:
+            return kPathNotFound;
+        case EMFILE:
+        case ENFILE:
+            return kTooManyFiles;
+        case EIO:
+            return kDeviceIoError;
+        case EISDIR:
+            return kPathFileAccessError;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return kDiskFull;
+        case ENXIO:
+        case ENODEV:
+        case EBUSY:
+            return kDeviceUnavailable;
+        default:
+            return fallback;
+    }
+}
+
+namespace {
+
+[[noreturn]] void raiseErrno(int err, int fallback) {
+    raiseFailure(failureKindFor(err, fallback));
+}
+
+// Keeps only what lies before the first end-of-file byte: nothing after it is
+// ever read.
+std::string cutAtEndByte(std::string bytes) {
+    if (auto end = bytes.find(kEndByte); end != std::string::npos) bytes.resize(end);
+    return bytes;
+}
+
+std::string directoryOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// The permission bits the new file gets: those of the file it replaces (a
+// rewrite in place would have kept them), else what a new file would get.
+mode_t newFileMode(const struct stat* old) {
+    if (old != nullptr) return old->st_mode & 07777;
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+}  // namespace
+
+GearReader GearReader::fromBytes(std::string_view bytes) {
+    GearReader reader;
+    reader.data_ = cutAtEndByte(std::string(bytes.substr(0, kMaxFileBytes)));
+    return reader;
+}
+
+void GearReader::open(const char* path) {
+    // Non-blocking, so that a FIFO without a writer cannot hang the start-up.
+    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) raiseErrno(errno, kPathFileAccessError);
+    std::string bytes;
+    std::array<char, 16384> buffer{};
+    while (bytes.size() < kMaxFileBytes) {
+        std::size_t want = std::min(buffer.size(), kMaxFileBytes - bytes.size());
+        ssize_t got = ::read(fd, buffer.data(), want);
+        if (got < 0) {
+            int err = errno;
+            if (err == EINTR) continue;
+            if (err == EAGAIN || err == EWOULDBLOCK) break;
+            ::close(fd);
+            raiseErrno(err, kDeviceIoError);
+        }
+        if (got == 0) break;
+        bytes.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    data_ = cutAtEndByte(std::move(bytes));
+    pos_ = 0;
+}
+
+const std::string& GearReader::data() const {
+    if (!data_) raiseFailure(kBadFileNameOrNumber);
+    return *data_;
+}
+
+bool GearReader::atEnd() const {
+    return !more();
+}
+
+void GearReader::skipSpaces() {
+    while (more() && peek() == ' ') ++pos_;
+}
+
+void GearReader::beginItem() {
+    skipSpaces();
+    if (!more()) raiseFailure(kInputPastEndOfFile);
+}
+
+void GearReader::finishItem(bool endedAtComma) {
+    if (endedAtComma) {
+        ++pos_;
+        return;
+    }
+    skipSpaces();
+    if (!more()) return;
+    if (peek() == ',') {
+        ++pos_;
+    } else if (peek() == '\r') {
+        ++pos_;
+        if (more() && peek() == '\n') ++pos_;
+    }
+}
+
+std::string GearReader::readText() {
+    beginItem();
+    std::string text;
+    if (peek() == '"') {
+        ++pos_;
+        auto close = data().find('"', pos_);
+        if (close == std::string::npos) close = data().size();
+        text = data().substr(pos_, close - pos_);
+        pos_ = std::min(close + 1, data().size());
+        finishItem(false);
+        return text;
+    }
+    bool endedAtComma = false;
+    while (more()) {
+        char c = peek();
+        if (c == ',') {
+            endedAtComma = true;
+            break;
+        }
+        if (c == '\r') break;
+        ++pos_;
+        if (c == '\n') {
+            // A lone LF is dropped, and a CR right after it does not end the item.
+            if (more() && peek() == '\r') ++pos_;
+            continue;
+        }
+        text += c;
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    finishItem(endedAtComma);
+    return text;
+}
+
+std::string GearReader::readNumberItem() {
+    beginItem();
+    std::string item;
+    bool endedAtComma = false;
+    while (more()) {
+        char c = peek();
+        if (c == ',') {
+            endedAtComma = true;
+            break;
+        }
+        if (c == ' ' || c == '\r') break;
+        ++pos_;
+        item += c;
+        // The LF stays (the parse skips it, joining the digits around it); a
+        // CR right after it is dropped.
+        if (c == '\n' && more() && peek() == '\r') ++pos_;
+    }
+    finishItem(endedAtComma);
+    return item;
+}
+
+float GearReader::readNumber() {
+    std::string item = readNumberItem();
+    return parseNumber(item, 0).value;
+}
+
+std::string unitLine(std::string_view unit) {
+    std::string line = "\"";
+    line += unit;
+    line += "\"\r\n";
+    return line;
+}
+
+std::string numberLine(float value) {
+    std::string text = numberText(value);
+    if (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    return text + "\r\n";
+}
+
+std::string fileBytes(const GearStock& stock) {
+    std::string bytes = unitLine(stock.leadscrewUnit);
+    for (int i = 0; i < kStockSlots && static_cast<float>(i) <= stock.wheelCount; ++i) {
+        bytes += numberLine(stock.slots[static_cast<std::size_t>(i)]);
+    }
+    return bytes;
+}
+
+SafeFileWriter::~SafeFileWriter() {
+    discard();
+}
+
+void SafeFileWriter::open(const char* path) {
+    discard();
+    path_ = path;
+    spoiled_ = false;
+    struct stat old {};
+    bool exists = ::stat(path, &old) == 0;
+    if (exists) {
+        // Refuse what a rewrite in place would have refused: a directory in
+        // the way, or a file we may not write.
+        if (S_ISDIR(old.st_mode)) raiseErrno(EISDIR, kPathFileAccessError);
+        if (::access(path, W_OK) != 0) raiseErrno(errno, kPathFileAccessError);
+    }
+    std::string temp = path_ + ".tmp-XXXXXX";
+    std::vector<char> name(temp.begin(), temp.end());
+    name.push_back('\0');
+    int fd = ::mkstemp(name.data());
+    if (fd < 0) raiseErrno(errno, kPathFileAccessError);
+    fd_ = fd;
+    tempPath_ = name.data();
+    ::fcntl(fd_, F_SETFD, FD_CLOEXEC);
+    if (::fchmod(fd_, newFileMode(exists && S_ISREG(old.st_mode) ? &old : nullptr)) != 0) {
+        int err = errno;
+        discard();
+        raiseErrno(err, kPathFileAccessError);
+    }
+}
+
+void SafeFileWriter::write(std::string_view bytes) {
+    if (fd_ < 0) raiseFailure(kBadFileNameOrNumber);
+    while (!bytes.empty()) {
+        ssize_t put = ::write(fd_, bytes.data(), bytes.size());
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+            spoiled_ = true;
+            // A write that takes nothing without a cause is a full disk.
+            raiseErrno(put < 0 ? errno : ENOSPC, kDeviceIoError);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+}
+
+void SafeFileWriter::commit() {
+    if (fd_ < 0) return;
+    if (spoiled_) {
+        discard();
+        return;
+    }
+    int fd = fd_;
+    fd_ = -1;
+    if (::fsync(fd) != 0) {
+        int err = errno;
+        ::close(fd);
+        ::unlink(tempPath_.c_str());
+        tempPath_.clear();
+        raiseErrno(err, kDeviceIoError);
+    }
+    if (::close(fd) != 0 || ::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+        int err = errno;
+        ::unlink(tempPath_.c_str());
+        tempPath_.clear();
+        raiseErrno(err, kDeviceIoError);
+    }
+    tempPath_.clear();
+    // The rename itself must reach the disk too; the new file is already in
+    // place, so a directory that cannot be synced is not a failed save.
+    int dir = ::open(directoryOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+void SafeFileWriter::discard() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!tempPath_.empty()) {
+        ::unlink(tempPath_.c_str());
+        tempPath_.clear();
+    }
+}
+
+}  // namespace gearfile
+
+namespace {
+
+constexpr int kNoticeIndent = 22;
+constexpr std::size_t kNoticeInner = 30;
+
+std::string noticeLine(std::string_view text, std::size_t inner) {
+    std::string line = "  ";
+    line += text;
+    line.resize(std::max(inner, line.size()), ' ');
+    return line;
+}
+
+// One step of the save; remembers the kind of the save's first failure, the
+// one the notice names (the writes after a failed open only fail with 52).
+template <class F>
+void saveStep(Context& ctx, int& lostKind, F&& f,
+              std::source_location where = std::source_location::current()) {
+    if (!ctx.step(std::forward<F>(f), where) && lostKind == 0) {
+        lostKind = ctx.policy.lastAbsorbedKind();
+    }
+}
+
+}  // namespace
+
+void readGearStock(Context& ctx, gearfile::GearReader& file) {
+    GearStock& stock = ctx.state.stock;
+    ctx.step([&] { stock.leadscrewUnit = file.readText(); });
+    float counter = 0;
+    for (;;) {
+        ctx.step([&] { stock.slots[static_cast<std::size_t>(counter)] = file.readNumber(); });
+        ctx.step([&] { counter = num::increment(counter); });
+        bool more = false;
+        // A failed end-of-file test (the file is not open) ends the loop.
+        if (!ctx.step([&] { more = !file.atEnd(); })) break;
+        if (!more) break;
+        // The table holds 101 numbers; the rest of a longer file is ignored.
+        if (counter >= static_cast<float>(kStockSlots)) break;
+    }
+    ctx.step([&] { stock.wheelCount = num::store(num::sub(num::ext(counter), 1.0L)); });
+    ctx.step([&] { file.close(); });
+}
+
+void loadGearStock(Context& ctx) {
+    ctx.section(kSectionStartup);
+    gearfile::GearReader file;
+    ctx.step([&] { file.open(kGearFileName); });
+    readGearStock(ctx, file);
+}
+
+void saveGearStock(Context& ctx) {
+    ctx.section(kSectionSave);
+    const GearStock& stock = ctx.state.stock;
+    gearfile::SafeFileWriter file;
+    int lostKind = 0;
+    saveStep(ctx, lostKind, [&] { file.open(kGearFileName); });
+    saveStep(ctx, lostKind, [&] { file.write(gearfile::unitLine(stock.leadscrewUnit)); });
+    const float count = stock.wheelCount;
+    for (float i = 0; i <= count && i < static_cast<float>(kStockSlots); i = num::increment(i)) {
+        saveStep(ctx, lostKind, [&] {
+            file.write(gearfile::numberLine(stock.slots[static_cast<std::size_t>(i)]));
+        });
+    }
+    saveStep(ctx, lostKind, [&] { file.commit(); });
+    if (lostKind != 0) showSaveFailure(ctx, lostKind);
+}
+
+void showSaveFailure(Context& ctx, int kind) {
+    std::string reason(failureText(kind));
+    reason += '.';
+    const std::array<std::string, 3> texts = {reason, "The gears were not saved.",
+                                              "Press any key to continue."};
+    std::size_t inner = kNoticeInner;
+    for (const std::string& t : texts) inner = std::max(inner, t.size() + 4);
+
+    const std::string pad(kNoticeIndent, ' ');
+    std::string rule;
+    for (std::size_t i = 0; i < inner; ++i) rule += "═";
+    const std::string side = "║";
+
+    ctx.console.clearScreen();
+    ctx.console.beep();
+    printEmptyLines(ctx, 10);
+    printSource(ctx, (pad + "╔" + rule + "╗").c_str());
+    for (const std::string& t : texts) {
+        printSource(ctx, (pad + side + noticeLine(t, inner) + side).c_str());
+    }
+    printSource(ctx, (pad + "╚" + rule + "╝").c_str());
+    ctx.state.keySink = ctx.console.waitKey();
+}
+
+}  // namespace wheelfit
