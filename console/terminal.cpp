@@ -1,0 +1,169 @@
+#include "console/terminal.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+namespace wheelfit::terminal {
+namespace {
+
+constexpr std::size_t kExitBytesMax = 128;
+constexpr std::size_t kReadChunk = 256;
+
+// Everything a signal handler needs. The exit bytes are double-buffered: the
+// presenter fills the idle buffer, then flips `activeExit`, so a handler
+// never sees a half-written sequence.
+struct Saved {
+    termios settings{};
+    volatile std::sig_atomic_t rawFd = -1;
+    char exitBytes[2][kExitBytesMax] = {};
+    volatile std::sig_atomic_t exitLength[2] = {0, 0};
+    volatile std::sig_atomic_t activeExit = 0;
+    volatile std::sig_atomic_t resized = 0;
+};
+
+Saved& saved() {
+    static Saved s;
+    return s;
+}
+
+// Async-signal-safe: only write(), tcsetattr() and plain memory.
+void restoreFromSignal() {
+    Saved& s = saved();
+    int which = s.activeExit;
+    auto length = static_cast<std::size_t>(s.exitLength[which]);
+    std::size_t done = 0;
+    while (done < length) {
+        ssize_t n = ::write(STDOUT_FILENO, s.exitBytes[which] + done, length - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    if (s.rawFd >= 0) ::tcsetattr(s.rawFd, TCSANOW, &s.settings);
+}
+
+extern "C" void onEndingSignal(int) {
+    restoreFromSignal();
+    ::_exit(0);
+}
+
+extern "C" void onResize(int) {
+    saved().resized = 1;
+}
+
+void onTerminate() {
+    restoreFromSignal();
+    std::abort();
+}
+
+void handle(int sig, void (*handler)(int)) {
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    // The ending signals must not interrupt one another halfway.
+    sigaddset(&sa.sa_mask, SIGTERM);
+    sigaddset(&sa.sa_mask, SIGHUP);
+    sigaddset(&sa.sa_mask, SIGINT);
+    sigaddset(&sa.sa_mask, SIGQUIT);
+    sa.sa_flags = 0;  // no SA_RESTART: a resize wakes a waiting read
+    ::sigaction(sig, &sa, nullptr);
+}
+
+}  // namespace
+
+bool isTerminal(int fd) {
+    return ::isatty(fd) == 1;
+}
+
+TerminalSize windowSize(int fd) {
+    winsize ws{};
+    if (::ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return {};
+    return TerminalSize{ws.ws_row, ws.ws_col};
+}
+
+void installSignalHandlers() {
+    saved();  // built before any handler can need it
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) handle(sig, onEndingSignal);
+    handle(SIGWINCH, onResize);
+    ::signal(SIGPIPE, SIG_IGN);
+    std::set_terminate(onTerminate);
+}
+
+bool enterRawMode(int fd) {
+    Saved& s = saved();
+    termios t{};
+    if (::tcgetattr(fd, &t) != 0) return false;
+    s.settings = t;
+    s.rawFd = fd;
+    t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT |
+                                        PARMRK | INPCK);
+    t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    t.c_cflag = (t.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    if (::tcsetattr(fd, TCSANOW, &t) != 0) {
+        s.rawFd = -1;
+        return false;
+    }
+    return true;
+}
+
+void restore() {
+    Saved& s = saved();
+    if (s.rawFd >= 0) ::tcsetattr(s.rawFd, TCSANOW, &s.settings);
+    s.rawFd = -1;
+}
+
+void setExitBytes(std::string_view bytes) {
+    Saved& s = saved();
+    int idle = 1 - s.activeExit;
+    std::size_t n = std::min(bytes.size(), kExitBytesMax);
+    std::memcpy(s.exitBytes[idle], bytes.data(), n);
+    s.exitLength[idle] = static_cast<std::sig_atomic_t>(n);
+    s.activeExit = idle;
+}
+
+bool takeResize() {
+    Saved& s = saved();
+    if (s.resized == 0) return false;
+    s.resized = 0;
+    return true;
+}
+
+ReadStatus readBytes(int fd, int timeoutMs, std::string& out) {
+    pollfd p{fd, POLLIN, 0};
+    int ready = ::poll(&p, 1, timeoutMs);
+    if (ready < 0) return errno == EINTR ? ReadStatus::Interrupted : ReadStatus::Ended;
+    if (ready == 0) return ReadStatus::TimedOut;
+    char buf[kReadChunk];
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+        if (errno == EINTR || errno == EAGAIN) return ReadStatus::Interrupted;
+        return ReadStatus::Ended;  // a hung-up terminal (EIO) ends the input
+    }
+    if (n == 0) return ReadStatus::Ended;
+    out.append(buf, static_cast<std::size_t>(n));
+    return ReadStatus::Data;
+}
+
+void discardInput(int fd) {
+    ::tcflush(fd, TCIFLUSH);
+}
+
+void writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+}  // namespace wheelfit::terminal
