@@ -1,0 +1,377 @@
+// GEARS.DAT: what the reader makes of the bytes, what the writer writes, and
+// that a failed save never costs the stock that was on disk.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <random>
+
+#include "app/program_flow.h"
+#include "console/numeric.h"
+#include "gears/gear_file.h"
+#include "tests/gears/gears_test_support.h"
+
+namespace wheelfit {
+namespace {
+
+using testing::expectSnapshot;
+using testing::kExampleGearFile;
+using testing::namesIn;
+using testing::Rig;
+using testing::Rows;
+using testing::rowsWith;
+using testing::TempDir;
+
+// ---- Loading --------------------------------------------------------------
+
+struct FileQuirk {
+    const char* name;
+    std::string bytes;
+    std::string unit;
+    std::vector<float> slots;  // slot 0 (the leadscrew) to slot N
+    float before = 0;          // every slot holds this before the load
+};
+
+void PrintTo(const FileQuirk& q, std::ostream* os) {
+    *os << q.name;
+}
+
+std::string manyNumbers(int count) {
+    std::string bytes = "\"i\"\r\n";
+    for (int i = 1; i <= count; ++i) bytes += std::to_string(i) + "\r\n";
+    return bytes;
+}
+
+std::vector<float> oneTo(int count) {
+    std::vector<float> v;
+    for (int i = 1; i <= count; ++i) v.push_back(static_cast<float>(i));
+    return v;
+}
+
+const FileQuirk kFileQuirks[] = {
+    {"WorkedExample", kExampleGearFile, "i", {8, 20, 25, 30, 35, 40}},
+    {"LeadingSpaces", "\"i\"\r\n   8\r\n  20\r\n 25\r\n", "i", {8, 20, 25}},
+    {"CommaAndSpaceSeparateNumbers", "\"i\"\r\n8\r\n20,25 30\r\n", "i", {8, 20, 25, 30}},
+    {"UnquotedUnitLosesTrailingSpaces", "i   \r\n8\r\n20\r\n", "i", {8, 20}},
+    {"UnquotedUnitEndsAtComma", "i,8\r\n20\r\n", "i", {8, 20}},
+    {"QuotedUnitKeepsCommasAndSpaces", "\"i, m \"\r\n8\r\n", "i, m ", {8}},
+    {"QuotedUnitRunsToTheEndOfTheData", "\"inch", "inch", {0}},
+    {"OtherUnitLoads", "\"x\"\r\n8\r\n", "x", {8}},
+    {"EmptyLinesAreZeroToothWheels", "\"i\"\r\n8\r\n20\r\n\r\n25\r\n\r\n", "i", {8, 20, 0, 25, 0}},
+    {"EndByteEndsTheData",
+     kExampleGearFile + "\x1A" + "99\r\n77\r\n",
+     "i",
+     {8, 20, 25, 30, 35, 40}},
+    {"EndByteInsideANumberLine",
+     "\"i\"\r\n8\r\n2\x1A"
+     "5\r\n",
+     "i",
+     {8, 2}},
+    {"LfOnlyLinesJoinTheDigits", "\"i\"\n8\n20\n25\n", "i", {82025}},
+    {"CrAfterLfIsDropped", "\"i\"\r\n8\n\r20\r\n", "i", {820}},
+    {"LfInsideAnUnquotedUnitIsDropped", "i\nx\r\n8\r\n", "ix", {8}},
+    {"TextAfterTheNumberIsIgnored", "\"i\"\r\n8tpi\r\n", "i", {8}},
+    {"ItemWithoutDigitsIsZero", "\"i\"\r\nabc\r\n20\r\n", "i", {0, 20}},
+    {"EmptyFile", "", "", {0}},
+    {"OnlyTheUnitLine", "\"i\"\r\n", "i", {0}},
+    {"OverflowKeepsTheSlot", "\"i\"\r\n8\r\n1E39\r\n25\r\n", "i", {8, 77, 25}, 77},
+    {"BadSuffixKeepsTheSlot", "\"i\"\r\n8\r\n1.5%\r\n25\r\n", "i", {8, 77, 25}, 77},
+    {"ExactlyAFullTable", manyNumbers(101), "i", oneTo(101)},
+    {"MoreThan101NumbersUseTheFirst101", manyNumbers(150), "i", oneTo(101)},
+};
+
+class LoadQuirk : public ::testing::TestWithParam<FileQuirk> {};
+
+TEST_P(LoadQuirk, LoadsAsTheFileSays) {
+    const FileQuirk& q = GetParam();
+    TempDir dir;
+    dir.write(kGearFileName, q.bytes);
+    Rig rig;
+    rig.state.stock.slots.fill(q.before);
+    loadGearStock(rig.ctx);
+
+    const GearStock& stock = rig.state.stock;
+    EXPECT_EQ(stock.leadscrewUnit, q.unit);
+    EXPECT_EQ(stock.wheelCount, static_cast<float>(q.slots.size() - 1));
+    for (std::size_t i = 0; i < q.slots.size(); ++i) {
+        EXPECT_EQ(stock.slots[i], q.slots[i]) << "slot " << i;
+    }
+    EXPECT_FALSE(rig.policy.handlingFailure());
+}
+
+INSTANTIATE_TEST_SUITE_P(GearFile, LoadQuirk, ::testing::ValuesIn(kFileQuirks),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(GearFileLoad, AMissingFileStartsTheFirstRunPath) {
+    TempDir dir;
+    Rig rig;
+    try {
+        loadGearStock(rig.ctx);
+        FAIL() << "the load went on without a file";
+    } catch (const Transfer& t) {
+        EXPECT_EQ(t.next, Next::FirstRunHelp);
+    }
+    EXPECT_TRUE(rig.policy.handlingFailure());
+    EXPECT_EQ(rig.policy.lastFailure().kind, kFileNotFound);
+    EXPECT_EQ(rig.policy.lastFailure().section, kSectionStartup);
+}
+
+// A file that exists but cannot be read loads as an empty stock, without the
+// first-run path.
+void expectEmptyStockAfterLoad() {
+    Rig rig;
+    loadGearStock(rig.ctx);
+    EXPECT_EQ(rig.state.stock.leadscrewUnit, "");
+    EXPECT_EQ(rig.state.stock.leadscrewTpi(), 0);
+    EXPECT_EQ(rig.state.stock.wheelCount, 0);
+    EXPECT_FALSE(rig.policy.handlingFailure());
+    // Every read and the end-of-file test fail on the file that is not open.
+    EXPECT_EQ(rig.policy.lastAbsorbedKind(), kBadFileNameOrNumber);
+}
+
+TEST(GearFileLoad, ADirectoryNamedGearsDatLoadsAsAnEmptyStock) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / kGearFileName);
+    expectEmptyStockAfterLoad();
+}
+
+TEST(GearFileLoad, AnUnreadableFileLoadsAsAnEmptyStock) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+    TempDir dir;
+    dir.write(kGearFileName, kExampleGearFile);
+    chmod((dir.path() / kGearFileName).c_str(), 0);
+    expectEmptyStockAfterLoad();
+}
+
+TEST(GearFileLoad, AnUnreadableFileStillLeadsToTheMenu) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / kGearFileName);
+    Rig rig;
+    rig.keys.type("k");  // the title's key wait
+    runProgram(rig.console, false);
+    ASSERT_EQ(rig.presenter.waits.size(), 2u);
+    EXPECT_EQ(rig.presenter.waits[1].row(5),
+              "             ║  Choose the calculation type required:            ║");
+}
+
+TEST(GearFileLoad, BytesBeyondTheReadLimitAreAbsent) {
+    TempDir dir;
+    dir.write(kGearFileName,
+              "\"i\"\r\n8\r\n" + std::string(gearfile::kMaxFileBytes, ' ') + "20\r\n");
+    Rig rig;
+    loadGearStock(rig.ctx);
+    EXPECT_EQ(rig.state.stock.leadscrewTpi(), 8);
+    // The spaces up to the limit are an item that is not there: one wheel of
+    // 0 (the slot kept its value), never the 20 beyond the limit.
+    EXPECT_EQ(rig.state.stock.wheelCount, 1);
+    EXPECT_EQ(rig.state.stock.wheel(1), 0);
+}
+
+// Random bytes drawn mostly from the ones the reader treats specially.
+std::string randomGearBytes(std::mt19937& rng) {
+    static constexpr char kSpecial[] =
+        "\"\", \r\n\r\n\x1A"
+        "0123456789.E-+&H%!#D";
+    std::uniform_int_distribution<int> length(0, 80);
+    std::uniform_int_distribution<int> pick(0, 9);
+    std::uniform_int_distribution<int> special(0, sizeof kSpecial - 2);
+    std::uniform_int_distribution<int> anyByte(0, 255);
+    std::string bytes;
+    for (int n = length(rng); n > 0; --n) {
+        bytes += pick(rng) < 8 ? kSpecial[special(rng)] : static_cast<char>(anyByte(rng));
+    }
+    return bytes;
+}
+
+TEST(GearFileLoad, AnyBytesLoadWithinTheTable) {
+    std::mt19937 rng(20000401);
+    for (int round = 0; round < 4000; ++round) {
+        std::string bytes = randomGearBytes(rng);
+        if (round % 100 == 0) {
+            // Now and then far more numbers than the table holds.
+            for (int i = 0; i < 300; ++i) bytes += "7,";
+        }
+        Rig rig;
+        auto file = gearfile::GearReader::fromBytes(bytes);
+        readGearStock(rig.ctx, file);
+        const float n = rig.state.stock.wheelCount;
+        ASSERT_GE(n, 0) << "round " << round;
+        ASSERT_LE(n, 100) << "round " << round;
+        ASSERT_FALSE(rig.policy.handlingFailure());
+    }
+}
+
+// ---- Saving ---------------------------------------------------------------
+
+class GearFileSave : public ::testing::Test {
+  protected:
+    std::string fileNow() const { return dir.read(kGearFileName); }
+    TempDir dir;
+    Rig rig;
+};
+
+TEST_F(GearFileSave, TheWorkedExampleIsWrittenByteForByte) {
+    testing::setExampleStock(rig.state.stock);
+    saveGearStock(rig.ctx);
+    EXPECT_EQ(fileNow(), kExampleGearFile);
+    EXPECT_EQ(fileNow().size(), 28u);
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{kGearFileName});
+    EXPECT_TRUE(rig.presenter.waits.empty()) << "a good save shows nothing";
+}
+
+TEST_F(GearFileSave, SavingThenLoadingGivesTheSameStockAndTheSameBytes) {
+    GearStock& stock = rig.state.stock;
+    stock.leadscrewUnit = "m";
+    stock.setLeadscrewTpi(num::store(num::div(num::ext(num::kMmPerInch), 3.0L)));
+    const float wheels[] = {10.5f, -3, 1e7f, 0.5f, 123456.7f, 1e-8f};
+    for (int k = 1; k <= 6; ++k) stock.setWheel(k, wheels[k - 1]);
+    stock.wheelCount = 6;
+    saveGearStock(rig.ctx);
+    const std::string first = fileNow();
+    EXPECT_EQ(first.substr(0, 15), "\"m\"\r\n8.466666\r\n");
+
+    Rig again;
+    loadGearStock(again.ctx);
+    EXPECT_EQ(again.state.stock.leadscrewUnit, "m");
+    EXPECT_EQ(again.state.stock.wheelCount, 6);
+    for (int k = 1; k <= 6; ++k) EXPECT_EQ(again.state.stock.wheel(k), wheels[k - 1]) << k;
+    saveGearStock(again.ctx);
+    EXPECT_EQ(fileNow(), first);
+}
+
+TEST_F(GearFileSave, AFractionalCountSavesTheSlotsUpToItsWholePart) {
+    testing::setExampleStock(rig.state.stock);
+    rig.state.stock.wheelCount = 4.5f;
+    saveGearStock(rig.ctx);
+    EXPECT_EQ(fileNow(), "\"i\"\r\n8\r\n20\r\n25\r\n30\r\n35\r\n");
+    Rig again;
+    loadGearStock(again.ctx);
+    EXPECT_EQ(again.state.stock.wheelCount, 4);
+}
+
+TEST_F(GearFileSave, ANewFileGetsTheUsualModeAndAnOldFileKeepsItsOwn) {
+    testing::setExampleStock(rig.state.stock);
+    const mode_t mask = umask(0022);
+    saveGearStock(rig.ctx);
+    struct stat st {};
+    ASSERT_EQ(stat(kGearFileName, &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+
+    chmod(kGearFileName, 0640);
+    saveGearStock(rig.ctx);
+    ASSERT_EQ(stat(kGearFileName, &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    umask(mask);
+}
+
+const Rows kDiskFullNotice = rowsWith({
+    {11, "                      ╔══════════════════════════════╗"},
+    {12, "                      ║  Disk full.                  ║"},
+    {13, "                      ║  The gears were not saved.   ║"},
+    {14, "                      ║  Press any key to continue.  ║"},
+    {15, "                      ╚══════════════════════════════╝"},
+});
+
+// Files may grow to `bytes` only while it lives: a write beyond fails with
+// EFBIG, as on a full disk, whoever runs the test.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        signal(SIGXFSZ, oldHandler_);
+    }
+
+  private:
+    rlimit old_{};
+    sighandler_t oldHandler_;
+};
+
+TEST_F(GearFileSave, AWriteThatFailsLeavesTheOldFileAndShowsTheNotice) {
+    const std::string old = "\"m\"\r\n4\r\n10\r\n20\r\n30\r\n40\r\n";
+    dir.write(kGearFileName, old);
+    testing::setExampleStock(rig.state.stock);
+    rig.keys.type("k");
+    const std::uint64_t bells = rig.screen.bellCount();
+    {
+        FileSizeLimit limit(10);
+        saveGearStock(rig.ctx);
+    }
+    EXPECT_EQ(fileNow(), old);
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{kGearFileName});
+    ASSERT_EQ(rig.presenter.waits.size(), 1u);
+    expectSnapshot(rig.presenter.waits[0], kDiskFullNotice);
+    EXPECT_EQ(rig.screen.bellCount(), bells + 1);
+    EXPECT_EQ(rig.keys.remaining(), 0u);
+    // The stock in memory is the new one.
+    EXPECT_EQ(rig.state.stock.leadscrewUnit, "i");
+}
+
+TEST_F(GearFileSave, AFailedCreateIsNamedInTheNotice) {
+    std::filesystem::create_directory(dir.path() / kGearFileName);
+    testing::setExampleStock(rig.state.stock);
+    rig.keys.type("k");
+    saveGearStock(rig.ctx);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / kGearFileName));
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{kGearFileName});
+    ASSERT_EQ(rig.presenter.waits.size(), 1u);
+    // The notice names the failure of the open, not the 52 of the writes after it.
+    EXPECT_EQ(rig.presenter.waits[0].row(12),
+              "                      ║  Path/File access error.     ║");
+}
+
+TEST_F(GearFileSave, AReadOnlyDirectoryKeepsTheOldFile) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+    dir.write(kGearFileName, kExampleGearFile);
+    chmod(dir.path().c_str(), 0555);
+    rig.state.stock.leadscrewUnit = "m";
+    rig.keys.type("k");
+    saveGearStock(rig.ctx);
+    chmod(dir.path().c_str(), 0755);
+    EXPECT_EQ(fileNow(), kExampleGearFile);
+    ASSERT_EQ(rig.presenter.waits.size(), 1u);
+    EXPECT_EQ(rig.presenter.waits[0].row(12),
+              "                      ║  Permission denied.          ║");
+}
+
+TEST_F(GearFileSave, AReadOnlyFileIsNotReplaced) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+    dir.write(kGearFileName, kExampleGearFile);
+    chmod(kGearFileName, 0444);
+    rig.state.stock.leadscrewUnit = "m";
+    rig.keys.type("k");
+    saveGearStock(rig.ctx);
+    EXPECT_EQ(fileNow(), kExampleGearFile);
+    EXPECT_EQ(rig.presenter.waits.at(0).row(12),
+              "                      ║  Permission denied.          ║");
+}
+
+TEST_F(GearFileSave, AFailureAfterTheFirstRunPathEndsWithTheReport) {
+    const std::string old = "\"m\"\r\n4\r\n10\r\n20\r\n30\r\n40\r\n";
+    dir.write(kGearFileName, old);
+    testing::enterHandlingState(rig);
+    testing::setExampleStock(rig.state.stock);
+    {
+        FileSizeLimit limit(10);
+        EXPECT_THROW(saveGearStock(rig.ctx), ProgramEnd);
+    }
+    EXPECT_EQ(fileNow(), old);
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{kGearFileName});
+    bool reported = false;
+    for (int r = 1; r <= kRows; ++r) {
+        if (rig.screen.rowText(r).starts_with(
+                "Disk full in line 105 of module WHEELFIT at address "))
+            reported = true;
+    }
+    EXPECT_TRUE(reported);
+}
+
+}  // namespace
+}  // namespace wheelfit
