@@ -1,0 +1,189 @@
+#include "calc/progress_line.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "console/number_text.h"
+#include "console/numeric.h"
+
+namespace wheelfit {
+namespace {
+
+constexpr std::uint64_t kSevenDigits = 10000000;  // counts from here show in exponent form
+constexpr std::uint64_t kFixedTextLimit = 1000000000000000;
+constexpr std::uint32_t kLastExactCount = 16777216;  // a single-precision count stops here
+
+std::uint64_t powerOfTen(int n) {
+    std::uint64_t p = 1;
+    for (int i = 0; i < n; ++i) p *= 10;
+    return p;
+}
+
+int digitCount(std::uint64_t v) {
+    int n = 1;
+    while (v >= 10) {
+        v /= 10;
+        ++n;
+    }
+    return n;
+}
+
+void append(CountText& t, std::string_view s) {
+    std::copy(s.begin(), s.end(), t.chars.begin() + static_cast<std::ptrdiff_t>(t.length));
+    t.length += s.size();
+}
+
+void appendNumber(CountText& t, std::uint64_t v) {
+    char* first = t.chars.data() + t.length;
+    auto result = std::to_chars(first, t.chars.data() + t.chars.size(), v);
+    t.length += static_cast<std::size_t>(result.ptr - first);
+}
+
+// A whole number of 8 to 15 digits in the exponent form: seven significant
+// digits, the first dropped digit 5 or more rounding up, trailing zeros dropped.
+void appendExponentForm(CountText& t, std::uint64_t v) {
+    int digits = digitCount(v);
+    const std::uint64_t drop = powerOfTen(digits - 7);
+    std::uint64_t kept = v / drop;
+    if (v % drop >= drop / 2) ++kept;
+    if (kept == kSevenDigits) {
+        kept /= 10;
+        ++digits;
+    }
+    while (kept % 10 == 0) kept /= 10;
+    char mantissa[8] = {};
+    auto end = std::to_chars(mantissa, mantissa + sizeof mantissa, kept).ptr;
+    const std::string_view m(mantissa, static_cast<std::size_t>(end - mantissa));
+    append(t, m.substr(0, 1));
+    if (m.size() > 1) {
+        append(t, ".");
+        append(t, m.substr(1));
+    }
+    append(t, "E+");
+    const int exponent = digits - 1;
+    if (exponent < 10) append(t, "0");
+    appendNumber(t, static_cast<std::uint64_t>(exponent));
+}
+
+// Adds one to the whole number in `t` (" digits "), in place. Returns the
+// index of the first character that changed, or 0 when the result needs the
+// exponent form (t is then left unchanged).
+std::size_t incrementDigits(CountText& t) {
+    std::size_t i = t.length - 2;  // the last digit, before the blank
+    while (i >= 1 && t.chars[i] == '9') --i;
+    if (i >= 1) {
+        ++t.chars[i];
+        std::fill(t.chars.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                  t.chars.begin() + static_cast<std::ptrdiff_t>(t.length - 1), '0');
+        return i;
+    }
+    // All nines: one digit more.
+    if (t.length - 2 >= 7) return 0;
+    t.chars[1] = '1';
+    std::fill(t.chars.begin() + 2, t.chars.begin() + static_cast<std::ptrdiff_t>(t.length), '0');
+    t.chars[t.length] = ' ';
+    ++t.length;
+    return 1;
+}
+
+bool wholeFixedText(const CountText& t) {
+    return t.length >= 3 && t.length <= 9 && t.chars[0] == ' ' && t.chars[1] != '.' &&
+           std::none_of(t.chars.begin() + 1,
+                        t.chars.begin() + static_cast<std::ptrdiff_t>(t.length - 1),
+                        [](char c) { return c < '0' || c > '9'; });
+}
+
+}  // namespace
+
+CountText countText(float value) {
+    CountText t;
+    const bool whole = value >= 0 && value < static_cast<float>(kFixedTextLimit) &&
+                       static_cast<float>(static_cast<std::uint64_t>(value)) == value;
+    if (!whole) {
+        const std::string s = numberText(value);
+        append(t, s.substr(0, t.chars.size() - 1));
+        append(t, " ");
+        return t;
+    }
+    const auto v = static_cast<std::uint64_t>(value);
+    append(t, " ");
+    if (v < kSevenDigits) {
+        appendNumber(t, v);
+    } else {
+        appendExponentForm(t, v);
+    }
+    append(t, " ");
+    return t;
+}
+
+void ProgressLine::write(float count) {
+    if (written_ && screen_.revision() == revision_) {
+        // Nothing has touched the screen since our last line: only the
+        // count's cells can differ, and an unchanged count changes nothing.
+        if (count == count_) return;
+        updateCount(count);
+    } else {
+        writeInFull(count);
+    }
+    written_ = true;
+    count_ = count;
+    revision_ = screen_.revision();
+}
+
+void ProgressLine::writeInFull(float count) {
+    text_ = countText(count);
+    screen_.moveCursor(kProgressRow, kProgressCol);
+    screen_.printText(kProgressLabel, ItemEnd::Stay);
+    screen_.printText(text_.view(), ItemEnd::NewLine);
+}
+
+void ProgressLine::updateCount(float count) {
+    std::size_t first = 0;
+    if (wholeFixedText(text_) && count == num::increment(count_)) first = incrementDigits(text_);
+    if (first == 0) {
+        const CountText next = countText(count);
+        const std::size_t common = std::min(next.length, text_.length);
+        while (first < common && next.chars[first] == text_.chars[first]) ++first;
+        text_ = next;
+    }
+    // The plain line writes the label and the count again: the label's cells
+    // and the count's unchanged leading cells already hold exactly that.
+    if (first < text_.length) {
+        screen_.placeCursor(kProgressRow, kProgressCountCol + static_cast<int>(first));
+        screen_.putText(text_.view().substr(first));
+    }
+    screen_.placeCursor(kProgressRow + 1, 1);
+}
+
+std::vector<float> progressReplayCounts(float last) {
+    const bool reachable = last >= 0 && last <= static_cast<float>(kLastExactCount) &&
+                           static_cast<float>(static_cast<std::uint32_t>(last)) == last;
+    if (!reachable) return {last};
+    const auto p = static_cast<std::uint32_t>(last);
+    // Every cell of the count shows the text of the last count long enough to
+    // reach it, so the last count of each text length suffices.
+    std::vector<std::uint32_t> counts;
+    for (std::uint32_t top = 9; top < kSevenDigits; top = top * 10 + 9) {
+        counts.push_back(std::min(p, top));
+    }
+    if (p >= kSevenDigits) {
+        // From 1E+07 on the length follows the trailing zeros of q, the count
+        // rounded to seven digits: for each number of zeros, the last such q.
+        const std::uint32_t q = p / 10 + (p % 10 >= 5 ? 1 : 0);
+        for (int zeros = 0; zeros <= 6; ++zeros) {
+            const auto unit = static_cast<std::uint32_t>(powerOfTen(zeros));
+            std::uint32_t candidate = q / unit * unit;
+            if (candidate / unit % 10 == 0) candidate -= unit;
+            if (candidate >= kSevenDigits / 10) counts.push_back(std::min(p, 10 * candidate + 4));
+        }
+    }
+    counts.push_back(p);
+    std::sort(counts.begin(), counts.end());
+    counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
+    std::vector<float> out;
+    out.reserve(counts.size());
+    for (std::uint32_t c : counts) out.push_back(static_cast<float>(c));
+    return out;
+}
+
+}  // namespace wheelfit

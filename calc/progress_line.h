@@ -1,0 +1,57 @@
+// The search's progress line: ". . . Combinations searched:" and the count of
+// trains tried, at row 15 from column 10, rewritten for every index tuple.
+// Written exactly as moveCursor, printText and printNumber would write it, but
+// touching only the cells that change, so the line costs little next to a
+// train's pitch.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "console/screen.h"
+
+namespace wheelfit {
+
+inline constexpr int kProgressRow = 15;
+inline constexpr int kProgressCol = 10;
+inline constexpr std::string_view kProgressLabel = ". . . Combinations searched:";
+// The count's printed form starts right after the label.
+inline constexpr int kProgressCountCol = kProgressCol + static_cast<int>(kProgressLabel.size());
+
+// numberText of a value followed by its blank, as printNumber prints it.
+// Whole numbers from 0 up to 1E+15 are formed with integer arithmetic.
+struct CountText {
+    std::array<char, 16> chars{};
+    std::size_t length = 0;
+    std::string_view view() const { return {chars.data(), length}; }
+};
+CountText countText(float value);
+
+class ProgressLine {
+  public:
+    explicit ProgressLine(Screen& screen) : screen_(screen) {}
+
+    // The progress line for `count`, with the item end new line.
+    void write(float count);
+
+  private:
+    void writeInFull(float count);
+    void updateCount(float count);
+
+    Screen& screen_;
+    bool written_ = false;
+    std::uint64_t revision_ = 0;  // the screen's revision right after our last write
+    float count_ = 0;
+    CountText text_;  // what the cells from kProgressCountCol on hold since then
+};
+
+// Counts whose progress lines, written in this order, leave the screen exactly
+// as the lines for every count 0, 1, ..., `last` do (a shorter text leaves the
+// tail of a longer earlier one standing). For a count that the search cannot
+// reach one by one (not a whole number from 0 to 16777216), just `last`.
+std::vector<float> progressReplayCounts(float last);
+
+}  // namespace wheelfit
