@@ -1,0 +1,77 @@
+// The plain loop against the fast search on full 100-wheel stocks, with
+// targets that no train cuts exactly, so both visit every train.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "calc/train_search.h"
+
+namespace wheelfit {
+namespace {
+
+// A workshop set: every tooth count from 20 to 110, and a second wheel of
+// 20, 30, ..., 100 teeth: 100 wheels. (The unit text takes no part.)
+GearStock workshopStock() {
+    GearStock stock;
+    stock.setLeadscrewTpi(8);
+    int k = 1;
+    for (int teeth = 20; teeth <= 110; ++teeth) stock.setWheel(k++, static_cast<float>(teeth));
+    for (int teeth = 20; teeth <= 100 && k <= 100; teeth += 10)
+        stock.setWheel(k++, static_cast<float>(teeth));
+    stock.wheelCount = static_cast<float>(k - 1);
+    return stock;
+}
+
+// 100 wheels of 10 to 127 teeth drawn at random, on a 3 mm leadscrew.
+GearStock randomStock() {
+    GearStock stock;
+    stock.setLeadscrewTpi(8.466666f);
+    std::mt19937 rng(2024);
+    std::uniform_int_distribution<int> teeth(10, 127);
+    for (int k = 1; k <= 100; ++k) stock.setWheel(k, static_cast<float>(teeth(rng)));
+    stock.wheelCount = 100;
+    return stock;
+}
+
+struct Setting {
+    GearStock stock;
+    float target;
+};
+
+Setting setting(int which) {
+    // Odd pitches that no train of these stocks cuts exactly (checked in
+    // BM_FastSearch), so both searches visit every train.
+    if (which == 0) return {workshopStock(), 0.0712345f};
+    return {randomStock(), 0.0688976f};
+}
+
+void BM_PlainLoop(benchmark::State& state) {
+    const Setting s = setting(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        SearchOutcome out = referenceSearch(s.stock, s.target, SearchValues{});
+        benchmark::DoNotOptimize(out);
+    }
+}
+
+void BM_FastSearch(benchmark::State& state) {
+    const Setting s = setting(static_cast<int>(state.range(0)));
+    const auto first = fastSearch(s.stock, s.target, SearchValues{});
+    if (!first || first->exactMatch) {
+        state.SkipWithError("the setting must be searchable and have no exact match");
+        return;
+    }
+    for (auto _ : state) {
+        auto out = fastSearch(s.stock, s.target, SearchValues{});
+        benchmark::DoNotOptimize(out);
+    }
+}
+
+// Argument 0: the workshop set; 1: random teeth.
+BENCHMARK(BM_PlainLoop)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FastSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace wheelfit
+
+BENCHMARK_MAIN();
