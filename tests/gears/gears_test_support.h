@@ -37,6 +37,13 @@ inline void expectSnapshot(const Snapshot& snap, const Rows& rows) {
     }
 }
 
+inline bool screenHasRowStarting(const Screen& screen, std::string_view start) {
+    for (int r = 1; r <= kRows; ++r) {
+        if (screen.rowText(r).starts_with(start)) return true;
+    }
+    return false;
+}
+
 // Puts the policy in the state of a run that began on the first-run path:
 // every later failure prints the report and ends.
 inline void enterHandlingState(Rig& rig) {
