@@ -30,7 +30,7 @@ struct CalcContext {
     }
 
     void setStock(float leadscrewTpi, std::initializer_list<float> wheels) {
-        state.stock.leadscrewUnit = "I";
+        state.stock.leadscrewUnit.assign(1, 'I');
         state.stock.setLeadscrewTpi(leadscrewTpi);
         int k = 0;
         for (float w : wheels) state.stock.setWheel(++k, w);
@@ -40,7 +40,7 @@ struct CalcContext {
     void setExampleStock() { setStock(8, {20, 25, 30, 35, 40, 45, 50, 55, 60, 65}); }
     // Wheels of 20, 21, ... teeth.
     void setRunOfWheels(int count) {
-        state.stock.leadscrewUnit = "I";
+        state.stock.leadscrewUnit.assign(1, 'I');
         state.stock.setLeadscrewTpi(8);
         for (int k = 1; k <= count; ++k) state.stock.setWheel(k, static_cast<float>(19 + k));
         state.stock.wheelCount = static_cast<float>(count);
