@@ -10,6 +10,7 @@
 #   e2e_expect_row 23 "text"    # the row, trailing blanks trimmed, exactly
 #   e2e_expect_exit 0           # the program ended with that status
 #   e2e_expect_terminal_sane    # echo and canonical mode back, cursor shown
+#   e2e_signal TERM; e2e_resize 60 20; e2e_stop (then e2e_start again)
 #   e2e_pass
 #
 # Failures print the pane and exit 1.
@@ -50,8 +51,9 @@ e2e_tmux() { tmux -u -L "$E2E_SOCKET" -f /dev/null "$@"; }
 # Runs the binary in the pane; after it ends the pane shows EXIT:<status>, and
 # the terminal settings it left behind are saved for e2e_expect_terminal_sane.
 e2e_start() {
+    rm -f "$E2E_DIR/stty.after" "$E2E_DIR/pid"
     cat >"$E2E_DIR/run.sh" <<'EOF'
-"$E2E_BIN"
+sh -c 'echo $$ >"$E2E_DIR/pid"; exec "$E2E_BIN"'
 status=$?
 stty -a >"$E2E_DIR/stty.after" 2>&1
 echo "EXIT:$status"
@@ -128,5 +130,21 @@ e2e_expect_terminal_sane() {
     [ "$(e2e_tmux display-message -p -t "$E2E_PANE" '#{cursor_flag}')" = 1 ] ||
         e2e_fail "cursor left hidden"
 }
+
+# Ends the session, so that e2e_start can run the program afresh.
+e2e_stop() { e2e_tmux kill-server >/dev/null 2>&1 || true; }
+
+# Sends a signal to the running program (not to the shell around it).
+e2e_signal() {
+    local deadline=$((SECONDS + E2E_TIMEOUT))
+    while [ ! -s "$E2E_DIR/pid" ]; do
+        [ "$SECONDS" -lt "$deadline" ] || e2e_fail "program never started"
+        sleep 0.05
+    done
+    kill "-$1" "$(cat "$E2E_DIR/pid")"
+}
+
+# Resizes the pane's window.
+e2e_resize() { e2e_tmux resize-window -t e2e -x "$1" -y "$2"; }
 
 e2e_pass() { echo "PASS: $E2E_NAME"; }
