@@ -68,6 +68,9 @@ std::string Renderer::resize(const Screen& screen, TerminalSize size) {
 
 std::string Renderer::fullRedraw(const Screen& screen) {
     std::string out(kClearWindow);
+    // After a resize or a stop the terminal may show anything: assume nothing.
+    cursorShown_ = true;
+    shapeKnown_ = false;
     termAttr_ = kDefaultAttr;
     termRow_ = 1;
     termCol_ = 1;
@@ -196,9 +199,10 @@ void Renderer::drawCursor(const Screen& screen, std::string& out) {
         if (cursorShown_) hideCursor(out);
         return;
     }
-    if (shape != shapeSet_) {
+    if (!shapeKnown_ || shape != shapeSet_) {
         out += shapeSequence(shape);
         shapeSet_ = shape;
+        shapeKnown_ = true;
     }
     // Wrap pending shows in the last column, as the console shows it.
     moveTo(std::min(screen.cursorRow(), size_.rows), std::min(screen.cursorCol(), kCols), out);

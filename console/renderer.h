@@ -71,6 +71,7 @@ class Renderer {
     int termAttr_ = kUnknown;
     bool cursorShown_ = true;
     CursorShape shapeSet_ = CursorShape::Hidden;
+    bool shapeKnown_ = false;
 };
 
 // The SGR sequence for a VGA attribute (foreground 0-15, background 0-7, blink).

@@ -23,6 +23,7 @@ constexpr std::size_t kReadChunk = 256;
 // never sees a half-written sequence.
 struct Saved {
     termios settings{};
+    termios raw{};
     volatile std::sig_atomic_t rawFd = -1;
     char exitBytes[2][kExitBytesMax] = {};
     volatile std::sig_atomic_t exitLength[2] = {0, 0};
@@ -33,6 +34,19 @@ struct Saved {
 Saved& saved() {
     static Saved s;
     return s;
+}
+
+void handle(int sig, void (*handler)(int)) {
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    // The ending signals must not interrupt one another halfway.
+    sigaddset(&sa.sa_mask, SIGTERM);
+    sigaddset(&sa.sa_mask, SIGHUP);
+    sigaddset(&sa.sa_mask, SIGINT);
+    sigaddset(&sa.sa_mask, SIGQUIT);
+    sa.sa_flags = 0;  // no SA_RESTART: a resize wakes a waiting read
+    ::sigaction(sig, &sa, nullptr);
 }
 
 // Async-signal-safe: only write(), tcsetattr() and plain memory.
@@ -58,22 +72,24 @@ extern "C" void onResize(int) {
     saved().resized = 1;
 }
 
+// Stopped from outside (Ctrl+Z reaches the program as a byte): the shell gets
+// its terminal back as it was; SIGCONT brings raw mode back with a redraw.
+extern "C" void onStop(int) {
+    restoreFromSignal();
+    ::signal(SIGTSTP, SIG_DFL);
+    ::raise(SIGTSTP);
+}
+
+extern "C" void onContinue(int) {
+    Saved& s = saved();
+    if (s.rawFd >= 0) ::tcsetattr(s.rawFd, TCSANOW, &s.raw);
+    s.resized = 1;
+    handle(SIGTSTP, onStop);
+}
+
 void onTerminate() {
     restoreFromSignal();
     std::abort();
-}
-
-void handle(int sig, void (*handler)(int)) {
-    struct sigaction sa {};
-    sa.sa_handler = handler;
-    sigemptyset(&sa.sa_mask);
-    // The ending signals must not interrupt one another halfway.
-    sigaddset(&sa.sa_mask, SIGTERM);
-    sigaddset(&sa.sa_mask, SIGHUP);
-    sigaddset(&sa.sa_mask, SIGINT);
-    sigaddset(&sa.sa_mask, SIGQUIT);
-    sa.sa_flags = 0;  // no SA_RESTART: a resize wakes a waiting read
-    ::sigaction(sig, &sa, nullptr);
 }
 
 }  // namespace
@@ -92,6 +108,8 @@ void installSignalHandlers() {
     saved();  // built before any handler can need it
     for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) handle(sig, onEndingSignal);
     handle(SIGWINCH, onResize);
+    handle(SIGTSTP, onStop);
+    handle(SIGCONT, onContinue);
     ::signal(SIGPIPE, SIG_IGN);
     std::set_terminate(onTerminate);
 }
@@ -108,6 +126,7 @@ bool enterRawMode(int fd) {
     t.c_cflag = (t.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
+    s.raw = t;
     if (::tcsetattr(fd, TCSANOW, &t) != 0) {
         s.rawFd = -1;
         return false;

@@ -48,4 +48,29 @@ for sig in TERM HUP INT QUIT; do
     e2e_expect_terminal_sane
     e2e_stop
 done
+
+# Stopped from outside, the program hands the terminal back as it found it;
+# continued, it takes raw mode again and redraws.
+tty_modes() {
+    local tty
+    tty=$(e2e_tmux display-message -p -t "$E2E_PANE" '#{pane_tty}')
+    stty -a -F "$tty" | tr ';\n' '  ' | grep -o -- ' -\?icanon \| -\?echo ' | tr -d '\n'
+}
+wait_modes() {
+    local deadline=$((SECONDS + E2E_TIMEOUT))
+    until [ "$(tty_modes)" = "$1" ]; do
+        [ "$SECONDS" -lt "$deadline" ] || e2e_fail "$2: $(tty_modes)"
+        sleep 0.05
+    done
+}
+to_menu
+e2e_signal TSTP
+wait_modes " icanon  echo " "stopped, the terminal is still raw"
+e2e_signal CONT
+wait_modes " -icanon  -echo " "continued, raw mode is not back"
+e2e_type q
+e2e_keys Enter
+e2e_expect_exit 0
+e2e_expect_row 23 "$prompt q"
+e2e_expect_terminal_sane
 e2e_pass
