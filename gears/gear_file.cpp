@@ -93,6 +93,18 @@ mode_t newFileMode(const struct stat* old) {
     return static_cast<mode_t>(0666 & ~mask);
 }
 
+// A GEARS.DAT that is a symbolic link is saved where it points, as a
+// rewrite in place would, so the link itself stays.
+std::string resolvedPath(const char* path) {
+    struct stat link {};
+    if (::lstat(path, &link) != 0 || !S_ISLNK(link.st_mode)) return path;
+    char* target = ::realpath(path, nullptr);
+    if (target == nullptr) return path;
+    std::string resolved = target;
+    std::free(target);
+    return resolved;
+}
+
 }  // namespace
 
 GearReader GearReader::fromBytes(std::string_view bytes) {
@@ -244,15 +256,15 @@ SafeFileWriter::~SafeFileWriter() {
 
 void SafeFileWriter::open(const char* path) {
     discard();
-    path_ = path;
+    path_ = resolvedPath(path);
     spoiled_ = false;
     struct stat old {};
-    bool exists = ::stat(path, &old) == 0;
+    bool exists = ::stat(path_.c_str(), &old) == 0;
     if (exists) {
         // Refuse what a rewrite in place would have refused: a directory in
         // the way, or a file we may not write.
         if (S_ISDIR(old.st_mode)) raiseErrno(EISDIR, kPathFileAccessError);
-        if (::access(path, W_OK) != 0) raiseErrno(errno, kPathFileAccessError);
+        if (::access(path_.c_str(), W_OK) != 0) raiseErrno(errno, kPathFileAccessError);
     }
     std::string temp = path_ + ".tmp-XXXXXX";
     std::vector<char> name(temp.begin(), temp.end());
@@ -262,7 +274,11 @@ void SafeFileWriter::open(const char* path) {
     fd_ = fd;
     tempPath_ = name.data();
     ::fcntl(fd_, F_SETFD, FD_CLOEXEC);
-    if (::fchmod(fd_, newFileMode(exists && S_ISREG(old.st_mode) ? &old : nullptr)) != 0) {
+    const bool replacing = exists && S_ISREG(old.st_mode);
+    // The new file belongs to whoever owned the old one where we may say so;
+    // elsewhere it stays ours.
+    if (replacing && ::fchown(fd_, old.st_uid, old.st_gid) != 0) errno = 0;
+    if (::fchmod(fd_, newFileMode(replacing ? &old : nullptr)) != 0) {
         int err = errno;
         discard();
         raiseErrno(err, kPathFileAccessError);

@@ -265,6 +265,16 @@ TEST_F(GearFileSave, ANewFileGetsTheUsualModeAndAnOldFileKeepsItsOwn) {
     umask(mask);
 }
 
+TEST_F(GearFileSave, ASymbolicLinkIsSavedThroughAndStaysALink) {
+    dir.write("lathe.dat", "\"m\"\r\n4\r\n");
+    std::filesystem::create_symlink("lathe.dat", dir.path() / kGearFileName);
+    testing::setExampleStock(rig.state.stock);
+    saveGearStock(rig.ctx);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / kGearFileName));
+    EXPECT_EQ(dir.read("lathe.dat"), kExampleGearFile);
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{kGearFileName, "lathe.dat"}));
+}
+
 const Rows kDiskFullNotice = rowsWith({
     {11, "                      ╔══════════════════════════════╗"},
     {12, "                      ║  Disk full.                  ║"},
