@@ -119,6 +119,7 @@ struct StockShape {
     int teethLo, teethHi;  // whole tooth counts drawn from this range
     bool fractionalTeeth;  // some wheels get fractional counts
     bool fractionalCount;  // wheelCount gets a fractional part
+    float leadScale = 1;   // a coarse leadscrew makes pitches finer than the error's last place
 };
 
 float drawLead(Draw& r) {
@@ -136,7 +137,7 @@ GearStock drawStock(Draw& r, const StockShape& shape) {
         if (shape.fractionalTeeth && r.chance(0.3)) teeth += r.pick<float>({0.5f, 0.25f, 0.1f});
         wheels.push_back(teeth);
     }
-    float lead = drawLead(r);
+    float lead = drawLead(r) * shape.leadScale;
     if (lead == 0) lead = 1;
     float count = static_cast<float>(n);
     if (shape.fractionalCount && r.chance(0.5)) count += r.pick<float>({0.5f, 0.25f, 0.999f});
@@ -230,7 +231,11 @@ const Family kFamilies[] = {
     {"FractionalTeethAndCounts", 104, 800, {4, 12, 10, 60, true, true}},
     {"MidSize", 105, 150, {13, 22, 10, 127, false, true}},
     {"MidSizeDuplicates", 106, 100, {13, 22, 18, 30, false, false}},
+    // Pitches of about 1e-7 inch: against a target near 1 inch many trains
+    // of different pitch share one error, and the lowest index must win.
+    {"SharedErrors", 108, 600, {4, 12, 10, 40, false, true, 1e6f}},
     {"Large", 107, 4, {30, 60, 10, 127, false, false}},
+    {"LargeSharedErrors", 109, 2, {30, 40, 10, 60, false, false, 1e6f}},
 };
 
 class FastSearchMatchesPlainLoop : public testing::TestWithParam<Family> {};
