@@ -1,0 +1,75 @@
+// The terminal renderer: what a progress-line frame costs against a full
+// redraw, and the clock check that rate-limits refreshes during long work.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include "console/renderer.h"
+#include "console/screen.h"
+
+namespace wheelfit {
+namespace {
+
+Screen busyScreen() {
+    Screen s;
+    for (int r = 1; r <= 21; ++r) {
+        s.moveCursor(r, 14);
+        s.printText("|  For threads per inch. . . . . . .  type T       |", ItemEnd::Stay);
+    }
+    return s;
+}
+
+void BM_RendererProgressFrame(benchmark::State& state) {
+    Screen s = busyScreen();
+    Renderer r;
+    benchmark::DoNotOptimize(r.start(s, {25, 80}));
+    float count = 0;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        s.moveCursor(15, 10);
+        s.printNumber(count, ItemEnd::Stay);
+        count += 1;
+        std::string out = r.update(s);
+        bytes += out.size();
+        benchmark::DoNotOptimize(out);
+    }
+    state.counters["bytes/frame"] =
+        benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_RendererProgressFrame);
+
+void BM_RendererFullRedraw(benchmark::State& state) {
+    Screen s = busyScreen();
+    Renderer r;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::string out = r.resize(s, {25, 80});
+        bytes += out.size();
+        benchmark::DoNotOptimize(out);
+    }
+    state.counters["bytes/frame"] =
+        benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_RendererFullRedraw);
+
+void BM_RendererUnchangedFrame(benchmark::State& state) {
+    Screen s = busyScreen();
+    Renderer r;
+    benchmark::DoNotOptimize(r.start(s, {25, 80}));
+    for (auto _ : state) benchmark::DoNotOptimize(r.update(s));
+}
+BENCHMARK(BM_RendererUnchangedFrame);
+
+// What the terminal presenter's refresh() does when no redraw is due.
+void BM_RefreshClockCheck(benchmark::State& state) {
+    auto last = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        bool due = std::chrono::steady_clock::now() - last >= std::chrono::milliseconds(30);
+        benchmark::DoNotOptimize(due);
+    }
+}
+BENCHMARK(BM_RefreshClockCheck);
+
+}  // namespace
+}  // namespace wheelfit
