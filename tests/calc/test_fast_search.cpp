@@ -416,6 +416,20 @@ std::vector<float> workshopSet(int n, std::uint64_t seed) {
     return wheels;
 }
 
+// Several threads share the first drivers; the first match in loop order
+// must win over later ones found sooner, with duplicates cutting it too.
+TEST(FastSearch, ThreadedSearchStopsAtTheFirstMatch) {
+    Draw r{std::mt19937_64(110)};
+    for (int i = 0; i < 12; ++i) {
+        const int n = r.uniform(30, 60);
+        std::vector<float> wheels;
+        for (int k = 0; k < n; ++k) wheels.push_back(static_cast<float>(r.uniform(20, 60)));
+        const GearStock stock = stockOf(r.pick<float>({8, 4, -6, 8.466666f}), wheels);
+        const float target = pitchOfSomeTrain(r, stock, true, false);
+        ASSERT_TRUE(agrees(stock, target, drawBefore(r))) << "case " << i;
+    }
+}
+
 TEST(FastSearch, SaturatedCountWithoutMatch) {
     const GearStock stock = stockOf(8, workshopSet(70, 7));
     const float target = 0.0123456f;
