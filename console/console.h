@@ -12,7 +12,7 @@
 namespace wheelfit {
 
 class Console {
-public:
+  public:
     Console(Screen& screen, KeySource& keys, Presenter& presenter)
         : screen_(screen), keys_(keys), presenter_(presenter) {}
 
@@ -44,8 +44,10 @@ public:
     void beforeInput() { presenter_.beforeInput(screen_); }
     void finish() { presenter_.finish(screen_); }
 
-private:
+  private:
     std::string readLine();
+    void askPrompt(std::string_view prompt, bool questionMark);
+    void redoFromStart();
 
     Screen& screen_;
     KeySource& keys_;
