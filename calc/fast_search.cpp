@@ -162,9 +162,9 @@ class GroupSearch {
     }
 
   private:
-    // Second drivers are taken in ascending tooth count; as the second driven
-    // wheel grows q cannot grow, so the first count whose pitch exceeds the
-    // target can only move up and is followed rather than searched afresh.
+    // The second driven wheels are taken in ascending tooth count: as it grows
+    // q cannot grow, so the first second-driver count whose pitch exceeds the
+    // target can only move up, and is followed rather than searched afresh.
     void searchFirstDriven(int a, int c) {
         const Ext driver1 = num::ext(w_.teeth(a));
         const int count = w_.valueCount();
