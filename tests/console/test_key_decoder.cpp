@@ -37,8 +37,11 @@ Key fn(int n) {
 std::string show(const std::vector<Key>& keys) {
     std::string out;
     for (const Key& key : keys) {
-        out +=
-            "{" + std::to_string(static_cast<int>(key.code)) + "," + std::to_string(key.ch) + "}";
+        out += '{';
+        out += std::to_string(static_cast<int>(key.code));
+        out += ',';
+        out += std::to_string(key.ch);
+        out += '}';
     }
     return out;
 }
