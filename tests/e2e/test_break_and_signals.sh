@@ -2,7 +2,7 @@
 # Ways out other than Q: Ctrl+C and Ctrl+\ (Ctrl+Break) at a prompt give the
 # break ending with its key wait; a signal from outside ends the program with
 # status 0. Each leaves the terminal usable.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib.sh" || exit 1
 e2e_init "$1"
 
 prompt='                 Enter the letter required: ?'

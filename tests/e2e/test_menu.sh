@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The title screen, the main menu, a bad choice and back, then Q: the menu
 # stays on screen, the exit status is 0 and the terminal is usable again.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib.sh" || exit 1
 e2e_init "$1"
 
 wide_top='             ╔═══════════════════════════════════════════════════╗'

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A window too small for the screen asks to be enlarged; growing it again
 # redraws the screen whole. Typing goes on meanwhile.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib.sh" || exit 1
 e2e_init "$1"
 
 prompt='                 Enter the letter required: ?'
