@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 #include "console/number_text.h"
-#include "console/numeric.h"
 
 namespace wheelfit {
 namespace {
@@ -65,9 +65,8 @@ void appendExponentForm(CountText& t, std::uint64_t v) {
     appendNumber(t, static_cast<std::uint64_t>(exponent));
 }
 
-// Adds one to the whole number in `t` (" digits "), in place. Returns the
-// index of the first character that changed, or 0 when the result needs the
-// exponent form (t is then left unchanged).
+// Adds one to the whole number in `t` (" digits "), in place, for a result
+// below 10000000. Returns the index of the first character that changed.
 std::size_t incrementDigits(CountText& t) {
     std::size_t i = t.length - 2;  // the last digit, before the blank
     while (i >= 1 && t.chars[i] == '9') --i;
@@ -78,7 +77,6 @@ std::size_t incrementDigits(CountText& t) {
         return i;
     }
     // All nines: one digit more.
-    if (t.length - 2 >= 7) return 0;
     t.chars[1] = '1';
     std::fill(t.chars.begin() + 2, t.chars.begin() + static_cast<std::ptrdiff_t>(t.length), '0');
     t.chars[t.length] = ' ';
@@ -86,11 +84,12 @@ std::size_t incrementDigits(CountText& t) {
     return 1;
 }
 
-bool wholeFixedText(const CountText& t) {
-    return t.length >= 3 && t.length <= 9 && t.chars[0] == ' ' && t.chars[1] != '.' &&
-           std::none_of(t.chars.begin() + 1,
-                        t.chars.begin() + static_cast<std::ptrdiff_t>(t.length - 1),
-                        [](char c) { return c < '0' || c > '9'; });
+// The count as a whole number when its text is the plain digits form.
+std::optional<std::uint32_t> wholeFixed(float count) {
+    if (!(count >= 0 && count < static_cast<float>(kSevenDigits))) return std::nullopt;
+    const auto v = static_cast<std::uint32_t>(count);
+    if (static_cast<float>(v) != count) return std::nullopt;
+    return v;
 }
 
 }  // namespace
@@ -116,11 +115,9 @@ CountText countText(float value) {
     return t;
 }
 
-void ProgressLine::write(float count) {
+void ProgressLine::writeChanged(float count) {
     if (written_ && screen_.revision() == revision_) {
-        // Nothing has touched the screen since our last line: only the
-        // count's cells can differ, and an unchanged count changes nothing.
-        if (count == count_) return;
+        // Only the count's cells can differ from what the line needs.
         updateCount(count);
     } else {
         writeInFull(count);
@@ -130,8 +127,13 @@ void ProgressLine::write(float count) {
     revision_ = screen_.revision();
 }
 
-void ProgressLine::writeInFull(float count) {
+void ProgressLine::setText(float count) {
     text_ = countText(count);
+    whole_ = wholeFixed(count);
+}
+
+void ProgressLine::writeInFull(float count) {
+    setText(count);
     screen_.moveCursor(kProgressRow, kProgressCol);
     screen_.printText(kProgressLabel, ItemEnd::Stay);
     screen_.printText(text_.view(), ItemEnd::NewLine);
@@ -139,12 +141,15 @@ void ProgressLine::writeInFull(float count) {
 
 void ProgressLine::updateCount(float count) {
     std::size_t first = 0;
-    if (wholeFixedText(text_) && count == num::increment(count_)) first = incrementDigits(text_);
-    if (first == 0) {
-        const CountText next = countText(count);
-        const std::size_t common = std::min(next.length, text_.length);
-        while (first < common && next.chars[first] == text_.chars[first]) ++first;
-        text_ = next;
+    // Counting up one by one, the usual case, changes the last digit or few.
+    if (whole_ && *whole_ < kSevenDigits - 1 && count == static_cast<float>(*whole_ + 1)) {
+        first = incrementDigits(text_);
+        ++*whole_;
+    } else {
+        const CountText old = text_;
+        setText(count);
+        const std::size_t common = std::min(old.length, text_.length);
+        while (first < common && old.chars[first] == text_.chars[first]) ++first;
     }
     // The plain line writes the label and the count again: the label's cells
     // and the count's unchanged leading cells already hold exactly that.

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -35,17 +36,25 @@ class ProgressLine {
     explicit ProgressLine(Screen& screen) : screen_(screen) {}
 
     // The progress line for `count`, with the item end new line.
-    void write(float count);
+    void write(float count) {
+        // Nothing has touched the screen since our last line and the count
+        // is the same (a tuple with a repeated wheel): the line is there.
+        if (written_ && count == count_ && screen_.revision() == revision_) return;
+        writeChanged(count);
+    }
 
   private:
+    void writeChanged(float count);
     void writeInFull(float count);
     void updateCount(float count);
+    void setText(float count);
 
     Screen& screen_;
     bool written_ = false;
     std::uint64_t revision_ = 0;  // the screen's revision right after our last write
     float count_ = 0;
     CountText text_;  // what the cells from kProgressCountCol on hold since then
+    std::optional<std::uint32_t> whole_;  // the count, while text_ is its plain digits
 };
 
 // Counts whose progress lines, written in this order, leave the screen exactly

@@ -86,8 +86,11 @@ void searchWheelTrains(Context& ctx, SearchPath path) {
             for (float count : progressReplayCounts(fast->progressCount)) line.write(count);
         }
     } else {
+        // A stock of its own that the progress line cannot reach, so the
+        // loop may keep its wheels in registers across the line's calls.
+        const GearStock stock = s.stock;
         ScreenHooks hooks{ctx, line};
-        plainSearch(s.stock, s.targetPitch, values, hooks);
+        plainSearch(stock, s.targetPitch, values, hooks);
     }
     keepSearchValues(s, values);
 }
