@@ -95,10 +95,11 @@ std::string wholeNumberText(bool negative, std::uint32_t v, int p) {
     char digits[12];
     int len = 0;
     for (std::uint32_t t = v; t != 0; t /= 10) digits[len++] = static_cast<char>('0' + t % 10);
-    std::string out(1, negative ? '-' : ' ');
     if (len <= p) {
-        for (int i = len - 1; i >= 0; --i) out += digits[i];
-        return out;
+        char text[12];
+        text[0] = negative ? '-' : ' ';
+        for (int i = 0; i < len; ++i) text[i + 1] = digits[len - 1 - i];
+        return std::string(text, static_cast<std::size_t>(len + 1));
     }
     // Only an 8-digit value with P = 7: one digit to round away, half up.
     std::uint32_t kept = v / 10 + (v % 10 >= 5 ? 1 : 0);
