@@ -48,6 +48,7 @@ class VisibleCursor {
 
 // One line being typed. The screen shows the buffer from where the prompt
 // ended, wrapping at column 80; the start moves up when the window scrolls.
+// 255 characters span at most five rows, so the start never leaves the window.
 class LineEditor {
   public:
     explicit LineEditor(Screen& screen)
@@ -120,8 +121,6 @@ void LineEditor::placeAfter(std::size_t count) {
 // former line, then puts the cursor back on the editing position.
 void LineEditor::show(std::size_t from, std::size_t oldLength) {
     const std::size_t extent = std::max(line_.size(), oldLength);
-    // Characters scrolled off the top of the window are not drawn again.
-    while (from < extent && rowOf(from) < 1) ++from;
     if (from < extent) {
         placeAfter(from);
         for (std::size_t i = from; i < line_.size(); ++i) {

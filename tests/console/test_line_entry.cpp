@@ -460,6 +460,21 @@ TEST_F(LineEntry, TypingPastRowTwentyFourScrollsTheWindow) {
     EXPECT_EQ(screen.scrollCount(), 2u);
 }
 
+TEST_F(LineEntry, LongPromptAndWrappedAnswerScrollTogether) {
+    // The prompt fills the screen; the answer starts in column 79 of row 24.
+    startAt(1);
+    const std::string prompt(24 * 80 - 2, 'p');
+    keys.type(std::string(80, 'a') + "bc");
+    // On 'b', Backspace across the boundary, then overwrite "bc".
+    press({KeyCode::Left, KeyCode::Left, KeyCode::Backspace, "XY"});
+    keys.type("\r");
+    EXPECT_EQ(console.inputText(prompt, false), std::string(79, 'a') + "XY");
+    expectRows(
+        21, {std::string(80, 'p'), std::string(78, 'p') + "aa", std::string(77, 'a') + "XY", ""});
+    EXPECT_EQ(screen.rowText(25), "");
+    expectCursor(24, 1);
+}
+
 TEST_F(LineEntry, CursorShapeFollowsTheInsertFlag) {
     startAt(1);
     EXPECT_EQ(screen.cursorShape(), CursorShape::Hidden);
