@@ -116,16 +116,13 @@ TEST_F(ProgressLineExactness, WritesInterleavedWithOtherChanges) {
     counts(10000003, 10000006);
 }
 
-TEST(ProgressReplay, LeavesTheScreenOfEveryCountWritten) {
-    // The reference writes every count from 0 up, as the plain loop does.
-    const std::vector<float> lasts = {0,        5,        9,        10,       1234,
-                                      99999,    100000,   9999999,  10000000, 10000004,
-                                      10000005, 10000049, 10099999, 11000000, 11000005,
-                                      12345678, 16000000, 16777215, 16777216};
+// The reference writes every count from `from` up, as the plain loop does,
+// and is compared with the replay at each of `lasts`.
+void expectReplayMatches(std::uint32_t from, const std::vector<float>& lasts) {
     Screen every;
     printTotalLine(every, 22004840);
     ProgressLine everyLine(every);
-    std::uint32_t next = 0;
+    std::uint32_t next = from;
     for (float last : lasts) {
         for (; static_cast<float>(next) <= last; ++next) everyLine.write(static_cast<float>(next));
         Screen replayed;
@@ -138,6 +135,17 @@ TEST(ProgressReplay, LeavesTheScreenOfEveryCountWritten) {
         for (float c : replay) replayLine.write(c);
         expectSameScreen(replayed, every, "replay up to " + std::to_string(last));
     }
+}
+
+TEST(ProgressReplay, LeavesTheScreenOfEveryCountWritten) {
+    expectReplayMatches(0, {0, 5, 9, 10, 1234, 99999, 100000, 123456, 999999});
+}
+
+TEST(ProgressReplay, LeavesTheScreenOfEveryCountWrittenBeyond1E7) {
+    // No count below 9999999 has a longer text than it, so what the counts
+    // before it left is all covered by it: the walk may start there.
+    expectReplayMatches(9999999, {9999999, 10000000, 10000004, 10000005, 10000049, 10099999,
+                                  11000000, 11000005, 12345678, 16000000, 16777215, 16777216});
 }
 
 TEST(ProgressReplay, UnreachableCountIsWrittenAlone) {
