@@ -36,12 +36,14 @@ inline Snapshot snapshotOf(const Screen& s) {
 }
 
 class RecordingPresenter : public Presenter {
-public:
+  public:
     void refresh(const Screen&) override {}
     void beforeInput(const Screen& s) override {
         Snapshot snap = snapshotOf(s);
         if (waits.empty() || waits.back().rows != snap.rows) waits.push_back(snap);
     }
+    // Keys within a line are not waits of their own.
+    void beforeKey(const Screen&) override {}
     void finish(const Screen& s) override {
         finished = true;
         last = snapshotOf(s);
@@ -64,10 +66,11 @@ struct Rig {
 
 // Runs a test in a fresh temporary directory, returning to the old one after.
 class TempDir {
-public:
+  public:
     TempDir() {
         old_ = std::filesystem::current_path();
-        std::string tmpl = (std::filesystem::temp_directory_path() / "wheelfit-test-XXXXXX").string();
+        std::string tmpl =
+            (std::filesystem::temp_directory_path() / "wheelfit-test-XXXXXX").string();
         char* made = mkdtemp(tmpl.data());
         if (made == nullptr) std::abort();
         path_ = made;
@@ -88,7 +91,7 @@ public:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-private:
+  private:
     std::filesystem::path old_;
     std::filesystem::path path_;
 };
