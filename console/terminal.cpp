@@ -144,7 +144,7 @@ void setExitBytes(std::string_view bytes) {
     Saved& s = saved();
     int idle = 1 - s.activeExit;
     std::size_t n = std::min(bytes.size(), kExitBytesMax);
-    std::memcpy(s.exitBytes[idle], bytes.data(), n);
+    if (n > 0) std::memcpy(s.exitBytes[idle], bytes.data(), n);
     s.exitLength[idle] = static_cast<std::sig_atomic_t>(n);
     s.activeExit = idle;
 }
