@@ -40,10 +40,11 @@ struct LastFailure {
 };
 
 class FailurePolicy {
-public:
+  public:
     // `interactive`: neither standard input nor standard output is redirected,
     // so the closing "Hit any key to return to system" waits for a key.
-    FailurePolicy(Console& console, bool interactive) : console_(console), interactive_(interactive) {}
+    FailurePolicy(Console& console, bool interactive)
+        : console_(console), interactive_(interactive) {}
 
     void arm() { handlingFailure_ = false; }
     void setSection(int section) { section_ = section; }
@@ -69,7 +70,7 @@ public:
     // source file of the failing step, and its source line.
     static std::uint16_t segmentOf(const std::source_location& where);
 
-private:
+  private:
     void printReport(int kind, int section, const std::source_location& where);
     void closingWait();
 

@@ -34,18 +34,30 @@ constexpr std::array<MenuChoice, 8> kMenuChoices = {{
 
 Next runScreen(Context& ctx, Next screen) {
     switch (screen) {
-        case Next::Start: return startProgram(ctx);
-        case Next::Menu: return runMainMenu(ctx);
-        case Next::CalcThreadsPerInch: return runCalculation(ctx, Measure::ThreadsPerInch);
-        case Next::CalcThreadsPerMm: return runCalculation(ctx, Measure::ThreadsPerMm);
-        case Next::CalcPitchInches: return runCalculation(ctx, Measure::PitchInches);
-        case Next::CalcPitchMm: return runCalculation(ctx, Measure::PitchMm);
-        case Next::CalcDiametralPitch: return runCalculation(ctx, Measure::DiametralPitch);
-        case Next::CalcModule: return runCalculation(ctx, Measure::Module);
-        case Next::ReviewStock: return reviewGearStock(ctx);
-        case Next::EnterStock: return enterGearStock(ctx);
-        case Next::FirstRunHelp: return showFirstRunHelp(ctx);
-        case Next::End: break;
+        case Next::Start:
+            return startProgram(ctx);
+        case Next::Menu:
+            return runMainMenu(ctx);
+        case Next::CalcThreadsPerInch:
+            return runCalculation(ctx, Measure::ThreadsPerInch);
+        case Next::CalcThreadsPerMm:
+            return runCalculation(ctx, Measure::ThreadsPerMm);
+        case Next::CalcPitchInches:
+            return runCalculation(ctx, Measure::PitchInches);
+        case Next::CalcPitchMm:
+            return runCalculation(ctx, Measure::PitchMm);
+        case Next::CalcDiametralPitch:
+            return runCalculation(ctx, Measure::DiametralPitch);
+        case Next::CalcModule:
+            return runCalculation(ctx, Measure::Module);
+        case Next::ReviewStock:
+            return reviewGearStock(ctx);
+        case Next::EnterStock:
+            return enterGearStock(ctx);
+        case Next::FirstRunHelp:
+            return showFirstRunHelp(ctx);
+        case Next::End:
+            break;
     }
     return Next::End;
 }

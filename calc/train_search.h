@@ -54,7 +54,9 @@ bool plainSearch(const GearStock& stock, float target, SearchValues& v, Hooks& h
                         const WheelTrain train{wheel(a), wheel(b), wheel(c), wheel(d)};
                         hooks.step([&] { v.trialPitch = trainPitch(train, lead); });
                         hooks.section(200);
-                        hooks.step([&] { v.trialError = store(absolute(sub(ext(target), ext(v.trialPitch)))); });
+                        hooks.step([&] {
+                            v.trialError = store(absolute(sub(ext(target), ext(v.trialPitch))));
+                        });
                         if (v.trialError < v.bestError) {
                             v.bestError = v.trialError;
                             v.bestTrain = train;

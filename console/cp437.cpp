@@ -38,7 +38,9 @@ constexpr std::array<char16_t, 256> kTable = {
 
 }  // namespace
 
-char32_t toUnicode(std::uint8_t code) { return kTable[code]; }
+char32_t toUnicode(std::uint8_t code) {
+    return kTable[code];
+}
 
 std::optional<std::uint8_t> fromUnicode(char32_t cp) {
     if (cp >= 0x20 && cp < 0x7F) return static_cast<std::uint8_t>(cp);

@@ -29,12 +29,12 @@ enum FailureKind : int {
 };
 
 class Failure : public std::exception {
-public:
+  public:
     explicit Failure(int kind) noexcept : kind_(kind) {}
     int kind() const noexcept { return kind_; }
     const char* what() const noexcept override;
 
-private:
+  private:
     int kind_;
 };
 

@@ -25,9 +25,9 @@ enum class KeyCode {
     Ins,
     CtrlC,
     CtrlBreak,
-    Function,  // F1 to F12, number in Key::ch
-    Other,     // a key outside the table (PgUp, Ctrl+letter...): refused with the bell
-    Untypable, // a character with no code page 437 equivalent: refused with the bell
+    Function,   // F1 to F12, number in Key::ch
+    Other,      // a key outside the table (PgUp, Ctrl+letter...): refused with the bell
+    Untypable,  // a character with no code page 437 equivalent: refused with the bell
     EndOfInput,
 };
 
@@ -43,7 +43,7 @@ struct Key {
 
 // Where keys come from: the terminal, a redirected standard input, or a script.
 class KeySource {
-public:
+  public:
     virtual ~KeySource() = default;
     // Blocks until a key is available; KeyCode::EndOfInput once input has ended.
     virtual Key readKey() = 0;

@@ -32,17 +32,27 @@ inline constexpr double kMillion = 1000000.0;
 [[noreturn]] void raiseOverflow();
 [[noreturn]] void raiseDivisionByZero();
 
-inline Ext ext(float v) { return static_cast<Ext>(v); }
-inline Ext ext(double v) { return static_cast<Ext>(v); }
+inline Ext ext(float v) {
+    return static_cast<Ext>(v);
+}
+inline Ext ext(double v) {
+    return static_cast<Ext>(v);
+}
 
 inline Ext checked(Ext r) {
     if (!std::isfinite(r)) raiseOverflow();
     return r;
 }
 
-inline Ext add(Ext a, Ext b) { return checked(a + b); }
-inline Ext sub(Ext a, Ext b) { return checked(a - b); }
-inline Ext mul(Ext a, Ext b) { return checked(a * b); }
+inline Ext add(Ext a, Ext b) {
+    return checked(a + b);
+}
+inline Ext sub(Ext a, Ext b) {
+    return checked(a - b);
+}
+inline Ext mul(Ext a, Ext b) {
+    return checked(a * b);
+}
 
 // x / 0 is "Division by zero"; 0 / 0 is an invalid operation, "Overflow".
 inline Ext div(Ext a, Ext b) {
@@ -53,7 +63,9 @@ inline Ext div(Ext a, Ext b) {
     return checked(a / b);
 }
 
-inline Ext absolute(Ext a) { return std::fabs(a); }
+inline Ext absolute(Ext a) {
+    return std::fabs(a);
+}
 
 // Rounds to single on store; a value outside the single range is "Overflow".
 // An underflow gives a tiny number or 0 without failure.
@@ -71,7 +83,9 @@ inline double storeDouble(Ext v) {
 }
 
 // Adds one to a single-precision counter; it stops at 16,777,216.
-inline float increment(float counter) { return store(add(ext(counter), 1.0L)); }
+inline float increment(float counter) {
+    return store(add(ext(counter), 1.0L));
+}
 
 // pi as four times the arctangent of one, worked out in extended precision and
 // stored in single precision.

@@ -12,7 +12,7 @@
 namespace wheelfit {
 
 class Platform {
-public:
+  public:
     Platform();
     ~Platform();
     Platform(const Platform&) = delete;
@@ -24,7 +24,7 @@ public:
     // Neither standard input nor standard output is redirected.
     bool interactive() const { return interactive_; }
 
-private:
+  private:
     Screen screen_;
     std::unique_ptr<KeySource> keys_;
     std::unique_ptr<Presenter> presenter_;

@@ -7,7 +7,7 @@
 namespace wheelfit {
 
 class Presenter {
-public:
+  public:
     virtual ~Presenter() = default;
     // During long work; called often, so it must decide cheaply whether a
     // redraw is due (the terminal renderer redraws at a bounded rate).
@@ -22,7 +22,7 @@ public:
 };
 
 class NullPresenter : public Presenter {
-public:
+  public:
     void refresh(const Screen&) override {}
     void beforeInput(const Screen&) override {}
     void finish(const Screen&) override {}

@@ -8,7 +8,9 @@
 
 namespace wheelfit {
 
-Screen::Screen() { cells_.fill(Cell{' ', attr_}); }
+Screen::Screen() {
+    cells_.fill(Cell{' ', attr_});
+}
 
 void Screen::blankRow(int row) {
     std::fill_n(cells_.begin() + index(row, 1), kCols, Cell{' ', attr_});
@@ -91,8 +93,11 @@ void Screen::fitItem(std::size_t length) {
 
 void Screen::applyItemEnd(ItemEnd end) {
     switch (end) {
-        case ItemEnd::NewLine: newLine(); break;
-        case ItemEnd::Stay: break;
+        case ItemEnd::NewLine:
+            newLine();
+            break;
+        case ItemEnd::Stay:
+            break;
         case ItemEnd::NextZone: {
             int c = col_ - 1;
             int n = 14 - (c % 14);

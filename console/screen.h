@@ -29,7 +29,7 @@ struct Cell {
 enum class CursorShape { Hidden, Underline, HalfBlock };
 
 class Screen {
-public:
+  public:
     Screen();
 
     // The six output operations.
@@ -76,7 +76,7 @@ public:
     // A row as UTF-8 with its trailing blanks removed: what a person reads.
     std::string rowText(int row) const;
 
-private:
+  private:
     static int index(int row, int col) { return (row - 1) * kCols + (col - 1); }
     void fitItem(std::size_t length);
     void scrollWindow();

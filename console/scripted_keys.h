@@ -10,7 +10,7 @@
 namespace wheelfit {
 
 class ScriptedKeys : public KeySource {
-public:
+  public:
     ScriptedKeys() = default;
     // Text typed as characters; '\r' or '\n' is Enter, 0x03 is Ctrl+C.
     explicit ScriptedKeys(std::string_view typed) { type(typed); }
@@ -41,7 +41,7 @@ public:
     std::size_t remaining() const { return keys_.size(); }
     int discards() const { return discards_; }
 
-private:
+  private:
     std::deque<Key> keys_;
     int discards_ = 0;
 };
