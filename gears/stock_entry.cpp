@@ -5,6 +5,7 @@
 #include "app/shared_screens.h"
 #include "console/numeric.h"
 #include "gears/gear_file.h"
+#include "gears/stock_listing.h"
 
 namespace wheelfit {
 namespace {
@@ -127,38 +128,12 @@ EntryStep askWheels(Context& ctx) {
     return EntryStep::Summary;
 }
 
-// Step 19.
-void printLeadscrewLine(Context& ctx) {
-    const GearStock& stock = ctx.state.stock;
-    ctx.step([&] {
-        printSource(ctx, "The leadscrew pitch is:", ItemEnd::Stay);
-        if (inchUnit(stock.leadscrewUnit)) {
-            ctx.console.printNumber(stock.leadscrewTpi(), ItemEnd::Stay);
-            printSource(ctx, "tpi");
-        } else {
-            ctx.console.printNumber(
-                num::store(num::div(num::ext(num::kMmPerInch), num::ext(stock.leadscrewTpi()))),
-                ItemEnd::Stay);
-            printSource(ctx, "mm");
-        }
-    });
-}
-
 // Steps 18 to 22.
 void showSummary(Context& ctx) {
     ctx.section(kSectionEntryConfirm);
-    ProgramState& s = ctx.state;
     ctx.console.clearScreen();
     printEmptyLines(ctx, 3);
-    printLeadscrewLine(ctx);
-    printEmptyLines(ctx, 1);
-    printSource(ctx, ". . . Your current selection of gears is:");
-    printEmptyLines(ctx, 1);
-    const float count = s.stock.wheelCount;
-    for (s.wheelNumber = 1; s.wheelNumber <= count; s.wheelNumber = num::increment(s.wheelNumber)) {
-        ctx.console.printNumber(s.wheelNumber, ItemEnd::NextZone);
-        ctx.console.printNumber(s.stock.wheel(static_cast<int>(s.wheelNumber)), ItemEnd::NewLine);
-    }
+    printStockListing(ctx, "The leadscrew pitch is:");
     printEmptyLines(ctx, 2);
 }
 
