@@ -39,11 +39,34 @@ class ProgressLine {
     void write(float count) {
         // Nothing has touched the screen since our last line and the count
         // is the same (a tuple with a repeated wheel): the line is there.
-        if (written_ && count == count_ && screen_.revision() == revision_) return;
+        if (written_ && screen_.revision() == revision_) {
+            if (count == count_) return;
+            if (countedUpInPlace(count)) return;
+        }
         writeChanged(count);
     }
 
   private:
+    // The usual change, one more train whose count ends in a digit other than
+    // 9: only that digit's cell changes. Kept inline, since a call here would
+    // make the search loop spill its extended-precision registers.
+    bool countedUpInPlace(float count) {
+        if (!whole_ || *whole_ >= kLastPlainCount) return false;
+        const std::uint32_t next = *whole_ + 1;
+        if (count != static_cast<float>(next)) return false;
+        char& last = text_.chars[text_.length - 2];  // the last digit, before the blank
+        if (last == '9') return false;
+        ++last;
+        whole_ = next;
+        count_ = count;
+        screen_.placeCursor(kProgressRow, kProgressCountCol + static_cast<int>(text_.length) - 2);
+        screen_.putChar(static_cast<std::uint8_t>(last));
+        screen_.placeCursor(kProgressRow + 1, 1);
+        revision_ = screen_.revision();
+        return true;
+    }
+    static constexpr std::uint32_t kLastPlainCount = 9999999;  // 10000000 shows as 1E+07
+
     void writeChanged(float count);
     void writeInFull(float count);
     void updateCount(float count);

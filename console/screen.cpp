@@ -30,12 +30,6 @@ void Screen::moveCursor(int row, int col) {
     ++revision_;
 }
 
-void Screen::placeCursor(int row, int col) {
-    row_ = std::clamp(row, 1, kRows);
-    col_ = std::clamp(col, 1, kWrapPending);
-    ++revision_;
-}
-
 void Screen::setColour(int foreground) {
     if (foreground < 0 || foreground > 31) raiseFailure(kIllegalFunctionCall);
     foreground_ = foreground;
@@ -64,13 +58,6 @@ void Screen::newLine() {
         ++row_;
     }
     col_ = 1;
-    ++revision_;
-}
-
-void Screen::putChar(std::uint8_t ch) {
-    if (col_ == kWrapPending) newLine();
-    cells_[index(row_, col_)] = Cell{ch, attr_};
-    ++col_;
     ++revision_;
 }
 

@@ -2,6 +2,7 @@
 // a cursor and a colour. It does no I/O; a presenter draws it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -42,14 +43,24 @@ class Screen {
 
     // Lower-level steps the operations are made of, used by line entry and the
     // failure report: one character without the fit rule, and a new line.
-    void putChar(std::uint8_t ch);
+    // Inline: the search's progress line calls it for every train.
+    void putChar(std::uint8_t ch) {
+        if (col_ == kWrapPending) newLine();
+        cells_[index(row_, col_)] = Cell{ch, attr_};
+        ++col_;
+        ++revision_;
+    }
     void putText(std::string_view text);
     void newLine();
     void applyItemEnd(ItemEnd end);
 
     // Puts the cursor anywhere, column 81 (wrap pending) included; for line
     // entry, which tracks its own position. Row 1-25, column 1-81.
-    void placeCursor(int row, int col);
+    void placeCursor(int row, int col) {
+        row_ = std::clamp(row, 1, kRows);
+        col_ = std::clamp(col, 1, kWrapPending);
+        ++revision_;
+    }
 
     const Cell& cell(int row, int col) const { return cells_[index(row, col)]; }
     int cursorRow() const { return row_; }
