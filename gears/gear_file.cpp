@@ -270,7 +270,12 @@ void SafeFileWriter::open(const char* path) {
     std::vector<char> name(temp.begin(), temp.end());
     name.push_back('\0');
     int fd = ::mkstemp(name.data());
-    if (fd < 0) raiseErrno(errno, kPathFileAccessError);
+    if (fd < 0) {
+        int err = errno;
+        const bool directoryRefused = err == EACCES || err == EPERM;
+        if (exists && S_ISREG(old.st_mode) && directoryRefused && openInPlace()) return;
+        raiseErrno(err, kPathFileAccessError);
+    }
     fd_ = fd;
     tempPath_ = name.data();
     ::fcntl(fd_, F_SETFD, FD_CLOEXEC);
@@ -285,8 +290,21 @@ void SafeFileWriter::open(const char* path) {
     }
 }
 
+bool SafeFileWriter::openInPlace() {
+    int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    fd_ = fd;
+    inPlace_ = true;
+    pending_.clear();
+    return true;
+}
+
 void SafeFileWriter::write(std::string_view bytes) {
     if (fd_ < 0) raiseFailure(kBadFileNameOrNumber);
+    if (inPlace_) {
+        pending_.append(bytes);
+        return;
+    }
     while (!bytes.empty()) {
         ssize_t put = ::write(fd_, bytes.data(), bytes.size());
         if (put < 0 && errno == EINTR) continue;
@@ -307,6 +325,10 @@ void SafeFileWriter::commit() {
     }
     int fd = fd_;
     fd_ = -1;
+    if (inPlace_) {
+        commitInPlace(fd);
+        return;
+    }
     if (::fsync(fd) != 0) {
         int err = errno;
         ::close(fd);
@@ -330,7 +352,58 @@ void SafeFileWriter::commit() {
     }
 }
 
+namespace {
+
+// Writes all of `bytes` at `offset`; false with errno set when it could not.
+bool writeAllAt(int fd, std::string_view bytes, off_t offset) {
+    while (!bytes.empty()) {
+        ssize_t put = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+            if (put == 0) errno = ENOSPC;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(put));
+        offset += put;
+    }
+    return true;
+}
+
+}  // namespace
+
+void SafeFileWriter::commitInPlace(int fd) {
+    inPlace_ = false;
+    const std::string bytes = std::move(pending_);
+    pending_.clear();
+    struct stat now {};
+    if (::fstat(fd, &now) != 0) {
+        int err = errno;
+        ::close(fd);
+        raiseErrno(err, kDeviceIoError);
+    }
+    const auto oldSize = static_cast<std::size_t>(now.st_size);
+    // Grow first: a full disk shows here, while every old byte is intact.
+    if (bytes.size() > oldSize &&
+        !writeAllAt(fd, std::string_view(bytes).substr(oldSize), static_cast<off_t>(oldSize))) {
+        int err = errno;
+        if (::ftruncate(fd, static_cast<off_t>(oldSize)) != 0) errno = 0;
+        ::close(fd);
+        raiseErrno(err, kDeviceIoError);
+    }
+    const std::size_t head = std::min(bytes.size(), oldSize);
+    if (!writeAllAt(fd, std::string_view(bytes).substr(0, head), 0) ||
+        (bytes.size() < oldSize && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) ||
+        ::fsync(fd) != 0) {
+        int err = errno;
+        ::close(fd);
+        raiseErrno(err, kDeviceIoError);
+    }
+    if (::close(fd) != 0) raiseErrno(errno, kDeviceIoError);
+}
+
 void SafeFileWriter::discard() {
+    inPlace_ = false;
+    pending_.clear();
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;

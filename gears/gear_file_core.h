@@ -72,6 +72,10 @@ std::string fileBytes(const GearStock& stock);
 // every byte has reached the disk, so a failed or interrupted save leaves the
 // old file as it was. Each operation raises the failure kind of its cause;
 // destroying the writer before commit() removes the new file.
+// Where the directory takes no new file but the old file may be written, the
+// file is rewritten in place instead: the new bytes are gathered first, the
+// file is grown to their length before any old byte is overwritten (a full
+// disk then leaves it as it was), and only then overwritten and cut to size.
 class SafeFileWriter {
   public:
     SafeFileWriter() = default;
@@ -92,8 +96,12 @@ class SafeFileWriter {
 
   private:
     void discard();
+    bool openInPlace();
+    void commitInPlace(int fd);
 
     std::string path_;
+    bool inPlace_ = false;
+    std::string pending_;  // the new bytes, when rewriting in place
     std::string tempPath_;
     int fd_ = -1;
     bool spoiled_ = false;

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <random>
@@ -337,30 +338,91 @@ TEST_F(GearFileSave, AFailedCreateIsNamedInTheNotice) {
               "                      ║  Path/File access error.     ║");
 }
 
-TEST_F(GearFileSave, AReadOnlyDirectoryKeepsTheOldFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
-    dir.write(kGearFileName, kExampleGearFile);
-    chmod(dir.path().c_str(), 0555);
-    rig.state.stock.leadscrewUnit = "m";
-    rig.keys.type("k");
-    saveGearStock(rig.ctx);
+// Saves `stock` as a user who may not write the directory: as root, in a
+// child process that drops to nobody; otherwise here, with the directory made
+// read-only. `fileWritable` says whether that user may write GEARS.DAT itself.
+// Returns the rows of the notice's reason line, or "" when none was shown.
+std::string saveWithoutDirectoryWrite(const TempDir& dir, const GearStock& stock, bool fileWritable,
+                                      rlim_t sizeLimit = RLIM_INFINITY) {
+    auto save = [&]() -> std::string {
+        Rig rig;
+        rig.state.stock = stock;
+        rig.keys.type("k");
+        if (sizeLimit != RLIM_INFINITY) {
+            FileSizeLimit limit(sizeLimit);
+            saveGearStock(rig.ctx);
+        } else {
+            saveGearStock(rig.ctx);
+        }
+        return rig.presenter.waits.empty() ? "" : rig.presenter.waits[0].row(12);
+    };
+    const std::string file = (dir.path() / kGearFileName).string();
+    if (geteuid() != 0) {
+        chmod(dir.path().c_str(), 0555);
+        if (!fileWritable) chmod(file.c_str(), 0444);
+        std::string notice = save();
+        chmod(dir.path().c_str(), 0755);
+        return notice;
+    }
+    constexpr uid_t kNobody = 65534;
     chmod(dir.path().c_str(), 0755);
-    EXPECT_EQ(fileNow(), kExampleGearFile);
-    ASSERT_EQ(rig.presenter.waits.size(), 1u);
-    EXPECT_EQ(rig.presenter.waits[0].row(12),
-              "                      ║  Permission denied.          ║");
+    if (fileWritable && chown(file.c_str(), kNobody, kNobody) != 0) return "chown failed";
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return "pipe failed";
+    pid_t child = fork();
+    if (child == 0) {
+        close(pipeFds[0]);
+        if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(2);
+        const std::string notice = save();
+        if (write(pipeFds[1], notice.data(), notice.size()) < 0) _exit(3);
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    std::string notice;
+    char buf[256];
+    for (ssize_t got; (got = read(pipeFds[0], buf, sizeof buf)) > 0;) {
+        notice.append(buf, static_cast<std::size_t>(got));
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child failed";
+    return notice;
 }
 
-TEST_F(GearFileSave, AReadOnlyFileIsNotReplaced) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+TEST_F(GearFileSave, AReadOnlyDirectoryWithAWritableFileIsRewrittenInPlace) {
+    // Longer and shorter than the old file: the rewrite grows and cuts it.
+    for (const std::string& old :
+         {std::string("\"m\"\r\n4\r\n"),
+          std::string("\"m\"\r\n4\r\n10\r\n20\r\n30\r\n40\r\n5\r\n6\r\n")}) {
+        dir.write(kGearFileName, old);
+        GearStock stock;
+        testing::setExampleStock(stock);
+        EXPECT_EQ(saveWithoutDirectoryWrite(dir, stock, true), "") << "no notice";
+        EXPECT_EQ(fileNow(), kExampleGearFile);
+        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{kGearFileName});
+    }
+}
+
+TEST_F(GearFileSave, ARewriteInPlaceThatCannotGrowKeepsTheOldFile) {
+    const std::string old = "\"m\"\r\n4\r\n";
+    dir.write(kGearFileName, old);
+    GearStock stock;
+    testing::setExampleStock(stock);
+    EXPECT_EQ(saveWithoutDirectoryWrite(dir, stock, true, old.size() + 4),
+              "                      ║  Disk full.                  ║");
+    EXPECT_EQ(fileNow(), old);
+}
+
+TEST_F(GearFileSave, AReadOnlyDirectoryAndFileKeepTheOldFile) {
     dir.write(kGearFileName, kExampleGearFile);
-    chmod(kGearFileName, 0444);
-    rig.state.stock.leadscrewUnit = "m";
-    rig.keys.type("k");
-    saveGearStock(rig.ctx);
-    EXPECT_EQ(fileNow(), kExampleGearFile);
-    EXPECT_EQ(rig.presenter.waits.at(0).row(12),
+    GearStock stock;
+    testing::setExampleStock(stock);
+    stock.leadscrewUnit = "m";
+    EXPECT_EQ(saveWithoutDirectoryWrite(dir, stock, false),
               "                      ║  Permission denied.          ║");
+    EXPECT_EQ(fileNow(), kExampleGearFile);
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{kGearFileName});
 }
 
 TEST_F(GearFileSave, AFailureAfterTheFirstRunPathEndsWithTheReport) {
