@@ -167,6 +167,10 @@ void KeyDecoder::feed(std::uint8_t byte) {
         case State::Utf8:
             utf8(byte);
             break;
+        case State::ControlString:
+        case State::ControlStringEsc:
+            controlString(byte);
+            break;
     }
 }
 
@@ -184,6 +188,10 @@ void KeyDecoder::timeout() {
             break;
         case State::Utf8:
             emit(Key::of(KeyCode::Untypable));
+            break;
+        case State::ControlString:
+        case State::ControlStringEsc:
+            emit(Key::of(KeyCode::Other));
             break;
     }
     reset();
@@ -266,6 +274,10 @@ void KeyDecoder::escape(std::uint8_t b) {
         state_ = State::Ss3;
         return;
     }
+    if (b == ']' || b == 'P' || b == '_' || b == '^' || b == 'X') {
+        state_ = State::ControlString;
+        return;
+    }
     if (b == kEsc) {
         // Esc pressed twice: the first one stands alone.
         emit(Key::of(KeyCode::Esc));
@@ -275,6 +287,25 @@ void KeyDecoder::escape(std::uint8_t b) {
     reset();
     alt_ = true;
     ground(b);
+}
+
+void KeyDecoder::controlString(std::uint8_t b) {
+    if (state_ == State::ControlStringEsc) {
+        emit(Key::of(KeyCode::Other));
+        reset();
+        // ESC \ is the string terminator; any other ESC starts a new sequence.
+        if (b != '\\') {
+            state_ = State::Esc;
+            escape(b);
+        }
+        return;
+    }
+    if (b == 0x07) {
+        emit(Key::of(KeyCode::Other));
+        reset();
+    } else if (b == kEsc) {
+        state_ = State::ControlStringEsc;
+    }
 }
 
 void KeyDecoder::sequence(std::uint8_t b) {

@@ -34,13 +34,16 @@ class KeyDecoder {
     void clear();
 
   private:
-    enum class State { Ground, Esc, Csi, Ss3, LinuxFn, Utf8 };
+    // ControlString: an OSC, DCS, APC, PM or SOS string (a terminal's reply,
+    // never a key), read to its BEL or ST and dropped as one Other.
+    enum class State { Ground, Esc, Csi, Ss3, LinuxFn, Utf8, ControlString, ControlStringEsc };
 
     void ground(std::uint8_t b);
     void escape(std::uint8_t b);
     void sequence(std::uint8_t b);
     void linuxFunction(std::uint8_t b);
     void utf8(std::uint8_t b);
+    void controlString(std::uint8_t b);
     void startUtf8(std::uint8_t lead);
     void finishCsi(std::uint8_t final);
     void finishSs3(std::uint8_t final);

@@ -22,7 +22,8 @@ namespace wheelfit {
 namespace gearfile {
 
 // errno -> failure kind:
-//   ENOENT                                  53 File not found (always)
+//   ENOENT                                  53 File not found (always, when
+//                                           loading; 76 when saving)
 //   EACCES, EPERM, EROFS, ETXTBSY           70 Permission denied
 //   ENOTDIR, ENAMETOOLONG, ELOOP            76 Path not found
 //   EMFILE, ENFILE                          67 Too many files
@@ -65,6 +66,12 @@ int failureKindFor(int err, int fallback) {
 }
 
 namespace {
+
+// Saving: a folder that vanished under the save is "Path not found"; only
+// the load's open may raise "File not found", which starts the first-run path.
+[[noreturn]] void raiseSaveErrno(int err, int fallback) {
+    raiseFailure(err == ENOENT ? kPathNotFound : failureKindFor(err, fallback));
+}
 
 [[noreturn]] void raiseErrno(int err, int fallback) {
     raiseFailure(failureKindFor(err, fallback));
@@ -263,8 +270,8 @@ void SafeFileWriter::open(const char* path) {
     if (exists) {
         // Refuse what a rewrite in place would have refused: a directory in
         // the way, or a file we may not write.
-        if (S_ISDIR(old.st_mode)) raiseErrno(EISDIR, kPathFileAccessError);
-        if (::access(path_.c_str(), W_OK) != 0) raiseErrno(errno, kPathFileAccessError);
+        if (S_ISDIR(old.st_mode)) raiseSaveErrno(EISDIR, kPathFileAccessError);
+        if (::access(path_.c_str(), W_OK) != 0) raiseSaveErrno(errno, kPathFileAccessError);
     }
     std::string temp = path_ + ".tmp-XXXXXX";
     std::vector<char> name(temp.begin(), temp.end());
@@ -274,7 +281,7 @@ void SafeFileWriter::open(const char* path) {
         int err = errno;
         const bool directoryRefused = err == EACCES || err == EPERM;
         if (exists && S_ISREG(old.st_mode) && directoryRefused && openInPlace()) return;
-        raiseErrno(err, kPathFileAccessError);
+        raiseSaveErrno(err, kPathFileAccessError);
     }
     fd_ = fd;
     tempPath_ = name.data();
@@ -286,7 +293,7 @@ void SafeFileWriter::open(const char* path) {
     if (::fchmod(fd_, newFileMode(replacing ? &old : nullptr)) != 0) {
         int err = errno;
         discard();
-        raiseErrno(err, kPathFileAccessError);
+        raiseSaveErrno(err, kPathFileAccessError);
     }
 }
 
@@ -311,7 +318,7 @@ void SafeFileWriter::write(std::string_view bytes) {
         if (put <= 0) {
             spoiled_ = true;
             // A write that takes nothing without a cause is a full disk.
-            raiseErrno(put < 0 ? errno : ENOSPC, kDeviceIoError);
+            raiseSaveErrno(put < 0 ? errno : ENOSPC, kDeviceIoError);
         }
         bytes.remove_prefix(static_cast<std::size_t>(put));
     }
@@ -334,13 +341,13 @@ void SafeFileWriter::commit() {
         ::close(fd);
         ::unlink(tempPath_.c_str());
         tempPath_.clear();
-        raiseErrno(err, kDeviceIoError);
+        raiseSaveErrno(err, kDeviceIoError);
     }
     if (::close(fd) != 0 || ::rename(tempPath_.c_str(), path_.c_str()) != 0) {
         int err = errno;
         ::unlink(tempPath_.c_str());
         tempPath_.clear();
-        raiseErrno(err, kDeviceIoError);
+        raiseSaveErrno(err, kDeviceIoError);
     }
     tempPath_.clear();
     // The rename itself must reach the disk too; the new file is already in
@@ -379,7 +386,7 @@ void SafeFileWriter::commitInPlace(int fd) {
     if (::fstat(fd, &now) != 0) {
         int err = errno;
         ::close(fd);
-        raiseErrno(err, kDeviceIoError);
+        raiseSaveErrno(err, kDeviceIoError);
     }
     const auto oldSize = static_cast<std::size_t>(now.st_size);
     // Grow first: a full disk shows here, while every old byte is intact.
@@ -388,7 +395,7 @@ void SafeFileWriter::commitInPlace(int fd) {
         int err = errno;
         if (::ftruncate(fd, static_cast<off_t>(oldSize)) != 0) errno = 0;
         ::close(fd);
-        raiseErrno(err, kDeviceIoError);
+        raiseSaveErrno(err, kDeviceIoError);
     }
     const std::size_t head = std::min(bytes.size(), oldSize);
     if (!writeAllAt(fd, std::string_view(bytes).substr(0, head), 0) ||
@@ -396,9 +403,9 @@ void SafeFileWriter::commitInPlace(int fd) {
         ::fsync(fd) != 0) {
         int err = errno;
         ::close(fd);
-        raiseErrno(err, kDeviceIoError);
+        raiseSaveErrno(err, kDeviceIoError);
     }
-    if (::close(fd) != 0) raiseErrno(errno, kDeviceIoError);
+    if (::close(fd) != 0) raiseSaveErrno(errno, kDeviceIoError);
 }
 
 void SafeFileWriter::discard() {

@@ -126,6 +126,19 @@ const std::vector<Case> kCases = {
     {"sequence cut by a control byte", "\x1b[12\r", {k(KeyCode::Other), k(KeyCode::Enter)}},
     {"sequence cut by esc", "\x1b[1\x1b[A", {k(KeyCode::Other), k(KeyCode::Up)}},
     {"cut-off csi", "\x1b[", {k(KeyCode::Other)}},
+    // Terminal reply strings: one Other each, their text never typed.
+    {"osc ended by bel",
+     "\x1b]0;title\x07"
+     "ab",
+     {k(KeyCode::Other), ch('a'), ch('b')}},
+    {"dcs ended by st", "\x1bPabc\x1b\\x", {k(KeyCode::Other), ch('x')}},
+    {"apc pm sos",
+     "\x1b_a\x07"
+     "\x1b^b\x07"
+     "\x1bXc\x07",
+     {k(KeyCode::Other), k(KeyCode::Other), k(KeyCode::Other)}},
+    {"osc cut by a sequence", "\x1b]0;t\x1b[A", {k(KeyCode::Other), k(KeyCode::Up)}},
+    {"cut-off osc", "\x1b]0;title", {k(KeyCode::Other)}},
     {"cut-off ss3", "\x1bO", {k(KeyCode::Other)}},
     {"cut-off csi with params", "\x1b[1;5", {k(KeyCode::Other)}},
     {"cut-off linux function key", "\x1b[[", {k(KeyCode::Other)}},

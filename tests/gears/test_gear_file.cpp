@@ -425,6 +425,21 @@ TEST_F(GearFileSave, AReadOnlyDirectoryAndFileKeepTheOldFile) {
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{kGearFileName});
 }
 
+TEST_F(GearFileSave, AFolderRemovedUnderTheSaveIsPathNotFoundNotTheFirstRunPath) {
+    // Only the load's open may start the first-run path.
+    std::filesystem::create_directory(dir.path() / "gone");
+    std::filesystem::current_path(dir.path() / "gone");
+    std::filesystem::remove(dir.path() / "gone");
+    testing::setExampleStock(rig.state.stock);
+    rig.keys.type("k");
+    EXPECT_NO_THROW(saveGearStock(rig.ctx));
+    std::filesystem::current_path(dir.path());
+    EXPECT_FALSE(rig.policy.handlingFailure());
+    ASSERT_EQ(rig.presenter.waits.size(), 1u);
+    EXPECT_EQ(rig.presenter.waits[0].row(12),
+              "                      ║  Path not found.             ║");
+}
+
 TEST_F(GearFileSave, AFailureAfterTheFirstRunPathEndsWithTheReport) {
     const std::string old = "\"m\"\r\n4\r\n10\r\n20\r\n30\r\n40\r\n";
     dir.write(kGearFileName, old);
