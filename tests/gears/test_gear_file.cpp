@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <optional>
 #include <random>
 
 #include "app/program_flow.h"
@@ -137,12 +138,37 @@ TEST(GearFileLoad, ADirectoryNamedGearsDatLoadsAsAnEmptyStock) {
     expectEmptyStockAfterLoad();
 }
 
+// Runs `check` as a user whom file permissions stop: as root, in a child
+// process that drops to nobody. Returns what `check` returns.
+template <class F>
+int asUnprivilegedUser(F check) {
+    if (geteuid() != 0) return check();
+    pid_t child = fork();
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(100);
+        _exit(check());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
+}
+
 TEST(GearFileLoad, AnUnreadableFileLoadsAsAnEmptyStock) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
     TempDir dir;
     dir.write(kGearFileName, kExampleGearFile);
+    chmod(dir.path().c_str(), 0755);
     chmod((dir.path() / kGearFileName).c_str(), 0);
-    expectEmptyStockAfterLoad();
+    const int outcome = asUnprivilegedUser([] {
+        Rig rig;
+        loadGearStock(rig.ctx);
+        const GearStock& stock = rig.state.stock;
+        if (rig.policy.handlingFailure()) return 1;  // no first-run path
+        if (!stock.leadscrewUnit.empty() || stock.leadscrewTpi() != 0) return 2;
+        if (stock.wheelCount != 0) return 3;
+        return 0;
+    });
+    EXPECT_EQ(outcome, 0);
 }
 
 TEST(GearFileLoad, AnUnreadableFileStillLeadsToTheMenu) {
@@ -338,56 +364,34 @@ TEST_F(GearFileSave, AFailedCreateIsNamedInTheNotice) {
               "                      ║  Path/File access error.     ║");
 }
 
-// Saves `stock` as a user who may not write the directory: as root, in a
-// child process that drops to nobody; otherwise here, with the directory made
-// read-only. `fileWritable` says whether that user may write GEARS.DAT itself.
-// Returns the rows of the notice's reason line, or "" when none was shown.
-std::string saveWithoutDirectoryWrite(const TempDir& dir, const GearStock& stock, bool fileWritable,
-                                      rlim_t sizeLimit = RLIM_INFINITY) {
-    auto save = [&]() -> std::string {
+// Saves `stock` as a user who may not write the directory (as root, nobody
+// in a child process; otherwise this user, with the directory made
+// read-only). `fileWritable` says whether that user may write GEARS.DAT.
+// Returns 0 when the notice's reason row reads `notice` ("" for no notice).
+int saveWithoutDirectoryWrite(const TempDir& dir, const GearStock& stock, bool fileWritable,
+                              const std::string& notice, rlim_t sizeLimit = RLIM_INFINITY) {
+    const std::string file = (dir.path() / kGearFileName).string();
+    if (geteuid() == 0) {
+        chmod(dir.path().c_str(), 0755);
+        if (fileWritable && chown(file.c_str(), 65534, 65534) != 0) return 102;
+    } else {
+        chmod(dir.path().c_str(), 0555);
+        if (!fileWritable) chmod(file.c_str(), 0444);
+    }
+    const int outcome = asUnprivilegedUser([&] {
         Rig rig;
         rig.state.stock = stock;
         rig.keys.type("k");
-        if (sizeLimit != RLIM_INFINITY) {
-            FileSizeLimit limit(sizeLimit);
-            saveGearStock(rig.ctx);
-        } else {
+        {
+            std::optional<FileSizeLimit> limit;
+            if (sizeLimit != RLIM_INFINITY) limit.emplace(sizeLimit);
             saveGearStock(rig.ctx);
         }
-        return rig.presenter.waits.empty() ? "" : rig.presenter.waits[0].row(12);
-    };
-    const std::string file = (dir.path() / kGearFileName).string();
-    if (geteuid() != 0) {
-        chmod(dir.path().c_str(), 0555);
-        if (!fileWritable) chmod(file.c_str(), 0444);
-        std::string notice = save();
-        chmod(dir.path().c_str(), 0755);
-        return notice;
-    }
-    constexpr uid_t kNobody = 65534;
+        const std::string shown = rig.presenter.waits.empty() ? "" : rig.presenter.waits[0].row(12);
+        return shown == notice ? 0 : 1;
+    });
     chmod(dir.path().c_str(), 0755);
-    if (fileWritable && chown(file.c_str(), kNobody, kNobody) != 0) return "chown failed";
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) return "pipe failed";
-    pid_t child = fork();
-    if (child == 0) {
-        close(pipeFds[0]);
-        if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(2);
-        const std::string notice = save();
-        if (write(pipeFds[1], notice.data(), notice.size()) < 0) _exit(3);
-        _exit(0);
-    }
-    close(pipeFds[1]);
-    std::string notice;
-    char buf[256];
-    for (ssize_t got; (got = read(pipeFds[0], buf, sizeof buf)) > 0;) {
-        notice.append(buf, static_cast<std::size_t>(got));
-    }
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child failed";
-    return notice;
+    return outcome;
 }
 
 TEST_F(GearFileSave, AReadOnlyDirectoryWithAWritableFileIsRewrittenInPlace) {
@@ -398,7 +402,7 @@ TEST_F(GearFileSave, AReadOnlyDirectoryWithAWritableFileIsRewrittenInPlace) {
         dir.write(kGearFileName, old);
         GearStock stock;
         testing::setExampleStock(stock);
-        EXPECT_EQ(saveWithoutDirectoryWrite(dir, stock, true), "") << "no notice";
+        EXPECT_EQ(saveWithoutDirectoryWrite(dir, stock, true, ""), 0) << "no notice";
         EXPECT_EQ(fileNow(), kExampleGearFile);
         EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{kGearFileName});
     }
@@ -409,8 +413,10 @@ TEST_F(GearFileSave, ARewriteInPlaceThatCannotGrowKeepsTheOldFile) {
     dir.write(kGearFileName, old);
     GearStock stock;
     testing::setExampleStock(stock);
-    EXPECT_EQ(saveWithoutDirectoryWrite(dir, stock, true, old.size() + 4),
-              "                      ║  Disk full.                  ║");
+    EXPECT_EQ(saveWithoutDirectoryWrite(dir, stock, true,
+                                        "                      ║  Disk full.                  ║",
+                                        old.size() + 4),
+              0);
     EXPECT_EQ(fileNow(), old);
 }
 
@@ -419,8 +425,9 @@ TEST_F(GearFileSave, AReadOnlyDirectoryAndFileKeepTheOldFile) {
     GearStock stock;
     testing::setExampleStock(stock);
     stock.leadscrewUnit = "m";
-    EXPECT_EQ(saveWithoutDirectoryWrite(dir, stock, false),
-              "                      ║  Permission denied.          ║");
+    EXPECT_EQ(saveWithoutDirectoryWrite(dir, stock, false,
+                                        "                      ║  Permission denied.          ║"),
+              0);
     EXPECT_EQ(fileNow(), kExampleGearFile);
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{kGearFileName});
 }
