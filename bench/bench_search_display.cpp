@@ -28,6 +28,19 @@ GearStock runOfWheels(int count) {
 // A pitch no train of these stocks cuts exactly, so every train is visited.
 constexpr float kTarget = 0.0712345f;
 
+// A console on a screen model, with the failure policy armed, as the program
+// runs a search.
+struct SearchContext {
+    Screen screen;
+    ScriptedKeys keys;
+    NullPresenter presenter;
+    Console console{screen, keys, presenter};
+    ProgramState values;
+    FailurePolicy policy{console, false};
+    Context ctx{console, values, policy};
+    SearchContext() { policy.arm(); }
+};
+
 void BM_SearchWithoutScreen(benchmark::State& state) {
     const GearStock stock = runOfWheels(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -38,20 +51,13 @@ void BM_SearchWithoutScreen(benchmark::State& state) {
 }
 
 void BM_SearchWithProgressLine(benchmark::State& state) {
-    Screen screen;
-    ScriptedKeys keys;
-    NullPresenter presenter;
-    Console console(screen, keys, presenter);
-    ProgramState values;
-    FailurePolicy policy(console, false);
-    policy.arm();
-    Context ctx{console, values, policy};
-    values.stock = runOfWheels(static_cast<int>(state.range(0)));
-    values.targetPitch = kTarget;
+    SearchContext s;
+    s.values.stock = runOfWheels(static_cast<int>(state.range(0)));
+    s.values.targetPitch = kTarget;
     for (auto _ : state) {
-        searchWheelTrains(ctx, SearchPath::Plain);
-        if (values.bestError == 0) state.SkipWithError("the target is matched exactly");
-        benchmark::DoNotOptimize(screen.revision());
+        searchWheelTrains(s.ctx, SearchPath::Plain);
+        if (s.values.bestError == 0) state.SkipWithError("the target is matched exactly");
+        benchmark::DoNotOptimize(s.screen.revision());
     }
 }
 
@@ -97,16 +103,9 @@ struct PolicyHooks {
 };
 
 void BM_SearchWithPolicyOnly(benchmark::State& state) {
-    Screen screen;
-    ScriptedKeys keys;
-    NullPresenter presenter;
-    Console console(screen, keys, presenter);
-    ProgramState values;
-    FailurePolicy policy(console, false);
-    policy.arm();
-    Context ctx{console, values, policy};
+    SearchContext s;
     const GearStock stock = runOfWheels(static_cast<int>(state.range(0)));
-    PolicyHooks hooks{ctx};
+    PolicyHooks hooks{s.ctx};
     for (auto _ : state) {
         SearchValues v;
         plainSearch(stock, kTarget, v, hooks);

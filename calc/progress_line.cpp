@@ -1,7 +1,6 @@
 #include "calc/progress_line.h"
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 
 #include "console/number_text.h"
@@ -9,8 +8,7 @@
 namespace wheelfit {
 namespace {
 
-constexpr std::uint64_t kSevenDigits = 10000000;  // counts from here show in exponent form
-constexpr std::uint64_t kFixedTextLimit = 1000000000000000;
+constexpr std::uint64_t kSevenDigits = 10000000;     // counts from here show in exponent form
 constexpr std::uint32_t kLastExactCount = 16777216;  // a single-precision count stops here
 
 std::uint64_t powerOfTen(int n) {
@@ -19,50 +17,9 @@ std::uint64_t powerOfTen(int n) {
     return p;
 }
 
-int digitCount(std::uint64_t v) {
-    int n = 1;
-    while (v >= 10) {
-        v /= 10;
-        ++n;
-    }
-    return n;
-}
-
 void append(CountText& t, std::string_view s) {
     std::copy(s.begin(), s.end(), t.chars.begin() + static_cast<std::ptrdiff_t>(t.length));
     t.length += s.size();
-}
-
-void appendNumber(CountText& t, std::uint64_t v) {
-    char* first = t.chars.data() + t.length;
-    auto result = std::to_chars(first, t.chars.data() + t.chars.size(), v);
-    t.length += static_cast<std::size_t>(result.ptr - first);
-}
-
-// A whole number of 8 to 15 digits in the exponent form: seven significant
-// digits, the first dropped digit 5 or more rounding up, trailing zeros dropped.
-void appendExponentForm(CountText& t, std::uint64_t v) {
-    int digits = digitCount(v);
-    const std::uint64_t drop = powerOfTen(digits - 7);
-    std::uint64_t kept = v / drop;
-    if (v % drop >= drop / 2) ++kept;
-    if (kept == kSevenDigits) {
-        kept /= 10;
-        ++digits;
-    }
-    while (kept % 10 == 0) kept /= 10;
-    char mantissa[8] = {};
-    auto end = std::to_chars(mantissa, mantissa + sizeof mantissa, kept).ptr;
-    const std::string_view m(mantissa, static_cast<std::size_t>(end - mantissa));
-    append(t, m.substr(0, 1));
-    if (m.size() > 1) {
-        append(t, ".");
-        append(t, m.substr(1));
-    }
-    append(t, "E+");
-    const int exponent = digits - 1;
-    if (exponent < 10) append(t, "0");
-    appendNumber(t, static_cast<std::uint64_t>(exponent));
 }
 
 // Adds one to the whole number in `t` (" digits "), in place, for a result
@@ -96,21 +53,8 @@ std::optional<std::uint32_t> wholeFixed(float count) {
 
 CountText countText(float value) {
     CountText t;
-    const bool whole = value >= 0 && value < static_cast<float>(kFixedTextLimit) &&
-                       static_cast<float>(static_cast<std::uint64_t>(value)) == value;
-    if (!whole) {
-        const std::string s = numberText(value);
-        append(t, s.substr(0, t.chars.size() - 1));
-        append(t, " ");
-        return t;
-    }
-    const auto v = static_cast<std::uint64_t>(value);
-    append(t, " ");
-    if (v < kSevenDigits) {
-        appendNumber(t, v);
-    } else {
-        appendExponentForm(t, v);
-    }
+    const std::string text = numberText(value);
+    append(t, std::string_view(text).substr(0, t.chars.size() - 1));
     append(t, " ");
     return t;
 }

@@ -23,7 +23,6 @@ inline constexpr std::string_view kProgressLabel = ". . . Combinations searched:
 inline constexpr int kProgressCountCol = kProgressCol + static_cast<int>(kProgressLabel.size());
 
 // numberText of a value followed by its blank, as printNumber prints it.
-// Whole numbers from 0 up to 1E+15 are formed with integer arithmetic.
 struct CountText {
     std::array<char, 16> chars{};
     std::size_t length = 0;

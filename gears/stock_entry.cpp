@@ -33,9 +33,6 @@ constexpr float kFewestTeeth = 10;
 // at the count, or moves on.
 enum class EntryStep { Start, Leadscrew, Count, Wheels, Summary, Done };
 
-bool inchUnit(std::string_view unit) {
-    return unit == "i" || unit == "I";
-}
 bool metricUnit(std::string_view unit) {
     return unit == "m" || unit == "M";
 }
@@ -56,7 +53,8 @@ EntryStep askUnit(Context& ctx) {
 EntryStep askLeadscrew(Context& ctx) {
     ProgramState& s = ctx.state;
     const std::string& unit = s.stock.leadscrewUnit;
-    if (inchUnit(unit)) s.enteredTpi = ctx.console.inputNumber(kTpiPrompt, true);
+    const bool inch = s.stock.inchLeadscrew();
+    if (inch) s.enteredTpi = ctx.console.inputNumber(kTpiPrompt, true);
     if (metricUnit(unit)) {
         s.enteredLeadscrewPitchMm = ctx.console.inputNumber(kPitchMmPrompt, true);
         if (s.enteredLeadscrewPitchMm != 0) {
@@ -66,7 +64,7 @@ EntryStep askLeadscrew(Context& ctx) {
             });
         }
     }
-    if (!inchUnit(unit) && !metricUnit(unit)) return EntryStep::Start;
+    if (!inch && !metricUnit(unit)) return EntryStep::Start;
     return EntryStep::Count;
 }
 
@@ -74,7 +72,7 @@ EntryStep askLeadscrew(Context& ctx) {
 EntryStep askCount(Context& ctx) {
     ProgramState& s = ctx.state;
     printEmptyLines(ctx, 2);
-    const float typed = inchUnit(s.stock.leadscrewUnit) ? s.enteredTpi : s.enteredLeadscrewPitchMm;
+    const float typed = s.stock.inchLeadscrew() ? s.enteredTpi : s.enteredLeadscrewPitchMm;
     if (typed == 0) {
         printSource(ctx, kZeroPitch);
         return EntryStep::Leadscrew;

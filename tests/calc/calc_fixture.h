@@ -8,22 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/context.h"
 #include "console/numeric.h"
-#include "console/presenter.h"
-#include "console/scripted_keys.h"
+#include "tests/support/harness.h"
 
 namespace wheelfit::testing {
 
-struct CalcContext {
-    Screen screen;
-    ScriptedKeys keys;
-    NullPresenter presenter;
-    Console console{screen, keys, presenter};
-    ProgramState state;
-    FailurePolicy policy{console, false};
-    Context ctx{console, state, policy};
-
+struct CalcContext : Rig {
     CalcContext() {
         state.piValue = num::piFromArctangent();
         policy.arm();
