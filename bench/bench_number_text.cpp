@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/number_text.h"
-#include "console/numeric.h"
+#include "core/number_text.h"
+#include "core/numeric.h"
 
 namespace {
 

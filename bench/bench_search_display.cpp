@@ -5,12 +5,12 @@
 
 #include <utility>
 
-#include "app/context.h"
-#include "calc/search_screen.h"
 #include "calc/train_search.h"
-#include "console/numeric.h"
 #include "console/presenter.h"
-#include "console/scripted_keys.h"
+#include "core/numeric.h"
+#include "screens/context.h"
+#include "screens/search_screen.h"
+#include "tests/support/scripted_keys.h"
 
 namespace wheelfit {
 namespace {

@@ -193,9 +193,7 @@ class GroupSearch {
 
     float pitch(Ext q, int i) const { return num::store(num::mul(q, w_.value(i))); }
 
-    float error(Ext q, int i) const {
-        return num::store(num::absolute(num::sub(num::ext(target_), num::ext(pitch(q, i)))));
-    }
+    float error(Ext q, int i) const { return trainError(target_, pitch(q, i)); }
 
     // Walks away from the target from tooth count `start`: the nearest count
     // with a free wheel decides the error on this side; counts of the same
@@ -282,10 +280,6 @@ bool searchable(const GearStock& stock, int n, float target) {
 
 WheelTrain trainOf(const GearStock& stock, int a, int b, int c, int d) {
     return WheelTrain{stock.wheel(a), stock.wheel(b), stock.wheel(c), stock.wheel(d)};
-}
-
-float trainError(float target, float pitch) {
-    return num::store(num::absolute(num::sub(num::ext(target), num::ext(pitch))));
 }
 
 }  // namespace

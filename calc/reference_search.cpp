@@ -6,7 +6,6 @@ namespace {
 // Runs steps without a failure policy: a failing step is abandoned, as the
 // absorbing state does, which is all the reference needs.
 struct BareHooks {
-    SearchOutcome* outcome;
     void section(int) {}
     template <class F>
     bool step(F&& f) {
@@ -17,20 +16,24 @@ struct BareHooks {
             return false;
         }
     }
-    void progress(float count) {
-        outcome->progressWritten = true;
-        outcome->progressCount = count;
-    }
+    void progress(float) {}
 };
 
 }  // namespace
 
 SearchOutcome referenceSearch(const GearStock& stock, float target, const SearchValues& before) {
-    SearchOutcome outcome;
-    outcome.values = before;
-    BareHooks hooks{&outcome};
-    outcome.exactMatch = plainSearch(stock, target, outcome.values, hooks);
-    return outcome;
+    BareHooks hooks;
+    return searchTrains(stock, target, before, hooks, SearchPath::Plain).outcome;
+}
+
+}  // namespace wheelfit
+
+namespace wheelfit {
+
+float trainsToTry(float wheelCount) {
+    using namespace num;
+    const Ext n = ext(wheelCount);
+    return store(mul(mul(mul(sub(n, ext(1.0f)), sub(n, ext(2.0f))), sub(n, ext(3.0f))), n));
 }
 
 }  // namespace wheelfit

@@ -3,21 +3,11 @@
 #pragma once
 
 #include "calc/wheel_train.h"
-#include "console/numeric.h"
+#include "core/numeric.h"
+#include "core/sections.h"
 #include "gears/gear_stock.h"
 
 namespace wheelfit {
-
-// The pitch in inches that a train cuts with a leadscrew of `leadscrewTpi`
-// threads per inch, formed in exactly this order with extended intermediates.
-inline float trainPitch(const WheelTrain& t, float leadscrewTpi) {
-    using namespace num;
-    Ext d = mul(ext(t.driven1), ext(t.driven2));
-    d = mul(d, ext(leadscrewTpi));
-    Ext q = div(ext(t.driver1), d);
-    Ext p = mul(q, ext(t.driver2));
-    return store(p);
-}
 
 // The values the search writes (all single precision).
 struct SearchValues {
@@ -32,7 +22,7 @@ struct SearchValues {
 inline constexpr float kStartingBestError = 100;
 
 // The plain exhaustive loop, the reference for every faster search. Hooks:
-//   hooks.section(int)       the failure report's section (100 or 200);
+//   hooks.section(int)       the failure report's section (pitch or error);
 //   hooks.step(fn) -> bool   runs a step that may fail under the failure policy;
 //   hooks.progress(float)    the progress line, once per index tuple.
 // Returns true on an exact match (the search ended early).
@@ -49,14 +39,12 @@ bool plainSearch(const GearStock& stock, float target, SearchValues& v, Hooks& h
             for (float c = 1; c <= n; c = increment(c)) {
                 for (float d = 1; d <= n; d = increment(d)) {
                     if (b != a && c != a && d != a && c != b && d != b && d != c) {
-                        hooks.section(100);
+                        hooks.section(kSectionSearchPitch);
                         v.trainsTried = increment(v.trainsTried);
                         const WheelTrain train{wheel(a), wheel(b), wheel(c), wheel(d)};
                         hooks.step([&] { v.trialPitch = trainPitch(train, lead); });
-                        hooks.section(200);
-                        hooks.step([&] {
-                            v.trialError = store(absolute(sub(ext(target), ext(v.trialPitch))));
-                        });
+                        hooks.section(kSectionSearchCompare);
+                        hooks.step([&] { v.trialError = trainError(target, v.trialPitch); });
                         if (v.trialError < v.bestError) {
                             v.bestError = v.trialError;
                             v.bestTrain = train;
@@ -74,6 +62,7 @@ bool plainSearch(const GearStock& stock, float target, SearchValues& v, Hooks& h
 }  // namespace wheelfit
 
 #include <optional>
+#include <utility>
 
 namespace wheelfit {
 
@@ -98,5 +87,64 @@ SearchOutcome referenceSearch(const GearStock& stock, float target, const Search
 // anything not proven equivalent); the caller then runs the plain loop.
 std::optional<SearchOutcome> fastSearch(const GearStock& stock, float target,
                                         const SearchValues& before);
+
+// The number of trains to try, ((N - 1)(N - 2))(N - 3)N in that order.
+float trainsToTry(float wheelCount);
+
+enum class SearchPath {
+    Fastest,  // the fast search when it applies, else the plain loop
+    Plain,    // always the plain loop with its progress hook
+};
+
+// One search as it ran.
+struct SearchRun {
+    SearchOutcome outcome;
+    // The fast search gave the outcome: the progress hook was never called,
+    // so a display that shows the count brings itself up to
+    // outcome.progressCount on its own.
+    bool fast = false;
+};
+
+// Passes the plain loop's calls on and notes the progress it reported.
+template <class Hooks>
+struct ProgressNoting {
+    Hooks& hooks;
+    SearchOutcome& outcome;
+
+    void section(int s) { hooks.section(s); }
+    template <class F>
+    bool step(F&& f) {
+        return hooks.step(std::forward<F>(f));
+    }
+    void progress(float count) {
+        outcome.progressWritten = true;
+        outcome.progressCount = count;
+        hooks.progress(count);
+    }
+};
+
+// The search for the best train: the fast search where it applies and the
+// path allows it, else the plain loop under the given hooks (so that in the
+// handling state the first failing train ends the run as the policy says).
+// `before` holds what carries over (bestTrain and trialPitch).
+template <class Hooks>
+SearchRun searchTrains(const GearStock& stock, float target, const SearchValues& before,
+                       Hooks& hooks, SearchPath path = SearchPath::Fastest) {
+    SearchRun run;
+    if (path == SearchPath::Fastest) {
+        if (std::optional<SearchOutcome> fast = fastSearch(stock, target, before)) {
+            run.outcome = *fast;
+            run.fast = true;
+            return run;
+        }
+    }
+    run.outcome.values = before;
+    // A stock of its own that the hooks cannot reach, so the loop may keep
+    // its wheels in registers across their calls.
+    const GearStock own = stock;
+    ProgressNoting<Hooks> noting{hooks, run.outcome};
+    run.outcome.exactMatch = plainSearch(own, target, run.outcome.values, noting);
+    return run;
+}
 
 }  // namespace wheelfit

@@ -1,5 +1,8 @@
-// Four tooth counts: two driving wheels and two driven wheels.
+// Four tooth counts (two driving wheels and two driven wheels), the pitch a
+// train cuts, and how far that pitch lies from the target.
 #pragma once
+
+#include "core/numeric.h"
 
 namespace wheelfit {
 
@@ -10,5 +13,23 @@ struct WheelTrain {
     float driven2 = 0;
     bool operator==(const WheelTrain&) const = default;
 };
+
+// The pitch in inches that a train cuts with a leadscrew of `leadscrewTpi`
+// threads per inch, formed in exactly this order with extended intermediates.
+inline float trainPitch(const WheelTrain& t, float leadscrewTpi) {
+    using namespace num;
+    Ext d = mul(ext(t.driven1), ext(t.driven2));
+    d = mul(d, ext(leadscrewTpi));
+    Ext q = div(ext(t.driver1), d);
+    Ext p = mul(q, ext(t.driver2));
+    return store(p);
+}
+
+// The error of a train: how far its pitch lies from the target. Every search
+// weighs trains by this one formula, so they agree to the bit.
+inline float trainError(float target, float pitch) {
+    using namespace num;
+    return store(absolute(sub(ext(target), ext(pitch))));
+}
 
 }  // namespace wheelfit

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/failure.h"
-#include "console/number_parse.h"
+#include "core/failure.h"
+#include "core/number_parse.h"
 
 namespace wheelfit {
 namespace {

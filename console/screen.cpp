@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "console/cp437.h"
-#include "console/failure.h"
-#include "console/number_text.h"
+#include "core/failure.h"
+#include "core/number_text.h"
 
 namespace wheelfit {
 

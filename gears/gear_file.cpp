@@ -11,15 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "app/shared_screens.h"
-#include "console/cp437.h"
-#include "console/failure.h"
-#include "console/number_parse.h"
-#include "console/number_text.h"
-#include "console/numeric.h"
+#include "core/failure.h"
+#include "core/number_parse.h"
+#include "core/number_text.h"
+#include "core/numeric.h"
 
-namespace wheelfit {
-namespace gearfile {
+namespace wheelfit::gearfile {
 
 // errno -> failure kind:
 //   ENOENT                                  53 File not found (always, when
@@ -421,96 +418,4 @@ void SafeFileWriter::discard() {
     }
 }
 
-}  // namespace gearfile
-
-namespace {
-
-constexpr int kNoticeIndent = 22;
-constexpr std::size_t kNoticeInner = 30;
-
-std::string noticeLine(std::string_view text, std::size_t inner) {
-    std::string line = "  ";
-    line += text;
-    line.resize(std::max(inner, line.size()), ' ');
-    return line;
-}
-
-// One step of the save; remembers the kind of the save's first failure, the
-// one the notice names (the writes after a failed open only fail with 52).
-template <class F>
-void saveStep(Context& ctx, int& lostKind, F&& f,
-              std::source_location where = std::source_location::current()) {
-    if (!ctx.step(std::forward<F>(f), where) && lostKind == 0) {
-        lostKind = ctx.policy.lastAbsorbedKind();
-    }
-}
-
-}  // namespace
-
-void readGearStock(Context& ctx, gearfile::GearReader& file) {
-    GearStock& stock = ctx.state.stock;
-    ctx.step([&] { stock.leadscrewUnit = file.readText(); });
-    float counter = 0;
-    for (;;) {
-        ctx.step([&] { stock.slots[static_cast<std::size_t>(counter)] = file.readNumber(); });
-        ctx.step([&] { counter = num::increment(counter); });
-        bool more = false;
-        // A failed end-of-file test (the file is not open) ends the loop.
-        if (!ctx.step([&] { more = !file.atEnd(); })) break;
-        if (!more) break;
-        // The table holds 101 numbers; the rest of a longer file is ignored.
-        if (counter >= static_cast<float>(kStockSlots)) break;
-    }
-    ctx.step([&] { stock.wheelCount = num::store(num::sub(num::ext(counter), 1.0L)); });
-    ctx.step([&] { file.close(); });
-}
-
-void loadGearStock(Context& ctx) {
-    ctx.section(kSectionStartup);
-    gearfile::GearReader file;
-    ctx.step([&] { file.open(kGearFileName); });
-    readGearStock(ctx, file);
-}
-
-void saveGearStock(Context& ctx) {
-    ctx.section(kSectionSave);
-    const GearStock& stock = ctx.state.stock;
-    gearfile::SafeFileWriter file;
-    int lostKind = 0;
-    saveStep(ctx, lostKind, [&] { file.open(kGearFileName); });
-    saveStep(ctx, lostKind, [&] { file.write(gearfile::unitLine(stock.leadscrewUnit)); });
-    const float count = stock.wheelCount;
-    for (float i = 0; i <= count && i < static_cast<float>(kStockSlots); i = num::increment(i)) {
-        saveStep(ctx, lostKind, [&] {
-            file.write(gearfile::numberLine(stock.slots[static_cast<std::size_t>(i)]));
-        });
-    }
-    saveStep(ctx, lostKind, [&] { file.commit(); });
-    if (lostKind != 0) showSaveFailure(ctx, lostKind);
-}
-
-void showSaveFailure(Context& ctx, int kind) {
-    std::string reason(failureText(kind));
-    reason += '.';
-    const std::array<std::string, 3> texts = {reason, "The gears were not saved.",
-                                              "Press any key to continue."};
-    std::size_t inner = kNoticeInner;
-    for (const std::string& t : texts) inner = std::max(inner, t.size() + 4);
-
-    const std::string pad(kNoticeIndent, ' ');
-    std::string rule;
-    for (std::size_t i = 0; i < inner; ++i) rule += "═";
-    const std::string side = "║";
-
-    ctx.console.clearScreen();
-    ctx.console.beep();
-    printEmptyLines(ctx, 10);
-    printSource(ctx, (pad + "╔" + rule + "╗").c_str());
-    for (const std::string& t : texts) {
-        printSource(ctx, (pad + side + noticeLine(t, inner) + side).c_str());
-    }
-    printSource(ctx, (pad + "╚" + rule + "╝").c_str());
-    ctx.state.keySink = ctx.console.waitKey();
-}
-
-}  // namespace wheelfit
+}  // namespace wheelfit::gearfile

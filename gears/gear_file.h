@@ -1,24 +1,110 @@
-// GEARS.DAT: the gear stock between runs.
+// The gear file's byte format and file handling, free of screens: the item
+// reader the load walks step by step, the line texts the save writes, and the
+// safe writer that replaces GEARS.DAT only once the new content is complete.
 #pragma once
 
-#include "app/context.h"
-#include "gears/gear_file_core.h"
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
-namespace wheelfit {
+#include "gears/gear_stock.h"
 
-inline constexpr const char* kGearFileName = "GEARS.DAT";
+namespace wheelfit::gearfile {
 
-// Fills the stock from GEARS.DAT step by step under the failure policy; a
-// missing file raises "File not found" (the first-run path).
-void loadGearStock(Context& ctx);
-// The load's steps after the open: the unit, the numbers, the count, the close.
-void readGearStock(Context& ctx, gearfile::GearReader& file);
+// The file is small; anything beyond this many bytes is treated as absent.
+inline constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
+// The end-of-file byte: it ends the data, nothing after it is read.
+inline constexpr char kEndByte = '\x1A';
 
-// Writes the stock to GEARS.DAT under the failure policy. The old file is
-// replaced only by a complete new one; a save whose failure was absorbed
-// leaves it as it was and tells the user (showSaveFailure).
-void saveGearStock(Context& ctx);
-// The boxed notice of a failed save naming the failure, then a key wait.
-void showSaveFailure(Context& ctx, int kind);
+// The failure kind for an errno of the file system. `fallback` is the kind
+// for a cause the table does not name (75 when opening, 57 when writing).
+int failureKindFor(int err, int fallback);
 
-}  // namespace wheelfit
+// The open gear file as the load reads it: item by item with one byte of
+// look-ahead. Before a successful open (or after a failed one) every read and
+// end-of-file test raises 52 "Bad file name or number".
+class GearReader {
+  public:
+    GearReader() = default;
+    // Already-read bytes, as though opened (for the format's own tests).
+    static GearReader fromBytes(std::string_view bytes);
+
+    // Reads the whole file (at most kMaxFileBytes) into memory. A missing
+    // file raises 53, any other failure its mapped kind; the reader then
+    // stays closed.
+    void open(const char* path);
+    void close() { data_.reset(); }
+    bool isOpen() const { return data_.has_value(); }
+
+    // True when no byte is left or the next byte is 0x1A; consumes nothing.
+    bool atEnd() const;
+    // One text item; 62 "Input past end of file" when none is left.
+    std::string readText();
+    // One number item through parseNumber (which may raise 6 or 13); 62 when
+    // none is left.
+    float readNumber();
+
+    // The raw characters of the next number item, as parseNumber sees them.
+    std::string readNumberItem();
+
+  private:
+    const std::string& data() const;
+    bool more() const { return pos_ < data().size(); }
+    char peek() const { return data()[pos_]; }
+    void skipSpaces();
+    void beginItem();
+    void finishItem(bool endedAtComma);
+
+    std::optional<std::string> data_;
+    std::size_t pos_ = 0;
+};
+
+// Line 1: quote, unit, quote, CR LF.
+std::string unitLine(std::string_view unit);
+// A number line: the number text without its leading blank, then CR LF.
+std::string numberLine(float value);
+// The whole file for a stock, as the save writes it line by line.
+std::string fileBytes(const GearStock& stock);
+
+// Writes a new file beside `path` and puts it in place of `path` only when
+// every byte has reached the disk, so a failed or interrupted save leaves the
+// old file as it was. Each operation raises the failure kind of its cause;
+// destroying the writer before commit() removes the new file.
+// Where the directory takes no new file but the old file may be written, the
+// file is rewritten in place instead: the new bytes are gathered first, the
+// file is grown to their length before any old byte is overwritten (a full
+// disk then leaves it as it was), and only then overwritten and cut to size.
+class SafeFileWriter {
+  public:
+    SafeFileWriter() = default;
+    SafeFileWriter(const SafeFileWriter&) = delete;
+    SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+    ~SafeFileWriter();
+
+    // Creates the new file; 52 later if this failed.
+    void open(const char* path);
+    bool isOpen() const { return fd_ >= 0; }
+    // Appends bytes; a short write is 61 "Disk full". After a failed write
+    // the new file is spoiled: it will never replace the old one.
+    void write(std::string_view bytes);
+    bool spoiled() const { return spoiled_; }
+    // Syncs, closes and renames the new file over `path`, then syncs the
+    // directory. A spoiled or unopened writer only removes its new file.
+    void commit();
+
+  private:
+    void discard();
+    bool openInPlace();
+    void commitInPlace(int fd);
+
+    std::string path_;
+    bool inPlace_ = false;
+    std::string pending_;  // the new bytes, when rewriting in place
+    std::string tempPath_;
+    int fd_ = -1;
+    bool spoiled_ = false;
+};
+
+}  // namespace wheelfit::gearfile

@@ -1,7 +1,7 @@
 // The error field "######.##" of the report in all its forms.
 #include <gtest/gtest.h>
 
-#include "calc/report.h"
+#include "calc/report_figures.h"
 
 namespace wheelfit {
 namespace {

@@ -5,8 +5,8 @@
 #include <bit>
 #include <cstdint>
 
-#include "calc/target.h"
-#include "calc_fixture.h"
+#include "screens/target_entry.h"
+#include "tests/support/calc_fixture.h"
 
 namespace wheelfit {
 namespace {
@@ -117,7 +117,7 @@ TEST(EnterTarget, ZeroForPitchOrModuleIsNoFailure) {
 TEST(EnterTarget, ZeroInTheHandlingStateEndsWithTheReport) {
     testing::CalcContext t;
     try {
-        t.policy.onFailure(kFileNotFound, std::source_location::current());
+        t.policy.onFailure(kFileNotFound, SourcePosition::current());
     } catch (const Transfer&) {
     }
     ASSERT_TRUE(t.policy.handlingFailure());

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/failure.h"
 #include "console/presenter.h"
 #include "console/screen.h"
-#include "console/scripted_keys.h"
+#include "core/failure.h"
+#include "tests/support/scripted_keys.h"
 
 namespace wheelfit {
 namespace {

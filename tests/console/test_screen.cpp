@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "console/failure.h"
 #include "console/screen.h"
+#include "core/failure.h"
 
 namespace wheelfit {
 namespace {

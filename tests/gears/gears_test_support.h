@@ -8,10 +8,10 @@
 #include <array>
 #include <filesystem>
 #include <initializer_list>
-#include <source_location>
 #include <string>
 #include <vector>
 
+#include "core/source_position.h"
 #include "tests/support/harness.h"
 
 namespace wheelfit::testing {
@@ -47,7 +47,7 @@ inline bool screenHasRowStarting(const Screen& screen, std::string_view start) {
 // Puts the policy in the state of a run that began on the first-run path:
 // every later failure prints the report and ends.
 inline void enterHandlingState(Rig& rig) {
-    EXPECT_THROW(rig.policy.onFailure(kFileNotFound, std::source_location::current()), Transfer);
+    EXPECT_THROW(rig.policy.onFailure(kFileNotFound, SourcePosition::current()), Transfer);
     ASSERT_TRUE(rig.policy.handlingFailure());
 }
 

@@ -9,9 +9,9 @@
 #include <optional>
 #include <random>
 
-#include "app/program_flow.h"
-#include "console/numeric.h"
-#include "gears/gear_file.h"
+#include "core/numeric.h"
+#include "screens/program_flow.h"
+#include "screens/stock_file.h"
 #include "tests/gears/gears_test_support.h"
 
 namespace wheelfit {

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "app/context.h"
 #include "console/console.h"
 #include "console/presenter.h"
-#include "console/scripted_keys.h"
+#include "screens/context.h"
+#include "tests/support/scripted_keys.h"
 
 namespace wheelfit::testing {
 

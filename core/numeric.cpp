@@ -1,0 +1,16 @@
+#include "core/numeric.h"
+
+namespace wheelfit::num {
+
+void raiseOverflow() {
+    raiseFailure(kOverflow);
+}
+void raiseDivisionByZero() {
+    raiseFailure(kDivisionByZero);
+}
+
+float piFromArctangent() {
+    return store(mul(ext(4.0f), arctangentOfOne()));
+}
+
+}  // namespace wheelfit::num

@@ -1,0 +1,43 @@
+#include "screens/shared_screens.h"
+
+#include <string>
+
+#include "console/cp437.h"
+
+namespace wheelfit {
+
+void printSource(Context& ctx, const char* utf8, ItemEnd end) {
+    ctx.console.printText(cp437::fromUtf8(utf8), end);
+}
+
+void printLines(Context& ctx, std::initializer_list<const char*> lines) {
+    for (const char* line : lines) printSource(ctx, line);
+}
+
+void printEmptyLines(Context& ctx, int n) {
+    for (int i = 0; i < n; ++i) ctx.console.printText("", ItemEnd::NewLine);
+}
+
+void showBadChoice(Context& ctx) {
+    ctx.console.clearScreen();
+    ctx.console.beep();
+    printEmptyLines(ctx, 10);
+    printLines(ctx, {
+                        "                      ╔══════════════════════════════╗",
+                        "                      ║  Bad choice error.           ║",
+                        "                      ║  Press any key to continue.  ║",
+                        "                      ╚══════════════════════════════╝",
+                    });
+    ctx.state.keySink = ctx.console.waitKey();
+}
+
+void showContinueBox(Context& ctx, int indent) {
+    const std::string pad(static_cast<std::size_t>(indent), ' ');
+    for (const char* line : {"╔══════════════════════════════╗", "║  Press any key to continue.  ║",
+                             "╚══════════════════════════════╝"}) {
+        ctx.console.printText(pad + cp437::fromUtf8(line), ItemEnd::NewLine);
+    }
+    ctx.state.keySink = ctx.console.waitKey();
+}
+
+}  // namespace wheelfit
