@@ -1,8 +1,8 @@
 #include "calc/report_figures.h"
 
 #include <cstdint>
-#include <cstdio>
 
+#include "core/decimal.h"
 #include "core/numeric.h"
 
 namespace wheelfit {
@@ -55,30 +55,6 @@ double partsPerMillion(float achieved, float target) {
 
 namespace {
 
-// The figure as sixteen significant digits: digits * 10^(exponent - 15).
-struct Decimal16 {
-    std::uint64_t digits;
-    int exponent;
-};
-
-Decimal16 decimal16(double magnitude) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15e", magnitude);
-    Decimal16 d{0, 0};
-    const char* p = buf;
-    for (; *p != 'e'; ++p) {
-        if (*p >= '0' && *p <= '9') d.digits = d.digits * 10 + static_cast<std::uint64_t>(*p - '0');
-    }
-    std::sscanf(p + 1, "%d", &d.exponent);
-    return d;
-}
-
-std::uint64_t powerOfTen(int n) {
-    std::uint64_t p = 1;
-    for (int i = 0; i < n; ++i) p *= 10;
-    return p;
-}
-
 // Rounds away the last `drop` digits, a first dropped digit of 5 or more
 // rounding up.
 std::uint64_t roundDigits(std::uint64_t v, int drop) {
@@ -130,9 +106,10 @@ std::string errorField(double figure) {
     const bool negative = figure < 0;
     const Decimal16 d = decimal16(negative ? -figure : figure);
     if (figure == 0) return "     0.00";
+    const std::uint64_t digits = wholeDigits(d);
     // More than ten integer digits stay too wide whatever the rounding.
-    if (d.exponent >= 10) return exponentField(negative, d.digits, d.exponent - 15);
-    const std::uint64_t cents = roundDigits(d.digits, 13 - d.exponent);
+    if (d.lead >= 10) return exponentField(negative, digits, d.lead - 15);
+    const std::uint64_t cents = roundDigits(digits, 13 - d.lead);
     const std::string whole = std::to_string(cents / 100);
     const std::string number = (negative ? "-" : "") + whole + "." + twoDigits(cents % 100);
     const std::size_t positions = number.size() - 3;

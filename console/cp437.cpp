@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "console/utf8.h"
+
 namespace wheelfit::cp437 {
 namespace {
 
@@ -76,41 +78,28 @@ std::string toUtf8(std::string_view cp437) {
     return out;
 }
 
-std::string fromUtf8(std::string_view utf8) {
+std::string fromUtf8(std::string_view text) {
     std::string out;
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        auto b = static_cast<unsigned char>(utf8[i]);
-        char32_t cp = 0;
-        int extra = 0;
-        if (b < 0x80) {
-            cp = b;
-        } else if ((b & 0xE0) == 0xC0) {
-            cp = b & 0x1F;
-            extra = 1;
-        } else if ((b & 0xF0) == 0xE0) {
-            cp = b & 0x0F;
-            extra = 2;
-        } else if ((b & 0xF8) == 0xF0) {
-            cp = b & 0x07;
-            extra = 3;
-        } else {
-            out += '?';
-            ++i;
-            continue;
-        }
-        ++i;
-        bool ok = true;
-        for (int k = 0; k < extra; ++k, ++i) {
-            if (i >= utf8.size() || (static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) {
-                ok = false;
+    utf8::Decoder decoder;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        switch (decoder.feed(static_cast<std::uint8_t>(text[i]))) {
+            case utf8::Decoder::Result::Pending:
+                break;
+            case utf8::Decoder::Result::CodePoint: {
+                const auto code = fromUnicode(decoder.codePoint());
+                out += code ? static_cast<char>(*code) : '?';
                 break;
             }
-            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
+            case utf8::Decoder::Result::Invalid:
+                out += '?';
+                break;
+            case utf8::Decoder::Result::Broken:
+                out += '?';
+                --i;  // the byte starts afresh
+                break;
         }
-        auto code = ok ? fromUnicode(cp) : std::nullopt;
-        out += code ? static_cast<char>(*code) : '?';
     }
+    if (decoder.pending()) out += '?';  // cut off at the end
     return out;
 }
 

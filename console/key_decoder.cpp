@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/utf8.h"
 
 namespace wheelfit {
 namespace {
@@ -215,7 +216,7 @@ void KeyDecoder::reset() {
     state_ = State::Ground;
     params_.clear();
     overlong_ = false;
-    utf8Left_ = 0;
+    utf8_.reset();
 }
 
 void KeyDecoder::emit(Key key) {
@@ -410,41 +411,25 @@ void KeyDecoder::finishSs3(std::uint8_t final) {
 }
 
 void KeyDecoder::startUtf8(std::uint8_t lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        utf8Left_ = 1;
-        codePoint_ = lead & 0x1Fu;
-        minCodePoint_ = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        utf8Left_ = 2;
-        codePoint_ = lead & 0x0Fu;
-        minCodePoint_ = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        utf8Left_ = 3;
-        codePoint_ = lead & 0x07u;
-        minCodePoint_ = 0x10000;
-    } else {
-        // A stray continuation byte, an overlong lead or no lead at all.
-        emit(Key::of(KeyCode::Untypable));
+    if (utf8_.feed(lead) == utf8::Decoder::Result::Pending) {
+        state_ = State::Utf8;
         return;
     }
-    state_ = State::Utf8;
+    emit(Key::of(KeyCode::Untypable));
 }
 
 void KeyDecoder::utf8(std::uint8_t b) {
-    if ((b & 0xC0) != 0x80) {
+    const utf8::Decoder::Result result = utf8_.feed(b);
+    if (result == utf8::Decoder::Result::Pending) return;
+    reset();
+    if (result == utf8::Decoder::Result::Broken) {
         emit(Key::of(KeyCode::Untypable));
-        reset();
         ground(b);
         return;
     }
-    codePoint_ = (codePoint_ << 6) | (b & 0x3Fu);
-    if (--utf8Left_ > 0) return;
-    reset();
-    char32_t cp = codePoint_;
-    bool valid = cp >= minCodePoint_ && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
-    std::optional<std::uint8_t> code = valid ? cp437::fromUnicode(cp) : std::nullopt;
-    bool typable = code && ((*code >= 0x20 && *code <= 0x7E) || (*code >= 0x80 && *code <= 0xFE));
-    emit(typable ? Key::character(*code) : Key::of(KeyCode::Untypable));
+    std::optional<std::uint8_t> code;
+    if (result == utf8::Decoder::Result::CodePoint) code = cp437::fromUnicode(utf8_.codePoint());
+    emit(code && isTypable(*code) ? Key::character(*code) : Key::of(KeyCode::Untypable));
 }
 
 }  // namespace wheelfit

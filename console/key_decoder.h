@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "console/keys.h"
+#include "console/utf8.h"
 
 namespace wheelfit {
 
@@ -58,9 +59,7 @@ class KeyDecoder {
     static constexpr std::size_t kMaxParams = 16;
     std::string params_;
     bool overlong_ = false;
-    char32_t codePoint_ = 0;
-    char32_t minCodePoint_ = 0;
-    int utf8Left_ = 0;
+    utf8::Decoder utf8_;
     std::deque<Key> keys_;
 };
 

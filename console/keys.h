@@ -38,8 +38,13 @@ struct Key {
 
     static Key character(std::uint8_t c) { return Key{KeyCode::Char, c}; }
     static Key of(KeyCode k) { return Key{k, 0}; }
-    bool isBreak() const { return code == KeyCode::CtrlC || code == KeyCode::CtrlBreak; }
 };
+
+// The code page 437 characters a key may type: letters, digits, punctuation,
+// the blank and codes 128 to 254.
+inline bool isTypable(std::uint8_t c) {
+    return (c >= 0x20 && c <= 0x7E) || (c >= 0x80 && c <= 0xFE);
+}
 
 // Where keys come from: the terminal, a redirected standard input, or a script.
 class KeySource {

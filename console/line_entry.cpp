@@ -20,11 +20,6 @@ bool isWordChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
-// Letters, digits, punctuation, the blank and codes 128 to 254.
-bool isTypable(std::uint8_t c) {
-    return (c >= 0x20 && c <= 0x7E) || (c >= 0x80 && c <= 0xFE);
-}
-
 bool isTrailingBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n';
 }

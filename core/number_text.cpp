@@ -2,10 +2,12 @@
 // double, with the fixed form where it is no longer than the digits themselves.
 #include "core/number_text.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
+
+#include "core/decimal.h"
 
 namespace wheelfit {
 namespace {
@@ -21,17 +23,13 @@ struct Digits {
     int e = 0;
 };
 
-// 16 digits rounded to nearest (glibc prints the exact binary value correctly
-// rounded), then cut to P digits rounding half up, as a person would.
+// 16 digits rounded to nearest, then cut to P digits rounding half up, as a
+// person would.
 Digits significantDigits(double magnitude, int p) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15e", magnitude);
-    // buf: "d.ddddddddddddddde[+-]xx"
+    const Decimal16 sixteen = decimal16(magnitude);
     Digits out;
-    char all[kDoubleDigits];
-    all[0] = buf[0];
-    for (int i = 1; i < kDoubleDigits; ++i) all[i] = buf[i + 1];
-    int lead = std::atoi(buf + kDoubleDigits + 2);  // exponent of the first digit
+    std::array<char, kDoubleDigits> all = sixteen.digits;
+    int lead = sixteen.lead;  // exponent of the first digit
 
     if (p < kDoubleDigits && all[p] >= '5') {
         int i = p - 1;

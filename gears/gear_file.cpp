@@ -246,14 +246,6 @@ std::string numberLine(float value) {
     return text + "\r\n";
 }
 
-std::string fileBytes(const GearStock& stock) {
-    std::string bytes = unitLine(stock.leadscrewUnit);
-    for (int i = 0; i < kStockSlots && static_cast<float>(i) <= stock.wheelCount; ++i) {
-        bytes += numberLine(stock.slots[static_cast<std::size_t>(i)]);
-    }
-    return bytes;
-}
-
 SafeFileWriter::~SafeFileWriter() {
     discard();
 }

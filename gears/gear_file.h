@@ -65,8 +65,6 @@ class GearReader {
 std::string unitLine(std::string_view unit);
 // A number line: the number text without its leading blank, then CR LF.
 std::string numberLine(float value);
-// The whole file for a stock, as the save writes it line by line.
-std::string fileBytes(const GearStock& stock);
 
 // Writes a new file beside `path` and puts it in place of `path` only when
 // every byte has reached the disk, so a failed or interrupted save leaves the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/decimal.h"
 #include "core/number_text.h"
 
 namespace wheelfit {
@@ -10,12 +11,6 @@ namespace {
 
 constexpr std::uint64_t kSevenDigits = 10000000;     // counts from here show in exponent form
 constexpr std::uint32_t kLastExactCount = 16777216;  // a single-precision count stops here
-
-std::uint64_t powerOfTen(int n) {
-    std::uint64_t p = 1;
-    for (int i = 0; i < n; ++i) p *= 10;
-    return p;
-}
 
 void append(CountText& t, std::string_view s) {
     std::copy(s.begin(), s.end(), t.chars.begin() + static_cast<std::ptrdiff_t>(t.length));

@@ -132,7 +132,7 @@ Next showReport(Context& ctx) {
     printSearchAndLeadscrew(ctx);
     printEmptyLines(ctx, 1);  // row 24: its line end scrolls the report up a row
     s.menuAnswer = ctx.console.inputText(kClosingPrompt, true);
-    return s.menuAnswer == "Y" || s.menuAnswer == "y" ? Next::Menu : Next::End;
+    return isYes(s.menuAnswer) ? Next::Menu : Next::End;
 }
 
 }  // namespace wheelfit

@@ -40,4 +40,12 @@ void showContinueBox(Context& ctx, int indent) {
     ctx.state.keySink = ctx.console.waitKey();
 }
 
+bool isYes(std::string_view answer) {
+    return answer == "Y" || answer == "y";
+}
+
+bool isNo(std::string_view answer) {
+    return answer == "N" || answer == "n";
+}
+
 }  // namespace wheelfit

@@ -1,6 +1,8 @@
 // Screens and boxes shared by several rooms.
 #pragma once
 
+#include <string_view>
+
 #include "screens/context.h"
 
 namespace wheelfit {
@@ -22,6 +24,10 @@ void printLines(Context& ctx, std::initializer_list<const char*> lines);
 void printEmptyLines(Context& ctx, int n);
 // Prints one line of UTF-8 source text with the given item end.
 void printSource(Context& ctx, const char* utf8, ItemEnd end = ItemEnd::NewLine);
+
+// The answers of a (Y/N) question, in either case.
+bool isYes(std::string_view answer);
+bool isNo(std::string_view answer);
 
 // Clears the screen, beeps, shows the bad-choice box and waits for a key.
 void showBadChoice(Context& ctx);

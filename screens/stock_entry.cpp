@@ -138,8 +138,8 @@ EntryStep confirmStock(Context& ctx) {
     ProgramState& s = ctx.state;
     for (;;) {
         s.yesNoAnswer = ctx.console.inputText(kConfirmPrompt, true);
-        if (s.yesNoAnswer == "N" || s.yesNoAnswer == "n") return EntryStep::Start;
-        if (s.yesNoAnswer == "Y" || s.yesNoAnswer == "y") {
+        if (isNo(s.yesNoAnswer)) return EntryStep::Start;
+        if (isYes(s.yesNoAnswer)) {
             saveGearStock(ctx);
             return EntryStep::Done;
         }

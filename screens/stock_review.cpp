@@ -19,8 +19,8 @@ Next reviewGearStock(Context& ctx) {
     printEmptyLines(ctx, 2);
     for (;;) {
         s.yesNoAnswer = ctx.console.inputText(kReviewPrompt, true);
-        if (s.yesNoAnswer == "N" || s.yesNoAnswer == "n") return Next::EnterStock;
-        if (s.yesNoAnswer == "Y" || s.yesNoAnswer == "y") return Next::Menu;
+        if (isNo(s.yesNoAnswer)) return Next::EnterStock;
+        if (isYes(s.yesNoAnswer)) return Next::Menu;
         showBadChoice(ctx);
     }
 }

@@ -1,0 +1,27 @@
+// Readable names for the cases of a parameterised suite, so that ctest and a
+// failure show which case it was: the text's letters and digits, every other
+// character as "_", and the case's place in its table to keep names unique.
+#pragma once
+
+#include <cctype>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace wheelfit::testing {
+
+inline std::string caseName(std::string_view text, std::size_t index) {
+    std::string name;
+    for (char c : text) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name + "_" + std::to_string(index);
+}
+
+// The name generator for tables whose cases carry a `name`.
+struct NamedCase {
+    template <class Info>
+    std::string operator()(const Info& info) const {
+        return caseName(info.param.name, info.index);
+    }
+};
+
+}  // namespace wheelfit::testing
