@@ -1,0 +1,149 @@
+#include "chart/fewest_changes.h"
+
+#include <cmath>
+#include <limits>
+
+namespace wheelfit::chart {
+
+namespace {
+
+// Beyond ten million ppm a train is ten times off; such figures tie, and the
+// cap keeps sums over any chart inside 64 bits.
+constexpr std::int64_t kPpmUnitCap = 10'000'000'000'000;
+
+struct PathCost {
+    long changes = 0;
+    std::int64_t ppmUnits = 0;
+
+    PathCost plus(long moreChanges, std::int64_t morePpm) const {
+        return {changes + moreChanges, ppmUnits + morePpm};
+    }
+    bool operator==(const PathCost&) const = default;
+    bool operator<(const PathCost& other) const {
+        if (changes != other.changes) return changes < other.changes;
+        return ppmUnits < other.ppmUnits;
+    }
+};
+
+struct Layer {
+    int kind = 4;
+    const std::vector<ChangeCandidate>* candidates = nullptr;
+    std::size_t row = 0;
+};
+
+std::vector<Layer> layersTakingPart(const std::vector<ChangeRow>& rows) {
+    std::vector<Layer> layers;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        if (!rows[r].candidates.empty()) layers.push_back({rows[r].kind, &rows[r].candidates, r});
+    return layers;
+}
+
+long stepChanges(const Layer& from, std::size_t fromIndex, const Layer& to, std::size_t toIndex) {
+    return wheelChanges(&(*from.candidates)[fromIndex].train, from.kind,
+                        (*to.candidates)[toIndex].train, to.kind);
+}
+
+// The cost of the rest of the chart after this candidate: edge, the next
+// candidate's own |ppm|, and the next candidate's own cost to go.
+PathCost costThrough(const Layer& from, std::size_t fromIndex, const Layer& to, std::size_t toIndex,
+                     const PathCost& toCostToGo) {
+    return toCostToGo.plus(stepChanges(from, fromIndex, to, toIndex),
+                           ppmTieUnits((*to.candidates)[toIndex].absPpm));
+}
+
+// Among the candidates reaching `best`, the one of the better rank.
+bool betterRank(const std::vector<ChangeCandidate>& candidates, std::size_t a, std::size_t b) {
+    return candidates[a].rank < candidates[b].rank;
+}
+
+long bestTrainChangesOf(const std::vector<ChangeRow>& rows) {
+    long total = 0;
+    const MountedTrain* previous = nullptr;
+    int previousKind = 0;
+    for (const ChangeRow& row : rows) {
+        if (row.candidates.empty()) continue;
+        const MountedTrain& train = row.best ? *row.best : row.candidates.front().train;
+        total += wheelChanges(previous, previousKind, train, row.kind);
+        previous = &train;
+        previousKind = row.kind;
+    }
+    return total;
+}
+
+}  // namespace
+
+std::int64_t ppmTieUnits(double absPpm) {
+    const double units = std::fabs(absPpm) * 1e6;
+    if (!(units < static_cast<double>(kPpmUnitCap))) return kPpmUnitCap;
+    return std::llround(units);
+}
+
+int wheelChanges(const MountedTrain* previous, int previousKind, const MountedTrain& next,
+                 int nextKind) {
+    const bool comparable = previous != nullptr && previousKind == nextKind;
+    int changes = 0;
+    for (std::size_t p = 0; p < next.teeth.size(); ++p) {
+        if (p == 0 && next.fixedFirstDriver) continue;
+        const bool same =
+            comparable && p < previous->teeth.size() && previous->teeth[p] == next.teeth[p];
+        if (!same) ++changes;
+    }
+    return changes;
+}
+
+ChangePlan fewestChanges(const std::vector<ChangeRow>& rows) {
+    ChangePlan plan;
+    plan.choice.assign(rows.size(), std::nullopt);
+    plan.bestTrainChanges = bestTrainChangesOf(rows);
+    const std::vector<Layer> layers = layersTakingPart(rows);
+    if (layers.empty()) return plan;
+
+    // Cost to go from each candidate to the end, last row first.
+    std::vector<std::vector<PathCost>> toGo(layers.size());
+    toGo.back().assign(layers.back().candidates->size(), PathCost{});
+    for (std::size_t l = layers.size() - 1; l-- > 0;) {
+        const Layer& here = layers[l];
+        const Layer& next = layers[l + 1];
+        toGo[l].resize(here.candidates->size());
+        for (std::size_t j = 0; j < here.candidates->size(); ++j) {
+            PathCost least{std::numeric_limits<long>::max(), 0};
+            for (std::size_t k = 0; k < next.candidates->size(); ++k) {
+                const PathCost through = costThrough(here, j, next, k, toGo[l + 1][k]);
+                if (through < least) least = through;
+            }
+            toGo[l][j] = least;
+        }
+    }
+
+    // Down the chart: the cheapest start, then at each row the candidate
+    // that keeps the least total, the better rank on a tie.
+    const Layer& first = layers.front();
+    std::size_t chosen = 0;
+    PathCost total{};
+    for (std::size_t j = 0; j < first.candidates->size(); ++j) {
+        const ChangeCandidate& c = (*first.candidates)[j];
+        const PathCost whole =
+            toGo[0][j].plus(wheelChanges(nullptr, 0, c.train, first.kind), ppmTieUnits(c.absPpm));
+        if (j == 0 || whole < total ||
+            (whole == total && betterRank(*first.candidates, j, chosen))) {
+            total = whole;
+            chosen = j;
+        }
+    }
+    plan.changes = total.changes;
+    plan.choice[first.row] = chosen;
+    for (std::size_t l = 1; l < layers.size(); ++l) {
+        const Layer& here = layers[l];
+        std::optional<std::size_t> pick;
+        for (std::size_t k = 0; k < here.candidates->size(); ++k) {
+            if (!(costThrough(layers[l - 1], chosen, here, k, toGo[l][k]) == toGo[l - 1][chosen]))
+                continue;
+            if (!pick || betterRank(*here.candidates, k, *pick)) pick = k;
+        }
+        chosen = *pick;
+        plan.choice[here.row] = chosen;
+    }
+    return plan;
+}
+
+}  // namespace wheelfit::chart
