@@ -1,0 +1,626 @@
+// The software extended type against the x87 hardware, operation by
+// operation: the same operands through both, every result compared in all ten
+// bytes (or as the rounded single or double, or the failure raised). The
+// operand families aim where a wrong last bit hides: exact ties, cancellation,
+// alignment gaps past the significand, the edges of the single and double
+// ranges and their subnormals.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cinttypes>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+
+#include "console/failure.h"
+#include "console/numeric.h"
+#include "core/soft_extended.h"
+#include "tests/support/random_cases.h"
+
+#if LDBL_MANT_DIG == 64 && (defined(__x86_64__) || defined(__i386__))
+#define WHEELFIT_HAVE_X87 1
+#endif
+
+namespace wheelfit {
+namespace {
+
+#ifdef WHEELFIT_HAVE_X87
+
+using num::soft::Ties;
+template <Ties kTies>
+using Soft = num::soft::Extended<kTies>;
+
+// An extended value as its two fields, the form both sides are built from.
+struct Encoding {
+    std::uint64_t significand;
+    std::uint16_t signExponent;
+};
+
+constexpr int kBias = 16383;
+constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
+
+long double hardwareOf(Encoding e) {
+    long double v = 0;
+    std::memcpy(&v, &e.significand, 8);
+    std::memcpy(reinterpret_cast<unsigned char*>(&v) + 8, &e.signExponent, 2);
+    return v;
+}
+template <Ties kTies>
+Soft<kTies> softOf(Encoding e) {
+    return {e.significand, e.signExponent};
+}
+
+// What an operation gave: a value's bits (ten for extended, four or eight for
+// single and double, flags for comparisons), or the failure kind it raised.
+struct Outcome {
+    std::uint64_t low = 0;
+    std::uint16_t high = 0;
+    int failure = 0;
+    bool operator==(const Outcome&) const = default;
+};
+
+std::string describe(const Outcome& o) {
+    char text[64];
+    if (o.failure != 0) {
+        std::snprintf(text, sizeof text, "failure %d", o.failure);
+    } else {
+        std::snprintf(text, sizeof text, "%04x:%016" PRIx64, o.high, o.low);
+    }
+    return text;
+}
+
+std::string describe(Encoding e) {
+    return describe(Outcome{e.significand, e.signExponent, 0});
+}
+
+Outcome outcomeOf(long double v) {
+    Outcome o;
+    std::memcpy(&o.low, &v, 8);
+    std::memcpy(&o.high, reinterpret_cast<const unsigned char*>(&v) + 8, 2);
+    return o;
+}
+template <Ties kTies>
+Outcome outcomeOf(Soft<kTies> v) {
+    return {v.significand, v.signExponent, 0};
+}
+Outcome outcomeOf(float v) {
+    return {std::bit_cast<std::uint32_t>(v), 0, 0};
+}
+Outcome outcomeOf(double v) {
+    return {std::bit_cast<std::uint64_t>(v), 0, 0};
+}
+
+template <class Operation>
+Outcome guarded(Operation&& operation) {
+    try {
+        return operation();
+    } catch (const Failure& f) {
+        return Outcome{0, 0, f.kind()};
+    }
+}
+
+// All six comparisons as one set of flags.
+template <class T>
+Outcome comparisons(T a, T b) {
+    const unsigned flags = (a < b ? 1u : 0u) | (a == b ? 2u : 0u) | (a <= b ? 4u : 0u) |
+                           (a > b ? 8u : 0u) | (a >= b ? 16u : 0u) | (a != b ? 32u : 0u);
+    return {flags, 0, 0};
+}
+
+enum class Binary { Add, Sub, Mul, Div, Compare };
+enum class Unary { Store, StoreDouble, Absolute };
+
+Outcome hardware(Binary op, Encoding x, Encoding y) {
+    const long double a = hardwareOf(x), b = hardwareOf(y);
+    return guarded([&] {
+        switch (op) {
+            case Binary::Add:
+                return outcomeOf(num::add(a, b));
+            case Binary::Sub:
+                return outcomeOf(num::sub(a, b));
+            case Binary::Mul:
+                return outcomeOf(num::mul(a, b));
+            case Binary::Div:
+                return outcomeOf(num::div(a, b));
+            case Binary::Compare:
+                return comparisons(a, b);
+        }
+        return Outcome{};
+    });
+}
+
+template <Ties kTies>
+Outcome software(Binary op, Encoding x, Encoding y) {
+    const Soft<kTies> a = softOf<kTies>(x), b = softOf<kTies>(y);
+    return guarded([&] {
+        switch (op) {
+            case Binary::Add:
+                return outcomeOf(num::soft::add(a, b));
+            case Binary::Sub:
+                return outcomeOf(num::soft::sub(a, b));
+            case Binary::Mul:
+                return outcomeOf(num::soft::mul(a, b));
+            case Binary::Div:
+                return outcomeOf(num::soft::div(a, b));
+            case Binary::Compare:
+                return comparisons(a, b);
+        }
+        return Outcome{};
+    });
+}
+
+Outcome hardware(Unary op, Encoding x) {
+    const long double a = hardwareOf(x);
+    return guarded([&] {
+        switch (op) {
+            case Unary::Store:
+                return outcomeOf(num::store(a));
+            case Unary::StoreDouble:
+                return outcomeOf(num::storeDouble(a));
+            case Unary::Absolute:
+                return outcomeOf(num::absolute(a));
+        }
+        return Outcome{};
+    });
+}
+
+template <Ties kTies>
+Outcome software(Unary op, Encoding x) {
+    const Soft<kTies> a = softOf<kTies>(x);
+    return guarded([&] {
+        switch (op) {
+            case Unary::Store:
+                return outcomeOf(num::soft::toFloat(a));
+            case Unary::StoreDouble:
+                return outcomeOf(num::soft::toDouble(a));
+            case Unary::Absolute:
+                return outcomeOf(num::soft::absolute(a));
+        }
+        return Outcome{};
+    });
+}
+
+// ---- Operands ----
+
+using Rng = std::mt19937_64;
+
+std::uint64_t bitsOf(Rng& rng, int count) {
+    return count >= 64 ? rng() : rng() & ((std::uint64_t{1} << count) - 1);
+}
+
+std::uint16_t signExponent(bool negative, int exponent) {
+    return static_cast<std::uint16_t>((negative ? 0x8000 : 0) | exponent);
+}
+
+bool coin(Rng& rng) {
+    return (rng() & 1) != 0;
+}
+
+int between(Rng& rng, int low, int high) {
+    return low + static_cast<int>(rng() % static_cast<std::uint64_t>(high - low + 1));
+}
+
+// A normal number near 2^(exponent - bias); exponents outside the format are
+// clamped to its normal range.
+Encoding normal(Rng& rng, int exponent, std::uint64_t significand) {
+    exponent = std::clamp(exponent, 1, 0x7FFE);
+    return {significand | kTop, signExponent(coin(rng), exponent)};
+}
+
+// Any canonical encoding: mostly normal over the whole range, with zeros,
+// denormals, infinities and quiet NaNs mixed in.
+Encoding anyEncoding(Rng& rng) {
+    const bool negative = coin(rng);
+    switch (rng() % 16) {
+        case 0:
+            return {0, signExponent(negative, 0)};
+        case 1:
+            return {rng() >> between(rng, 1, 63), signExponent(negative, 0)};
+        case 2:
+            return {kTop, signExponent(negative, 0x7FFF)};
+        case 3:
+            return {kTop | (std::uint64_t{1} << 62) | bitsOf(rng, 62),
+                    signExponent(negative, 0x7FFF)};
+        default:
+            return normal(rng, between(rng, 1, 0x7FFE), rng());
+    }
+}
+
+// Values of the size the program meets: singles and their products and
+// quotients, a few hundred binary orders either side of one.
+Encoding programSized(Rng& rng) {
+    return normal(rng, kBias + between(rng, -300, 300), rng());
+}
+
+// Random significands with few set bits or runs of ones, where carries and
+// borrows travel furthest.
+std::uint64_t patterned(Rng& rng) {
+    switch (rng() % 4) {
+        case 0:
+            return kTop | (std::uint64_t{1} << between(rng, 0, 62));
+        case 1:
+            return ~std::uint64_t{0} << between(rng, 0, 63);
+        case 2:
+            return kTop | bitsOf(rng, between(rng, 0, 63));
+        default:
+            return rng();
+    }
+}
+
+struct Pair {
+    Encoding a, b;
+};
+
+using PairFamily = Pair (*)(Rng&);
+
+Pair anyPair(Rng& rng) {
+    return {anyEncoding(rng), anyEncoding(rng)};
+}
+
+Pair programPair(Rng& rng) {
+    return {programSized(rng), programSized(rng)};
+}
+
+// Exponents a few apart: sums that cancel many leading bits.
+Pair closePair(Rng& rng) {
+    const Encoding a = programSized(rng);
+    const int e = (a.signExponent & 0x7FFF) + between(rng, -3, 3);
+    return {a, normal(rng, e, patterned(rng))};
+}
+
+// The same value but for its last bits, opposite signs: massive cancellation.
+Pair cancellingPair(Rng& rng) {
+    const Encoding a = programSized(rng);
+    Encoding b = a;
+    b.significand ^= bitsOf(rng, between(rng, 0, 20));
+    b.significand |= kTop;
+    if (coin(rng)) b.signExponent ^= 0x8000;
+    return {a, b};
+}
+
+// The smaller operand lies around or entirely below the larger one's last
+// bit: alignment shifts past 64 and sticky bits.
+Pair gappedPair(Rng& rng) {
+    const Encoding a = programSized(rng);
+    const int e = (a.signExponent & 0x7FFF) - between(rng, 60, 140);
+    const Pair p{a, normal(rng, e, patterned(rng))};
+    return coin(rng) ? p : Pair{p.b, p.a};
+}
+
+// Exact sums halfway between two neighbours: the smaller operand ends in
+// exactly half a unit of the larger's last place.
+Pair tiedSumPair(Rng& rng) {
+    const Encoding a = normal(rng, kBias + between(rng, -100, 100), patterned(rng));
+    const int gap = between(rng, 1, 64);
+    const std::uint64_t half = std::uint64_t{1} << (gap - 1);
+    const std::uint64_t upper = gap == 64 ? 0 : rng() << gap;
+    return {a, normal(rng, (a.signExponent & 0x7FFF) - gap, upper | half)};
+}
+
+// Products exactly halfway: odd factors whose product has 65 bits.
+Pair tiedProductPair(Rng& rng) {
+    for (;;) {
+        const int n = between(rng, 2, 63);
+        const std::uint64_t x = (std::uint64_t{1} << (n - 1)) | bitsOf(rng, n - 1) | 1;
+        const int m = 66 - n;
+        const std::uint64_t y =
+            (m >= 64 ? kTop : std::uint64_t{1} << (m - 1)) | bitsOf(rng, m - 1) | 1;
+        if (m > 64) continue;
+        const auto product = static_cast<num::soft::detail::U128>(x) * y;
+        if ((product >> 64) != 1) continue;  // 65 bits exactly
+        const int e = kBias + between(rng, -200, 200);
+        return {normal(rng, e, x << (64 - n)),
+                normal(rng, e + between(rng, -50, 50), y << (64 - m))};
+    }
+}
+
+// Results at the bottom of the extended range, denormals and their rounding:
+// products and quotients whose exponent lands near or below the smallest
+// normal, and sums of operands down there.
+Pair tinyProductPair(Rng& rng) {
+    const int e = between(rng, 1, 200);
+    return {normal(rng, e, patterned(rng)),
+            normal(rng, kBias + between(rng, -100, 100) - e, rng())};
+}
+
+Pair tinyQuotientPair(Rng& rng) {
+    const int e = between(rng, 1, 200);
+    return {normal(rng, e, patterned(rng)), normal(rng, kBias + e + between(rng, -50, 100), rng())};
+}
+
+Encoding tinyOperand(Rng& rng) {
+    if (rng() % 4 == 0) return {rng() >> between(rng, 1, 63), signExponent(coin(rng), 0)};
+    return normal(rng, between(rng, 1, 66), patterned(rng));
+}
+
+Pair tinySumPair(Rng& rng) {
+    return {tinyOperand(rng), tinyOperand(rng)};
+}
+
+// Values the program actually forms: singles, doubles and small integers.
+Encoding fromSingle(float v) {
+    const long double x = v;
+    const Outcome o = outcomeOf(x);
+    return {o.low, o.high};
+}
+
+Pair wheelPair(Rng& rng) {
+    auto wheel = [&] { return fromSingle(static_cast<float>(between(rng, 1, 255))); };
+    auto single = [&] {
+        return fromSingle(std::bit_cast<float>(static_cast<std::uint32_t>(rng())));
+    };
+    return {coin(rng) ? wheel() : single(), coin(rng) ? wheel() : single()};
+}
+
+// ---- Single and double rounding ----
+
+using ValueFamily = Encoding (*)(Rng&);
+
+// Around the single range: the extended exponent of 2^k for k in the span.
+Encoding spanning(Rng& rng, int lowest, int highest) {
+    return normal(rng, kBias + between(rng, lowest, highest), patterned(rng));
+}
+
+Encoding aroundSingles(Rng& rng) {
+    return spanning(rng, -160, 130);
+}
+Encoding aroundDoubles(Rng& rng) {
+    return spanning(rng, -1090, 1030);
+}
+
+// Exactly halfway between two neighbours of the target format, normal or
+// subnormal there: the bits dropped are one then zeros.
+Encoding tiedFor(Rng& rng, int digits, int minExponent, int lowest) {
+    const int k = between(rng, lowest, 127 + (digits > 24 ? 896 : 0));
+    const int dropped =
+        k >= minExponent ? 64 - digits : std::min(64, 64 - digits + minExponent - k);
+    const std::uint64_t half = std::uint64_t{1} << (dropped - 1);
+    const std::uint64_t upper = dropped == 64 ? 0 : rng() << dropped;
+    return normal(rng, kBias + k, upper | half);
+}
+
+Encoding tiedForSingle(Rng& rng) {
+    return tiedFor(rng, 24, -126, -150);
+}
+Encoding tiedForDouble(Rng& rng) {
+    return tiedFor(rng, 53, -1022, -1075);
+}
+
+// Within a few units of the largest finite value, of the smallest normal, of
+// the smallest subnormal and of half of it.
+Encoding edgeOf(Rng& rng, int maxExponent, int minExponent, int subnormalExponent, int digits) {
+    const int exponents[] = {maxExponent,          maxExponent + 1,   minExponent,
+                             minExponent - 1,      subnormalExponent, subnormalExponent - 1,
+                             subnormalExponent - 2};
+    const int k = exponents[rng() % std::size(exponents)];
+    const std::uint64_t lastPlace = std::uint64_t{1} << (64 - digits);
+    const std::uint64_t nearest = coin(rng) ? ~std::uint64_t{0} << (64 - digits) : kTop;
+    const auto wobble = static_cast<std::uint64_t>(between(rng, -8, 8)) * (lastPlace / 4);
+    return normal(rng, kBias + k, nearest + wobble);
+}
+
+Encoding singleEdges(Rng& rng) {
+    return edgeOf(rng, 127, -126, -149, 24);
+}
+Encoding doubleEdges(Rng& rng) {
+    return edgeOf(rng, 1023, -1022, -1074, 53);
+}
+
+Encoding anyValue(Rng& rng) {
+    return anyEncoding(rng);
+}
+
+// ---- Running the checks ----
+
+struct Tally {
+    long cases = 0;
+    long mismatches = 0;
+    std::string first;  // the first mismatch, readable
+};
+
+// Each family draws from its own seed, so a failure can be replayed alone.
+Rng seeded(const std::string& name) {
+    return Rng{std::hash<std::string>{}(name)};
+}
+
+template <Ties kTies>
+Tally checkPairs(Binary op, const char* name, PairFamily family, int fullCount) {
+    Rng rng = seeded(name);
+    Tally t;
+    const int count = testing::randomCaseCount(fullCount);
+    for (int i = 0; i < count; ++i) {
+        const Pair p = family(rng);
+        const Outcome want = hardware(op, p.a, p.b);
+        const Outcome got = software<kTies>(op, p.a, p.b);
+        ++t.cases;
+        if (want == got) continue;
+        if (t.mismatches++ == 0) {
+            t.first = std::string(name) + ": " + describe(p.a) + " and " + describe(p.b) +
+                      " give " + describe(got) + ", the hardware " + describe(want);
+        }
+    }
+    return t;
+}
+
+template <Ties kTies>
+Tally checkValues(Unary op, const char* name, ValueFamily family, int fullCount) {
+    Rng rng = seeded(name);
+    Tally t;
+    const int count = testing::randomCaseCount(fullCount);
+    for (int i = 0; i < count; ++i) {
+        const Encoding v = family(rng);
+        const Outcome want = hardware(op, v);
+        const Outcome got = software<kTies>(op, v);
+        ++t.cases;
+        if (want == got) continue;
+        if (t.mismatches++ == 0) {
+            t.first = std::string(name) + ": " + describe(v) + " gives " + describe(got) +
+                      ", the hardware " + describe(want);
+        }
+    }
+    return t;
+}
+
+struct PairCase {
+    Binary op;
+    const char* name;
+    PairFamily family;
+};
+
+constexpr int kPerFamily = 400000;
+
+const PairCase kPairCases[] = {
+    {Binary::Add, "add any", anyPair},
+    {Binary::Add, "add program-sized", programPair},
+    {Binary::Add, "add close exponents", closePair},
+    {Binary::Add, "add cancelling", cancellingPair},
+    {Binary::Add, "add gapped", gappedPair},
+    {Binary::Add, "add ties", tiedSumPair},
+    {Binary::Add, "add tiny", tinySumPair},
+    {Binary::Add, "add wheels and singles", wheelPair},
+    {Binary::Sub, "sub any", anyPair},
+    {Binary::Sub, "sub close exponents", closePair},
+    {Binary::Sub, "sub cancelling", cancellingPair},
+    {Binary::Sub, "sub gapped", gappedPair},
+    {Binary::Sub, "sub tiny", tinySumPair},
+    {Binary::Sub, "sub ties", tiedSumPair},
+    {Binary::Sub, "sub wheels and singles", wheelPair},
+    {Binary::Mul, "mul any", anyPair},
+    {Binary::Mul, "mul program-sized", programPair},
+    {Binary::Mul, "mul ties", tiedProductPair},
+    {Binary::Mul, "mul tiny", tinyProductPair},
+    {Binary::Mul, "mul wheels and singles", wheelPair},
+    {Binary::Div, "div any", anyPair},
+    {Binary::Div, "div program-sized", programPair},
+    {Binary::Div, "div close exponents", closePair},
+    {Binary::Div, "div tiny", tinyQuotientPair},
+    {Binary::Div, "div wheels and singles", wheelPair},
+    {Binary::Compare, "compare any", anyPair},
+    {Binary::Compare, "compare close exponents", closePair},
+    {Binary::Compare, "compare cancelling", cancellingPair},
+    {Binary::Compare, "compare tiny", tinySumPair},
+};
+
+struct ValueCase {
+    Unary op;
+    const char* name;
+    ValueFamily family;
+};
+
+const ValueCase kValueCases[] = {
+    {Unary::Store, "store any", anyValue},
+    {Unary::Store, "store around singles", aroundSingles},
+    {Unary::Store, "store ties", tiedForSingle},
+    {Unary::Store, "store edges", singleEdges},
+    {Unary::StoreDouble, "storeDouble any", anyValue},
+    {Unary::StoreDouble, "storeDouble around doubles", aroundDoubles},
+    {Unary::StoreDouble, "storeDouble ties", tiedForDouble},
+    {Unary::StoreDouble, "storeDouble edges", doubleEdges},
+    {Unary::Absolute, "absolute any", anyValue},
+};
+
+TEST(SoftExtended, ArithmeticMatchesTheHardwareToTheBit) {
+    for (const PairCase& c : kPairCases) {
+        const Tally t = checkPairs<Ties::ToEven>(c.op, c.name, c.family, kPerFamily);
+        EXPECT_EQ(t.mismatches, 0) << t.mismatches << " of " << t.cases << "; first " << t.first;
+    }
+}
+
+TEST(SoftExtended, RoundingToSingleAndDoubleMatchesTheHardware) {
+    for (const ValueCase& c : kValueCases) {
+        const Tally t = checkValues<Ties::ToEven>(c.op, c.name, c.family, kPerFamily);
+        EXPECT_EQ(t.mismatches, 0) << t.mismatches << " of " << t.cases << "; first " << t.first;
+    }
+}
+
+// Every single, and a sweep of doubles, converts exactly; NaNs come out quiet.
+TEST(SoftExtended, ConversionsFromSingleAndDoubleMatchTheHardware) {
+    const int count = testing::randomCaseCount(2000000);
+    Rng rng = seeded("conversions");
+    long mismatches = 0;
+    std::string first;
+    auto compare = [&](auto v) {
+        const Outcome want = outcomeOf(static_cast<long double>(v));
+        const Outcome got =
+            outcomeOf(std::is_same_v<decltype(v), float>
+                          ? num::soft::fromFloat<Ties::ToEven>(static_cast<float>(v))
+                          : num::soft::fromDouble<Ties::ToEven>(static_cast<double>(v)));
+        if (want != got && mismatches++ == 0)
+            first = describe(got) + ", the hardware " + describe(want);
+    };
+    for (int i = 0; i < count; ++i) {
+        compare(std::bit_cast<float>(static_cast<std::uint32_t>(rng())));
+        compare(std::bit_cast<double>(rng()));
+    }
+    for (std::uint32_t bits : {0u, 1u, 0x007FFFFFu, 0x00800000u, 0x7F7FFFFFu, 0x7F800000u,
+                               0x7F800001u, 0x7FC00000u, 0x80000001u, 0xFF800000u}) {
+        compare(std::bit_cast<float>(bits));
+    }
+    for (std::uint64_t bits :
+         {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{0x000FFFFFFFFFFFFF},
+          std::uint64_t{0x7FF0000000000000}, std::uint64_t{0x7FF0000000000001},
+          std::uint64_t{0x8000000000000001}}) {
+        compare(std::bit_cast<double>(bits));
+    }
+    EXPECT_EQ(mismatches, 0) << "first " << first;
+}
+
+// The operands the issue was found with: rounding through a 113-bit type
+// first gives a different last bit for them.
+TEST(SoftExtended, DoubleRoundingExamplesHaveTheHardwareBits) {
+    using S = Soft<Ties::ToEven>;
+    const Encoding a{0xb1c71c71c71c71c7, 0x3FFF}, b{0xc000000000000009, 0x3FFF};
+    EXPECT_EQ(outcomeOf(num::soft::mul(softOf<Ties::ToEven>(a), softOf<Ties::ToEven>(b))),
+              outcomeOf(hardwareOf(a) * hardwareOf(b)));
+    const S product = num::soft::mul(softOf<Ties::ToEven>(a), softOf<Ties::ToEven>(b));
+    EXPECT_EQ(product.significand & 0xFF, 0x5Bu);
+    // One plus just under one and a half units of its last place.
+    const Encoding one{kTop, 0x3FFF}, underOneAndAHalf{0xBFFFFFFFFFFFFFFF, 0x3FFF - 63};
+    const S sum = num::soft::add(softOf<Ties::ToEven>(one), softOf<Ties::ToEven>(underOneAndAHalf));
+    EXPECT_EQ(sum.significand, 0x8000000000000001u);
+    EXPECT_EQ(outcomeOf(sum), outcomeOf(hardwareOf(one) + hardwareOf(underOneAndAHalf)));
+}
+
+TEST(SoftExtended, QuarterPiIsTheHardwareArctangentOfOne) {
+    EXPECT_EQ(outcomeOf(num::soft::quarterPi<Ties::ToEven>()), outcomeOf(std::atan(1.0L)));
+}
+
+// The check must be able to fail: the same families with ties rounded away
+// from zero find mismatches wherever a result can be an exact tie, and none
+// where it cannot (a quotient of 64-bit significands never is one).
+TEST(SoftExtendedMutant, TiesAwayFromZeroIsCaught) {
+    constexpr int kCount = 20000;
+    auto isTieFamily = [](const char* name) {
+        return std::string(name).find("ties") != std::string::npos;
+    };
+    for (const PairCase& c : kPairCases) {
+        const Tally t = checkPairs<Ties::AwayFromZero>(c.op, c.name, c.family, kCount);
+        if (isTieFamily(c.name)) {
+            EXPECT_GT(t.mismatches, 0) << c.name;
+        } else if (c.op == Binary::Div || c.op == Binary::Compare) {
+            EXPECT_EQ(t.mismatches, 0) << t.first;
+        }
+    }
+    for (const ValueCase& c : kValueCases) {
+        const Tally t = checkValues<Ties::AwayFromZero>(c.op, c.name, c.family, kCount);
+        if (isTieFamily(c.name)) {
+            EXPECT_GT(t.mismatches, 0) << c.name;
+        }
+    }
+}
+
+#else
+
+TEST(SoftExtended, ArithmeticMatchesTheHardwareToTheBit) {
+    GTEST_SKIP() << "no x87 extended type on this CPU to compare with";
+}
+
+#endif
+
+}  // namespace
+}  // namespace wheelfit
