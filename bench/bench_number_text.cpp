@@ -32,8 +32,8 @@ void fractions(benchmark::State& state) {
     // Pitches and errors as the report shows them: 1/n for n up to 1000.
     std::vector<float> values;
     for (int n = 1; n <= 1000; ++n) {
-        values.push_back(
-            wheelfit::num::store(wheelfit::num::div(1.0L, static_cast<long double>(n))));
+        values.push_back(wheelfit::num::store(wheelfit::num::div(
+            wheelfit::num::ext(1.0f), wheelfit::num::ext(static_cast<float>(n)))));
     }
     std::size_t i = 0;
     for (auto _ : state) {

@@ -45,7 +45,7 @@ float mmPerInchOver(float v) {
 }
 
 bool isExactMatch(float achieved, float target) {
-    return num::sub(ext(achieved), ext(target)) == 0;
+    return num::sub(ext(achieved), ext(target)) == ext(0.0f);
 }
 
 double partsPerMillion(float achieved, float target) {

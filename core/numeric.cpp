@@ -1,5 +1,7 @@
 #include "core/numeric.h"
 
+#include "core/failure.h"
+
 namespace wheelfit::num {
 
 void raiseOverflow() {

@@ -1,7 +1,7 @@
 // The x87 backend of the bit-exact arithmetic: the extended type is the
 // compiler's long double with its 64-bit significand, and each primitive is one
 // hardware operation checked for a finite result. Included through
-// core/numeric.h only.
+// core/numeric.h, and by the test that holds the software type against it.
 #pragma once
 
 #include <cmath>
@@ -15,10 +15,12 @@ static_assert(std::numeric_limits<long double>::digits == 64,
 
 namespace wheelfit::num {
 
-using Ext = long double;
-
 [[noreturn]] void raiseOverflow();
 [[noreturn]] void raiseDivisionByZero();
+
+namespace x87 {
+
+using Ext = long double;
 
 inline Ext ext(float v) {
     return static_cast<Ext>(v);
@@ -75,4 +77,5 @@ inline Ext arctangentOfOne() {
     return std::atan(static_cast<Ext>(1));
 }
 
+}  // namespace x87
 }  // namespace wheelfit::num

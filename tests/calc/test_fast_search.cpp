@@ -193,9 +193,9 @@ float drawTarget(Draw& r, const GearStock& stock) {
             return r.pick<float>({1e30f, 1e20f, 1000.0f, -1000.0f});
         // About 100 inches away from some train: the bound of the best error.
         case 9:
-            return store(add(ext(p), 100.0L));
+            return store(add(ext(p), ext(100.0f)));
         case 10:
-            return store(sub(ext(p), 100.0L));
+            return store(sub(ext(p), ext(100.0f)));
         case 11:
             return store(mul(ext(p), ext(r.real(0.5f, 2.0f))));
         default:

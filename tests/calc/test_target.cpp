@@ -66,9 +66,9 @@ TEST(TargetPitchOf, ThreadsPerMmOfOneIsTheReciprocalConstant) {
               0x3D214285u);
     EXPECT_EQ(targetPitchOf(Measure::ThreadsPerMm, 1, pi), num::kInchPerMm);
     // W multiplies before it divides: pi * 3 / 25.4 rounded once.
-    EXPECT_EQ(targetPitchOf(Measure::Module, 3, pi),
-              static_cast<float>(static_cast<long double>(pi) * 3 /
-                                 static_cast<long double>(num::kMmPerInch)));
+    EXPECT_EQ(
+        targetPitchOf(Measure::Module, 3, pi),
+        num::store(num::div(num::mul(num::ext(pi), num::ext(3.0f)), num::ext(num::kMmPerInch))));
 }
 
 struct FailingCase {

@@ -17,13 +17,13 @@
 #include <random>
 #include <string>
 
-#include "console/failure.h"
-#include "console/numeric.h"
+#include "core/failure.h"
 #include "core/soft_extended.h"
 #include "tests/support/random_cases.h"
 
 #if LDBL_MANT_DIG == 64 && (defined(__x86_64__) || defined(__i386__))
 #define WHEELFIT_HAVE_X87 1
+#include "core/numeric_x87.h"
 #endif
 
 namespace wheelfit {
@@ -120,13 +120,13 @@ Outcome hardware(Binary op, Encoding x, Encoding y) {
     return guarded([&] {
         switch (op) {
             case Binary::Add:
-                return outcomeOf(num::add(a, b));
+                return outcomeOf(num::x87::add(a, b));
             case Binary::Sub:
-                return outcomeOf(num::sub(a, b));
+                return outcomeOf(num::x87::sub(a, b));
             case Binary::Mul:
-                return outcomeOf(num::mul(a, b));
+                return outcomeOf(num::x87::mul(a, b));
             case Binary::Div:
-                return outcomeOf(num::div(a, b));
+                return outcomeOf(num::x87::div(a, b));
             case Binary::Compare:
                 return comparisons(a, b);
         }
@@ -159,11 +159,11 @@ Outcome hardware(Unary op, Encoding x) {
     return guarded([&] {
         switch (op) {
             case Unary::Store:
-                return outcomeOf(num::store(a));
+                return outcomeOf(num::x87::store(a));
             case Unary::StoreDouble:
-                return outcomeOf(num::storeDouble(a));
+                return outcomeOf(num::x87::storeDouble(a));
             case Unary::Absolute:
-                return outcomeOf(num::absolute(a));
+                return outcomeOf(num::x87::absolute(a));
         }
         return Outcome{};
     });
@@ -587,7 +587,8 @@ TEST(SoftExtended, DoubleRoundingExamplesHaveTheHardwareBits) {
 }
 
 TEST(SoftExtended, QuarterPiIsTheHardwareArctangentOfOne) {
-    EXPECT_EQ(outcomeOf(num::soft::quarterPi<Ties::ToEven>()), outcomeOf(std::atan(1.0L)));
+    EXPECT_EQ(outcomeOf(num::soft::quarterPi<Ties::ToEven>()),
+              outcomeOf(num::x87::arctangentOfOne()));
 }
 
 // The check must be able to fail: the same families with ties rounded away

@@ -250,7 +250,7 @@ TEST_F(GearFileSave, TheWorkedExampleIsWrittenByteForByte) {
 TEST_F(GearFileSave, SavingThenLoadingGivesTheSameStockAndTheSameBytes) {
     GearStock& stock = rig.state.stock;
     stock.leadscrewUnit = "m";
-    stock.setLeadscrewTpi(num::store(num::div(num::ext(num::kMmPerInch), 3.0L)));
+    stock.setLeadscrewTpi(num::store(num::div(num::ext(num::kMmPerInch), num::ext(3.0f))));
     const float wheels[] = {10.5f, -3, 1e7f, 0.5f, 123456.7f, 1e-8f};
     for (int k = 1; k <= 6; ++k) stock.setWheel(k, wheels[k - 1]);
     stock.wheelCount = 6;

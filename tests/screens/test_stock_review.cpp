@@ -45,7 +45,8 @@ TEST_F(StockReview, AnyUnitButInchShowsMillimetres) {
         Rig fresh;
         testing::setExampleStock(fresh.state.stock);
         fresh.state.stock.leadscrewUnit = unit;
-        fresh.state.stock.setLeadscrewTpi(num::store(num::div(num::ext(num::kMmPerInch), 3.0L)));
+        fresh.state.stock.setLeadscrewTpi(
+            num::store(num::div(num::ext(num::kMmPerInch), num::ext(3.0f))));
         EXPECT_THROW(reviewGearStock(fresh.ctx), InputEnded);
         EXPECT_EQ(fresh.screen.rowText(4), ". . . The leadscrew pitch is: 3 mm");
         EXPECT_EQ(fresh.screen.rowText(8), " 1             20");
