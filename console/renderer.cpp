@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "console/ascii_glyphs.h"
 #include "console/cp437.h"
 
 namespace wheelfit {
@@ -13,6 +14,9 @@ constexpr std::uint8_t kDefaultAttr = 0x07;
 constexpr std::string_view kHideCursor = "\x1b[?25l";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kClearWindow = "\x1b[0m\x1b[H\x1b[2J";
+// Designates G0: the DEC special graphics (line-drawing) set, or ASCII.
+constexpr std::string_view kLineDrawingSet = "\x1b(0";
+constexpr std::string_view kAsciiSet = "\x1b(B";
 // Rewriting a few unchanged cells is shorter than addressing the next change.
 constexpr int kMaxGapRewrite = 3;
 
@@ -67,9 +71,14 @@ std::string Renderer::resize(const Screen& screen, TerminalSize size) {
 }
 
 std::string Renderer::fullRedraw(const Screen& screen) {
-    std::string out(kClearWindow);
     // After a resize or a stop the terminal may show anything: assume nothing.
-    cursorShown_ = true;
+    // The cursor is hidden while the window is redrawn and shown again after
+    // it wherever a line is being typed.
+    std::string out(kHideCursor);
+    cursorShown_ = false;
+    out += kClearWindow;
+    if (charset_ == TerminalCharset::Ascii) out += kAsciiSet;
+    lineDrawing_ = false;
     shapeKnown_ = false;
     termAttr_ = kDefaultAttr;
     termRow_ = 1;
@@ -80,6 +89,7 @@ std::string Renderer::fullRedraw(const Screen& screen) {
     } else {
         drawCells(screen, out);
         drawCursor(screen, out);
+        selectAsciiSet(out);
     }
     soundBells(screen, out);
     revision_ = screen.revision();
@@ -97,6 +107,8 @@ std::string Renderer::update(const Screen& screen) {
         if (!cells.empty() && cursorShown_) hideCursor(out);
         out += cells;
         drawCursor(screen, out);
+        // Between frames the terminal is left in ASCII, whatever interrupts.
+        selectAsciiSet(out);
     }
     soundBells(screen, out);
     revision_ = screen.revision();
@@ -130,6 +142,8 @@ int Renderer::exitRow(const Screen& screen) const {
 std::string Renderer::exitSequence(const Screen& screen) const {
     std::string out = "\x1b[0m\x1b[0 q";
     out += kShowCursor;
+    // A signal may end a frame halfway through the line-drawing set.
+    if (charset_ == TerminalCharset::Ascii) out += kAsciiSet;
     int row = tooSmall_ ? static_cast<int>(kTooSmallLines.size()) + 1 : exitRow(screen);
     int lastRow = std::max(size_.rows, 1);
     out += "\x1b[";
@@ -150,7 +164,7 @@ void Renderer::drawCells(const Screen& screen, std::string& out) {
             if (want == drawnRow[c - 1]) continue;
             moveTo(r, c, out);
             setAttr(want.attr, out);
-            cp437::appendUtf8(out, cp437::toUnicode(want.ch));
+            putGlyph(want.ch, out);
             drawnRow[c - 1] = want;
             // After the last column the terminal's cursor waits to wrap; its
             // position is not to be trusted.
@@ -168,7 +182,7 @@ void Renderer::moveTo(int row, int col, std::string& out) {
         bool sameAttr =
             std::all_of(gap, gap + n, [&](const Cell& c) { return c.attr == termAttr_; });
         if (sameAttr) {
-            for (int i = 0; i < n; ++i) cp437::appendUtf8(out, cp437::toUnicode(gap[i].ch));
+            for (int i = 0; i < n; ++i) putGlyph(gap[i].ch, out);
             termCol_ = col;
             return;
         }
@@ -180,6 +194,25 @@ void Renderer::moveTo(int row, int col, std::string& out) {
     out += 'H';
     termRow_ = row;
     termCol_ = col;
+}
+
+void Renderer::putGlyph(std::uint8_t code, std::string& out) {
+    if (charset_ == TerminalCharset::Utf8) {
+        cp437::appendUtf8(out, cp437::toUnicode(code));
+        return;
+    }
+    AsciiGlyph glyph = asciiGlyph(code);
+    if (glyph.lineDrawing != lineDrawing_) {
+        out += glyph.lineDrawing ? kLineDrawingSet : kAsciiSet;
+        lineDrawing_ = glyph.lineDrawing;
+    }
+    out += glyph.ch;
+}
+
+void Renderer::selectAsciiSet(std::string& out) {
+    if (!lineDrawing_) return;
+    out += kAsciiSet;
+    lineDrawing_ = false;
 }
 
 void Renderer::setAttr(std::uint8_t attr, std::string& out) {

@@ -6,6 +6,9 @@
 // its top left, rows 1 to 24 only: row 25 is always blank, so an 80x24 window
 // shows everything. Cells of light grey on black use the terminal's own
 // default colours, so the screen sits naturally in any colour scheme.
+//
+// Characters go out as UTF-8, or, for a terminal whose locale is not UTF-8,
+// as ASCII with the line-drawing set for the boxes (console/ascii_glyphs).
 #pragma once
 
 #include <array>
@@ -22,8 +25,14 @@ struct TerminalSize {
     bool operator==(const TerminalSize&) const = default;
 };
 
+// What the terminal's character set can show; the platform decides it from
+// the locale, so the renderer stays a function of its frames and settings.
+enum class TerminalCharset { Utf8, Ascii };
+
 class Renderer {
   public:
+    explicit Renderer(TerminalCharset charset = TerminalCharset::Utf8) : charset_(charset) {}
+
     // The smallest window that shows the whole screen.
     static constexpr TerminalSize kMinimumSize{kWindowRows, kCols};
     // Bells sounded for one frame at most, however many were rung: a flood of
@@ -51,12 +60,15 @@ class Renderer {
     void drawCells(const Screen& screen, std::string& out);
     void drawCursor(const Screen& screen, std::string& out);
     void drawTooSmallMessage(std::string& out);
+    void putGlyph(std::uint8_t code, std::string& out);
+    void selectAsciiSet(std::string& out);
     void soundBells(const Screen& screen, std::string& out);
     void moveTo(int row, int col, std::string& out);
     void setAttr(std::uint8_t attr, std::string& out);
     void hideCursor(std::string& out);
     int exitRow(const Screen& screen) const;
 
+    TerminalCharset charset_;
     TerminalSize size_;
     bool tooSmall_ = false;
     // What the terminal shows, rows 1 to 24.
@@ -70,6 +82,7 @@ class Renderer {
     int termCol_ = kUnknown;
     int termAttr_ = kUnknown;
     bool cursorShown_ = true;
+    bool lineDrawing_ = false;  // the line-drawing set is selected (ASCII output only)
     CursorShape shapeSet_ = CursorShape::Hidden;
     bool shapeKnown_ = false;
 };

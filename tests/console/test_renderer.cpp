@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/cp437.h"
@@ -42,6 +44,17 @@ class FakeTerminal {
         }
     }
 
+    // The window changes size; like a real terminal it keeps the cursor's
+    // visibility and shape.
+    void resize(int rows, int cols) {
+        rows_ = rows;
+        cols_ = cols;
+        cells_.assign(static_cast<std::size_t>(rows * cols), U' ');
+        attrs_.assign(cells_.size(), "");
+        row_ = std::min(row_, rows_);
+        col_ = std::min(col_, cols_);
+    }
+
     std::string rowText(int row) const {
         std::string out;
         for (int c = 1; c <= cols_; ++c) cp437::appendUtf8(out, at(row, c));
@@ -55,10 +68,13 @@ class FakeTerminal {
     int bells = 0;
     int clears = 0;
     int scrolls = 0;
+    int highBytes = 0;     // bytes above 127
+    int designations = 0;  // G0 character set changes
     bool cursorVisible = true;
     int cursorStyle = 0;
     int row() const { return row_; }
     int col() const { return col_; }
+    bool lineDrawing() const { return lineDrawing_; }
 
   private:
     char32_t& at(int row, int col) {
@@ -81,12 +97,15 @@ class FakeTerminal {
 
     std::size_t printable(std::string_view bytes, std::size_t i) {
         char32_t cp = static_cast<unsigned char>(bytes[i]);
+        if (cp > 0x7F) ++highBytes;
         int extra = cp >= 0xF0 ? 3 : cp >= 0xE0 ? 2 : cp >= 0xC0 ? 1 : 0;
         if (extra > 0) cp &= (0x3Fu >> extra);
         ++i;
         for (int k = 0; k < extra && i < bytes.size(); ++k, ++i) {
+            ++highBytes;
             cp = (cp << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3Fu);
         }
+        if (lineDrawing_) cp = lineDrawingGlyph(cp);
         if (pendingWrap_) {
             col_ = 1;
             lineFeed();
@@ -101,9 +120,46 @@ class FakeTerminal {
         return i;
     }
 
+    // The line and corner letters of the DEC special graphics set.
+    static char32_t lineDrawingGlyph(char32_t c) {
+        switch (c) {
+            case 'j':
+                return U'\u2518';
+            case 'k':
+                return U'\u2510';
+            case 'l':
+                return U'\u250C';
+            case 'm':
+                return U'\u2514';
+            case 'n':
+                return U'\u253C';
+            case 'q':
+                return U'\u2500';
+            case 't':
+                return U'\u251C';
+            case 'u':
+                return U'\u2524';
+            case 'v':
+                return U'\u2534';
+            case 'w':
+                return U'\u252C';
+            case 'x':
+                return U'\u2502';
+            default:
+                ADD_FAILURE() << "no line is drawn with " << static_cast<int>(c);
+                return c;
+        }
+    }
+
     std::size_t escape(std::string_view bytes, std::size_t i) {
-        EXPECT_LT(i + 1, bytes.size());
-        EXPECT_EQ(bytes[i + 1], '[') << "only CSI sequences are expected";
+        EXPECT_LT(i + 2, bytes.size());
+        if (bytes[i + 1] == '(') {
+            EXPECT_TRUE(bytes[i + 2] == '0' || bytes[i + 2] == 'B') << "G0 set " << bytes[i + 2];
+            lineDrawing_ = bytes[i + 2] == '0';
+            ++designations;
+            return i + 3;
+        }
+        EXPECT_EQ(bytes[i + 1], '[') << "only CSI sequences and G0 sets are expected";
         std::size_t j = i + 2;
         std::string params;
         while (j < bytes.size() && static_cast<unsigned char>(bytes[j]) < 0x40)
@@ -156,6 +212,7 @@ class FakeTerminal {
     int row_ = 1;
     int col_ = 1;
     bool pendingWrap_ = false;
+    bool lineDrawing_ = false;
 };
 
 class RendererTest : public ::testing::Test {
@@ -242,6 +299,7 @@ TEST_F(RendererTest, AllCodePageCharactersAreSentAsTheirUnicode) {
         }
         EXPECT_EQ(row.compare(pos, want.size(), want), 0) << "code " << code;
     }
+    EXPECT_EQ(term.designations, 0) << "a UTF-8 terminal never changes its character set";
 }
 
 TEST_F(RendererTest, BellsSoundOncePerBellSinceTheLastFrame) {
@@ -346,6 +404,107 @@ TEST_F(RendererTest, ASmallWindowGetsAMessageAndARedrawWhenItGrows) {
     term.apply(renderer.resize(screen, {25, 80}));
     EXPECT_FALSE(renderer.tooSmall());
     expectTerminalShowsModel(term);
+}
+
+TEST_F(RendererTest, TheCursorIsShownAgainAfterEveryRedrawAtAPrompt) {
+    struct Case {
+        const char* name;
+        std::vector<TerminalSize> sizes;  // the window's sizes after the first frame
+    };
+    const Case cases[] = {
+        {"too small, then large enough", {{20, 60}, {25, 80}}},
+        {"too small twice, then large enough", {{20, 60}, {10, 40}, {24, 80}}},
+        {"larger", {{40, 120}}},
+        {"the same size (stopped and continued)", {{25, 80}}},
+    };
+    for (const Case& c : cases) {
+        Screen s;
+        s.moveCursor(23, 1);
+        s.putText("Enter the letter required: ? t");
+        s.setCursorShape(CursorShape::Underline);
+        Renderer r;
+        FakeTerminal t(25, 80);
+        t.apply(r.start(s, {25, 80}));
+        ASSERT_TRUE(t.cursorVisible) << c.name;
+        for (TerminalSize size : c.sizes) {
+            t.resize(size.rows, size.cols);
+            t.apply(r.resize(s, size));
+        }
+        EXPECT_TRUE(t.cursorVisible) << c.name;
+        EXPECT_EQ(t.cursorStyle, 4) << c.name;
+        EXPECT_EQ(t.row(), 23) << c.name;
+        EXPECT_EQ(t.col(), 31) << c.name;
+        // At a key wait the cursor stays hidden through the same redraws.
+        s.setCursorShape(CursorShape::Hidden);
+        t.apply(r.update(s));
+        t.apply(r.resize(s, c.sizes.back()));
+        EXPECT_FALSE(t.cursorVisible) << c.name;
+    }
+}
+
+TEST_F(RendererTest, AsciiOutputSendsNoByteAbove127) {
+    for (int code = 0; code < 256; ++code) {
+        screen.moveCursor(1 + code / 80, 1 + code % 80);
+        screen.putChar(static_cast<std::uint8_t>(code));
+    }
+    Renderer ascii(TerminalCharset::Ascii);
+    std::string out = ascii.start(screen, {25, 80});
+    term.apply(out);
+    EXPECT_EQ(term.highBytes, 0);
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(),
+                            [](char b) { return static_cast<unsigned char>(b) <= 0x7F; }));
+    EXPECT_FALSE(term.lineDrawing()) << "a frame ends in the ASCII set";
+    std::u32string shown;
+    for (int code = 0; code < 256; ++code) {
+        std::string row = term.rowText(1 + code / 80) + std::string(80, ' ');
+        std::u32string cells;
+        for (std::size_t i = 0; i < row.size();) {
+            auto b = static_cast<unsigned char>(row[i]);
+            int extra = b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+            char32_t cp = extra ? b & (0x3Fu >> extra) : b;
+            for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (row[i + k] & 0x3Fu);
+            cells += cp;
+            i += static_cast<std::size_t>(extra) + 1;
+        }
+        shown += cells[static_cast<std::size_t>(code % 80)];
+    }
+    for (int code = 0; code < 256; ++code) {
+        char32_t cp = shown[static_cast<std::size_t>(code)];
+        bool boxLine = code >= 0xB3 && code <= 0xDA;
+        if (boxLine) {
+            EXPECT_TRUE(cp >= 0x2500 && cp <= 0x253C) << "code " << code << " drawn as a line";
+        } else {
+            EXPECT_TRUE(cp >= 0x20 && cp <= 0x7E) << "code " << code << " has an ASCII stand-in";
+        }
+    }
+    // A few stand-ins as a reader expects them.
+    const std::pair<std::uint8_t, char32_t> standIns[] = {
+        {0x82, U'e'},      {0x8E, U'A'},      {0xA4, U'n'},      {0xAB, U'?'},
+        {0xB0, U'#'},      {0xE6, U'u'},      {0xF1, U'+'},      {0xF8, U'o'},
+        {0x01, U'o'},      {0x00, U' '},      {0xCD, U'\u2500'}, {0xBA, U'\u2502'},
+        {0xC9, U'\u250C'}, {0xBB, U'\u2510'}, {0xC8, U'\u2514'}, {0xBC, U'\u2518'},
+        {0xCE, U'\u253C'}, {0xB4, U'\u2524'},
+    };
+    for (auto [code, want] : standIns) EXPECT_EQ(shown[code], want) << "code " << int{code};
+    EXPECT_NE(ascii.exitSequence(screen).find("\x1b(B"), std::string::npos)
+        << "the way out selects ASCII, whatever a signal interrupted";
+}
+
+TEST_F(RendererTest, AsciiUpdatesKeepBoxesAndTextInTheirSets) {
+    Renderer ascii(TerminalCharset::Ascii);
+    printAt(4, 14, "╔══╗ab╔╗");
+    term.apply(ascii.start(screen, {25, 80}));
+    EXPECT_EQ(term.rowText(4), "             ┌──┐ab┌┐");
+    // Changes next to box characters, close enough for the gap to be rewritten.
+    printAt(4, 16, "x");
+    printAt(4, 18, "c");
+    printAt(4, 22, "║");
+    std::string out = ascii.update(screen);
+    EXPECT_EQ(out.find("\x1b[4;18H"), std::string::npos) << "the gap is rewritten: " << out;
+    term.apply(out);
+    EXPECT_EQ(term.rowText(4), "             ┌─x┐cb┌┐│");
+    EXPECT_EQ(term.highBytes, 0);
+    EXPECT_FALSE(term.lineDrawing());
 }
 
 TEST_F(RendererTest, AResizeRedrawsEverything) {
