@@ -24,6 +24,13 @@ bool isFinalByte(std::uint8_t b) {
     return b >= 0x40 && b <= 0x7E;
 }
 
+// A device-attribute reply, "CSI ? ... c" or "CSI > ... c": the terminal's
+// answer to a request (or to a stray byte it took for one), never a key. The
+// marker is the first parameter byte, kept even when the rest overflows.
+bool isDeviceAttributes(std::string_view params, std::uint8_t final) {
+    return final == 'c' && !params.empty() && (params[0] == '?' || params[0] == '>');
+}
+
 Key functionKey(int n) {
     return Key{KeyCode::Function, static_cast<std::uint8_t>(n)};
 }
@@ -290,9 +297,9 @@ void KeyDecoder::escape(std::uint8_t b) {
     ground(b);
 }
 
+// The string is the terminal's, never a key: it goes without a trace.
 void KeyDecoder::controlString(std::uint8_t b) {
     if (state_ == State::ControlStringEsc) {
-        emit(Key::of(KeyCode::Other));
         reset();
         // ESC \ is the string terminator; any other ESC starts a new sequence.
         if (b != '\\') {
@@ -302,7 +309,6 @@ void KeyDecoder::controlString(std::uint8_t b) {
         return;
     }
     if (b == 0x07) {
-        emit(Key::of(KeyCode::Other));
         reset();
     } else if (b == kEsc) {
         state_ = State::ControlStringEsc;
@@ -323,7 +329,9 @@ void KeyDecoder::sequence(std::uint8_t b) {
             state_ = State::LinuxFn;
             return;
         }
-        if (overlong_) {
+        if (state_ == State::Csi && isDeviceAttributes(params_, b)) {
+            // The terminal identifying itself, however long the reply: no key.
+        } else if (overlong_) {
             emit(Key::of(KeyCode::Other));
         } else if (state_ == State::Csi) {
             finishCsi(b);

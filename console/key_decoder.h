@@ -36,7 +36,8 @@ class KeyDecoder {
 
   private:
     // ControlString: an OSC, DCS, APC, PM or SOS string (a terminal's reply,
-    // never a key), read to its BEL or ST and dropped as one Other.
+    // never a key), read to its BEL or ST and dropped; only one cut off by the
+    // timeout counts as a key (Other), since a person typed it (Alt+P, Alt+]).
     enum class State { Ground, Esc, Csi, Ss3, LinuxFn, Utf8, ControlString, ControlStringEsc };
 
     void ground(std::uint8_t b);

@@ -121,24 +121,30 @@ const std::vector<Case> kCases = {
     {"keypad in application mode", "\x1bOM\x1bOq\x1bOn", {k(KeyCode::Enter), ch('1'), ch('.')}},
     // Unknown or malformed sequences: one Other each, never text.
     {"mouse report", "\x1b[<0;12;5M", {k(KeyCode::Other)}},
-    {"private and intermediate", "\x1b[?1;2c\x1b[2 q", {k(KeyCode::Other), k(KeyCode::Other)}},
+    {"private and intermediate", "\x1b[?25h\x1b[2 q", {k(KeyCode::Other), k(KeyCode::Other)}},
     {"unknown final", "\x1b[99x", {k(KeyCode::Other)}},
     {"sequence cut by a control byte", "\x1b[12\r", {k(KeyCode::Other), k(KeyCode::Enter)}},
     {"sequence cut by esc", "\x1b[1\x1b[A", {k(KeyCode::Other), k(KeyCode::Up)}},
     {"cut-off csi", "\x1b[", {k(KeyCode::Other)}},
-    // Terminal reply strings: one Other each, their text never typed.
+    // Replies the program never asked for: no key at all, their text never typed.
     {"osc ended by bel",
      "\x1b]0;title\x07"
      "ab",
-     {k(KeyCode::Other), ch('a'), ch('b')}},
-    {"dcs ended by st", "\x1bPabc\x1b\\x", {k(KeyCode::Other), ch('x')}},
+     {ch('a'), ch('b')}},
+    {"dcs ended by st", "\x1bPabc\x1b\\x", {ch('x')}},
     {"apc pm sos",
      "\x1b_a\x07"
-     "\x1b^b\x07"
+     "\x1b^b\x1b\\"
      "\x1bXc\x07",
-     {k(KeyCode::Other), k(KeyCode::Other), k(KeyCode::Other)}},
-    {"osc cut by a sequence", "\x1b]0;t\x1b[A", {k(KeyCode::Other), k(KeyCode::Up)}},
-    {"cut-off osc", "\x1b]0;title", {k(KeyCode::Other)}},
+     {}},
+    {"osc cut by a sequence", "\x1b]0;t\x1b[A", {k(KeyCode::Up)}},
+    {"cut-off osc is a key typed", "\x1b]0;title", {k(KeyCode::Other)}},
+    {"primary device attributes", "\x1b[?64;1;2;6;9;15;18;21;22cx", {ch('x')}},
+    {"secondary device attributes", "\x1b[>41;380;0c", {}},
+    {"device attributes however long",
+     "\x1b[?" + std::string(200, '1') + ";2c\x1b[>" + std::string(40, ';') + "cq",
+     {ch('q')}},
+    {"rxvt shift+right is no reply", "\x1b[c", {k(KeyCode::Right)}},
     {"cut-off ss3", "\x1bO", {k(KeyCode::Other)}},
     {"cut-off csi with params", "\x1b[1;5", {k(KeyCode::Other)}},
     {"cut-off linux function key", "\x1b[[", {k(KeyCode::Other)}},
