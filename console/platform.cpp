@@ -4,10 +4,12 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 
-#include "console/key_decoder.h"
+#include "console/key_charset.h"
 #include "console/renderer.h"
+#include "console/stream_keys.h"
 #include "console/terminal.h"
 #include "console/text_dump.h"
 
@@ -20,61 +22,27 @@ using Clock = std::chrono::steady_clock;
 // asks often enough that it also does so at least every 50 ms.
 constexpr auto kRedrawInterval = std::chrono::milliseconds(30);
 
-// Keys from standard input, a terminal in raw mode or a redirected stream:
-// the same decoder serves both, so a script types exactly what a person would.
-class StreamKeys : public KeySource {
+// Standard input's bytes; only a terminal drops the keys typed ahead.
+class InputBytes : public ByteSource {
   public:
-    StreamKeys(int fd, bool tty, std::function<void()> beforeWait)
-        : fd_(fd), tty_(tty), beforeWait_(std::move(beforeWait)) {}
-
-    Key readKey() override {
-        for (;;) {
-            if (auto k = decoder_.take()) return *k;
-            if (ended_) {
-                decoder_.timeout();
-                if (auto k = decoder_.take()) return *k;
-                return Key::of(KeyCode::EndOfInput);
-            }
-            bool undecided = decoder_.undecided();
-            // Before blocking, the screen is brought up to date (after a
-            // resize too: the wait is interrupted and comes back here).
-            if (!undecided && beforeWait_) beforeWait_();
-            std::string bytes;
-            switch (terminal::readBytes(fd_, undecided ? kEscTimeoutMs : -1, bytes)) {
-                case terminal::ReadStatus::Data:
-                    decoder_.feed(bytes);
-                    break;
-                case terminal::ReadStatus::TimedOut:
-                    decoder_.timeout();
-                    break;
-                case terminal::ReadStatus::Ended:
-                    ended_ = true;
-                    break;
-                case terminal::ReadStatus::Interrupted:
-                    break;
-            }
-        }
+    InputBytes(int fd, bool tty) : fd_(fd), tty_(tty) {}
+    terminal::ReadStatus read(int timeoutMs, std::string& out) override {
+        return terminal::readBytes(fd_, timeoutMs, out);
     }
-
-    // A script's keys are all meant to be read, so only a terminal drops any.
-    void discardTypeAhead() override {
-        if (!tty_) return;
-        terminal::discardInput(fd_);
-        decoder_.clear();
+    bool discard() override {
+        if (tty_) terminal::discardInput(fd_);
+        return tty_;
     }
 
   private:
     int fd_;
     bool tty_;
-    std::function<void()> beforeWait_;
-    KeyDecoder decoder_;
-    bool ended_ = false;
 };
 
 // Standard output is a terminal: draw the screen model on it.
 class TerminalPresenter : public Presenter {
   public:
-    explicit TerminalPresenter(int fd) : fd_(fd) {}
+    TerminalPresenter(int fd, TerminalCharset charset) : fd_(fd), renderer_(charset) {}
 
     void refresh(const Screen& screen) override {
         Clock::time_point now = Clock::now();
@@ -144,18 +112,25 @@ Platform::Platform() {
     bool inputTty = terminal::isTerminal(STDIN_FILENO);
     bool outputTty = terminal::isTerminal(STDOUT_FILENO);
     interactive_ = inputTty && outputTty;
+    // Scripts and text dumps are UTF-8 whatever the locale; only a terminal
+    // is spoken to in the locale's character set.
+    TerminalEncoding encoding = terminalEncodingFor(terminal::localeCodeset());
     terminal::installSignalHandlers();
     if (inputTty) terminal::enterRawMode(STDIN_FILENO);
     std::function<void()> beforeWait;
     if (outputTty) {
-        auto presenter = std::make_unique<TerminalPresenter>(STDOUT_FILENO);
+        auto presenter = std::make_unique<TerminalPresenter>(STDOUT_FILENO, encoding.output);
         TerminalPresenter* drawer = presenter.get();
         beforeWait = [this, drawer] { drawer->draw(screen_, Clock::now()); };
         presenter_ = std::move(presenter);
     } else {
         presenter_ = std::make_unique<TextDumpPresenter>(STDOUT_FILENO);
     }
-    keys_ = std::make_unique<StreamKeys>(STDIN_FILENO, inputTty, std::move(beforeWait));
+    std::unique_ptr<KeyConverter> converter;
+    if (inputTty && !encoding.keyCharset.empty())
+        converter = KeyConverter::open(encoding.keyCharset);
+    input_ = std::make_unique<InputBytes>(STDIN_FILENO, inputTty);
+    keys_ = std::make_unique<StreamKeys>(*input_, std::move(converter), std::move(beforeWait));
 }
 
 Platform::~Platform() {

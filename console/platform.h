@@ -11,6 +11,8 @@
 
 namespace wheelfit {
 
+class ByteSource;
+
 class Platform {
   public:
     Platform();
@@ -26,6 +28,7 @@ class Platform {
 
   private:
     Screen screen_;
+    std::unique_ptr<ByteSource> input_;
     std::unique_ptr<KeySource> keys_;
     std::unique_ptr<Presenter> presenter_;
     bool interactive_ = false;

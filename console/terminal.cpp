@@ -1,5 +1,6 @@
 #include "console/terminal.h"
 
+#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -92,10 +94,42 @@ void onTerminate() {
     std::abort();
 }
 
+// The locale name the C library would take for LC_CTYPE.
+std::string_view userLocaleName() {
+    for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(var);
+        if (value != nullptr && *value != '\0') return value;
+    }
+    return "C";
+}
+
+// "language_TERRITORY.codeset@modifier" names its character set.
+std::string codesetInName(std::string_view name) {
+    std::size_t dot = name.find('.');
+    if (dot == std::string_view::npos) return {};
+    std::string_view codeset = name.substr(dot + 1);
+    return std::string(codeset.substr(0, codeset.find('@')));
+}
+
 }  // namespace
 
 bool isTerminal(int fd) {
     return ::isatty(fd) == 1;
+}
+
+std::string localeCodeset() {
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    std::string saved = current != nullptr ? current : "C";
+    std::string codeset;
+    if (std::setlocale(LC_CTYPE, "") != nullptr) {
+        codeset = ::nl_langinfo(CODESET);
+    } else {
+        codeset = codesetInName(userLocaleName());
+        if (codeset.empty()) codeset = ::nl_langinfo(CODESET);
+    }
+    // Nothing else in the program depends on the locale's character classes.
+    std::setlocale(LC_CTYPE, saved.c_str());
+    return codeset;
 }
 
 TerminalSize windowSize(int fd) {

@@ -15,6 +15,12 @@ namespace wheelfit::terminal {
 
 bool isTerminal(int fd);
 
+// The character set of the user's locale (LC_ALL, LC_CTYPE, LANG), as
+// nl_langinfo(CODESET) names it; for a locale that is not installed, the one
+// its name gives ("de_DE.ISO-8859-1"), else that of the C locale. The
+// program's own locale is left as it was.
+std::string localeCodeset();
+
 // The window's size, or 80x24 when the terminal does not say.
 TerminalSize windowSize(int fd);
 
