@@ -10,6 +10,8 @@
 #   e2e_expect_row 23 "text"    # the row, trailing blanks trimmed, exactly
 #   e2e_expect_exit 0           # the program ended with that status
 #   e2e_expect_terminal_sane    # echo and canonical mode back, cursor shown
+#   e2e_expect_cursor 23 49     # the cursor is shown at that row and column
+#   E2E_LOCALE=C e2e_start      # the program in another locale (default C.UTF-8)
 #   e2e_signal TERM; e2e_resize 60 20; e2e_stop (then e2e_start again)
 #   e2e_pass
 #
@@ -61,6 +63,7 @@ exec sleep 600
 EOF
     e2e_tmux new-session -d -s e2e -x 80 -y 25 -c "$E2E_DIR" \
         -e "E2E_BIN=$E2E_BIN" -e "E2E_DIR=$E2E_DIR" -e TERM=tmux-256color \
+        -e "LC_ALL=${E2E_LOCALE:-C.UTF-8}" \
         "sh $E2E_DIR/run.sh" </dev/null
     e2e_tmux set-option -g escape-time 0 >/dev/null
 }
@@ -130,6 +133,18 @@ e2e_expect_terminal_sane() {
     [ "$(e2e_tmux display-message -p -t "$E2E_PANE" '#{cursor_flag}')" = 1 ] ||
         e2e_fail "cursor left hidden"
 }
+
+# The cursor is visible at the row and column (counted from 1).
+e2e_expect_cursor() {
+    local want="1 $1 $2" got
+    got=$(e2e_tmux display-message -p -t "$E2E_PANE" '#{cursor_flag} #{cursor_y} #{cursor_x}')
+    read -r flag y x <<<"$got"
+    got="$flag $((y + 1)) $((x + 1))"
+    [ "$got" = "$want" ] || e2e_fail "cursor (shown row col) is '$got', expected '$want'"
+}
+
+# The pane's row as tmux holds it, with SO/SI (^N/^O) around line-drawing cells.
+e2e_row_sets() { e2e_tmux capture-pane -e -p -t "$E2E_PANE" | sed -n "${1}p" | cat -v; }
 
 # Ends the session, so that e2e_start can run the program afresh.
 e2e_stop() { e2e_tmux kill-server >/dev/null 2>&1 || true; }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A window too small for the screen asks to be enlarged; growing it again
-# redraws the screen whole. Typing goes on meanwhile.
+# redraws the screen whole, the cursor shown where the line is typed. Typing
+# goes on meanwhile.
 source "$(dirname "$0")/lib.sh" || exit 1
 e2e_init "$1"
 
@@ -18,6 +19,8 @@ e2e_type t
 
 e2e_resize 80 25
 e2e_wait_row 23 "$prompt t"
+# The line being typed has its cursor again, without another key.
+e2e_expect_cursor 23 48
 e2e_expect_row 1 ''
 e2e_expect_row 5 '             ║  Choose the calculation type required:            ║'
 
@@ -25,6 +28,7 @@ e2e_expect_row 5 '             ║  Choose the calculation type required:       
 e2e_resize 80 24
 e2e_wait_row 5 '             ║  Choose the calculation type required:            ║'
 e2e_expect_row 23 "$prompt t"
+e2e_expect_cursor 23 48
 e2e_keys BSpace
 e2e_type q
 e2e_keys Enter

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# In a locale that is not UTF-8 the terminal gets ASCII only, the boxes drawn
+# with its line-drawing set: the C locale, and an ISO 8859-1 one that is not
+# even installed (its name says the character set). Keys work as ever.
+source "$(dirname "$0")/lib.sh" || exit 1
+e2e_init "$1"
+
+printf '"i"\r\n8\r\n20\r\n25\r\n30\r\n35\r\n40\r\n' >"$E2E_DIR/GEARS.DAT"
+q51=$(printf 'q%.0s' $(seq 51))
+box_top="             ^Nl${q51}k"
+prompt='                 Enter the letter required: ?'
+
+for locale in C de_DE.ISO-8859-1; do
+    log=$E2E_DIR/output.$locale
+    : >"$log"
+    E2E_LOCALE=$locale e2e_start
+    e2e_wait_for 'Press any key to continue.'
+    # Everything sent from here on is logged; a resize redraws the whole screen.
+    e2e_tmux pipe-pane -o -t "$E2E_PANE" "cat >>'$log'"
+    e2e_resize 80 24
+    deadline=$((SECONDS + E2E_TIMEOUT))
+    until grep -q 'Press any key to continue' "$log"; do
+        [ "$SECONDS" -lt "$deadline" ] || e2e_fail "$locale: no redraw logged"
+        sleep 0.05
+    done
+    [ "$(e2e_row_sets 4)" = "$box_top" ] || e2e_fail "$locale: row 4 is '$(e2e_row_sets 4)'"
+    LC_ALL=C grep -q $'\x1b(0' "$log" || e2e_fail "$locale: the line-drawing set is never selected"
+    if LC_ALL=C grep -q '[^[:print:][:cntrl:]]' "$log"; then
+        e2e_fail "$locale: bytes above 127 sent: $(LC_ALL=C grep -o '[^[:print:][:cntrl:]]' "$log" | head -3 | od -An -tx1)"
+    fi
+    e2e_keys Enter
+    e2e_wait_row 23 "$prompt"
+    e2e_type q
+    e2e_expect_cursor 23 48
+    e2e_keys Enter
+    e2e_expect_exit 0
+    e2e_expect_terminal_sane
+    e2e_stop
+done
+e2e_pass
