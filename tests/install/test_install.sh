@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and checks the tree a Debian user
+# expects: the program in bin/, its manual page in share/man/man1/, the page
+# free of warnings, and the installed program working.
+#   test_install.sh path/to/cmake path/to/build
+set -u
+cmake=${1:?usage: $0 cmake build-dir}
+build=${2:?usage: $0 cmake build-dir}
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/wheelfit-install.XXXXXX")
+trap 'rm -rf "$prefix"' EXIT
+
+fail() {
+    echo "FAIL: install: $*"
+    exit 1
+}
+
+"$cmake" --install "$build" --prefix "$prefix" >"$prefix/install.log" 2>&1 ||
+    fail "cmake --install failed: $(cat "$prefix/install.log")"
+
+program=$prefix/bin/wheelfit
+page=$prefix/share/man/man1/wheelfit.1
+[ -x "$program" ] || fail "no program at bin/wheelfit"
+[ -f "$page" ] || fail "no manual page at share/man/man1/wheelfit.1"
+grep -q '^\.TH WHEELFIT 1 .*"wheelfit [0-9][0-9.]*"' "$page" || fail "the page names no version"
+
+# The installed program runs from anywhere: the title, a key, the menu, Q.
+work=$prefix/work
+mkdir "$work"
+printf '"i"\r\n8\r\n20\r\n25\r\n30\r\n35\r\n40\r\n' >"$work/GEARS.DAT"
+(cd "$work" && printf '\nq\n' | "$program" >screens.txt) || fail "the installed program failed"
+grep -q 'Enter the letter required' "$work/screens.txt" || fail "the installed program showed no menu"
+
+if ! command -v man >/dev/null 2>&1; then
+    echo "SKIP: install: man is not installed, the page is not checked"
+    exit 0
+fi
+warnings=$(cd "$prefix" && MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "man warns about wheelfit.1: $warnings"
+echo "PASS: install"
