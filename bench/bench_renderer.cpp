@@ -1,10 +1,12 @@
 // The terminal renderer: what a progress-line frame costs against a full
-// redraw, and the clock check that rate-limits refreshes during long work.
+// redraw, boxes in UTF-8 against ASCII with the line-drawing set, and the
+// clock check that rate-limits refreshes during long work.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <string>
 
+#include "console/cp437.h"
 #include "console/renderer.h"
 #include "console/screen.h"
 
@@ -52,6 +54,28 @@ void BM_RendererFullRedraw(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_RendererFullRedraw);
+
+// A screen of double-line boxes, drawn whole in UTF-8 (argument 0) and in
+// ASCII with the line-drawing set (argument 1).
+void BM_RendererBoxRedraw(benchmark::State& state) {
+    Screen s;
+    const std::string rule = cp437::fromUtf8("╔═════════════════════════════════════════════════╗");
+    const std::string side = cp437::fromUtf8("║  For threads per inch. . . . . . .  type T     ║");
+    for (int r = 1; r <= 21; ++r) {
+        s.moveCursor(r, 14);
+        s.printText(r == 1 || r == 21 ? rule : side, ItemEnd::Stay);
+    }
+    Renderer r(state.range(0) == 0 ? TerminalCharset::Utf8 : TerminalCharset::Ascii);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::string out = r.resize(s, {25, 80});
+        bytes += out.size();
+        benchmark::DoNotOptimize(out);
+    }
+    state.counters["bytes/frame"] =
+        benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_RendererBoxRedraw)->Arg(0)->Arg(1);
 
 void BM_RendererUnchangedFrame(benchmark::State& state) {
     Screen s = busyScreen();

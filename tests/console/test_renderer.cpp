@@ -7,6 +7,8 @@
 
 #include "console/cp437.h"
 #include "console/renderer.h"
+#include "screens/program_flow.h"
+#include "tests/support/harness.h"
 
 namespace wheelfit {
 namespace {
@@ -488,6 +490,34 @@ TEST_F(RendererTest, AsciiOutputSendsNoByteAbove127) {
     for (auto [code, want] : standIns) EXPECT_EQ(shown[code], want) << "code " << int{code};
     EXPECT_NE(ascii.exitSequence(screen).find("\x1b(B"), std::string::npos)
         << "the way out selects ASCII, whatever a signal interrupted";
+}
+
+// The title screen on a terminal that is not UTF-8: the same rows, its double
+// boxes drawn with single lines from the line-drawing set, and no byte above 127.
+TEST(AsciiRenderer, DrawsTheTitleBoxesWithTheLineDrawingSet) {
+    testing::Rig rig;
+    rig.keys.type("\r");
+    showTitle(rig.ctx);
+    Renderer ascii(TerminalCharset::Ascii);
+    std::string out = ascii.start(rig.screen, {25, 80});
+    FakeTerminal shown(25, 80);
+    shown.apply(out);
+    EXPECT_EQ(shown.highBytes, 0);
+    EXPECT_NE(out.find("\x1b(0lqqq"), std::string::npos) << "a box top from the line-drawing set";
+    const std::pair<std::string_view, std::string_view> singleOfDouble[] = {
+        {"═", "─"}, {"║", "│"}, {"╔", "┌"}, {"╗", "┐"}, {"╚", "└"}, {"╝", "┘"}};
+    int boxRows = 0;
+    for (int r = 1; r <= kWindowRows; ++r) {
+        std::string want = rig.screen.rowText(r);
+        for (auto [twin, single] : singleOfDouble) {
+            for (std::size_t at = want.find(twin); at != std::string::npos; at = want.find(twin)) {
+                want.replace(at, twin.size(), single);
+            }
+        }
+        if (want != rig.screen.rowText(r)) ++boxRows;
+        EXPECT_EQ(shown.rowText(r), want) << "row " << r;
+    }
+    EXPECT_EQ(boxRows, 14) << "the title's three boxes";
 }
 
 TEST_F(RendererTest, AsciiUpdatesKeepBoxesAndTextInTheirSets) {
