@@ -19,6 +19,16 @@ namespace {
 
 constexpr std::size_t kExitBytesMax = 128;
 constexpr std::size_t kReadChunk = 256;
+// Room for the handlers when the program's own stack is used up.
+constexpr std::size_t kSignalStackBytes = 64 * 1024;
+
+// Signals that end a process by default and mean "stop now": the terminal is
+// put back and the program ends with status 0, as every way out does.
+constexpr int kEndingSignals[] = {SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT, SIGXCPU, SIGALRM,
+                                  SIGVTALRM, SIGPROF, SIGUSR1, SIGUSR2, SIGPOLL, SIGPWR};
+// Faults of the program itself: the terminal is put back, then the signal
+// takes its default action, so a crash never looks like a clean end.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
 // Everything a signal handler needs. The exit bytes are double-buffered: the
 // presenter fills the idle buffer, then flips `activeExit`, so a handler
@@ -31,6 +41,7 @@ struct Saved {
     volatile std::sig_atomic_t exitLength[2] = {0, 0};
     volatile std::sig_atomic_t activeExit = 0;
     volatile std::sig_atomic_t resized = 0;
+    alignas(16) char signalStack[kSignalStackBytes] = {};
 };
 
 Saved& saved() {
@@ -42,13 +53,21 @@ void handle(int sig, void (*handler)(int)) {
     struct sigaction sa {};
     sa.sa_handler = handler;
     sigemptyset(&sa.sa_mask);
-    // The ending signals must not interrupt one another halfway.
-    sigaddset(&sa.sa_mask, SIGTERM);
-    sigaddset(&sa.sa_mask, SIGHUP);
-    sigaddset(&sa.sa_mask, SIGINT);
-    sigaddset(&sa.sa_mask, SIGQUIT);
-    sa.sa_flags = 0;  // no SA_RESTART: a resize wakes a waiting read
+    // The ending and crash signals must not interrupt one another halfway.
+    for (int ending : kEndingSignals) sigaddset(&sa.sa_mask, ending);
+    for (int crash : kCrashSignals) sigaddset(&sa.sa_mask, crash);
+    // No SA_RESTART: a resize wakes a waiting read. The handlers run on their
+    // own stack, so a stack overflow still gets its terminal back.
+    sa.sa_flags = SA_ONSTACK;
     ::sigaction(sig, &sa, nullptr);
+}
+
+void useSignalStack() {
+    stack_t stack{};
+    stack.ss_sp = saved().signalStack;
+    stack.ss_size = sizeof saved().signalStack;
+    stack.ss_flags = 0;
+    ::sigaltstack(&stack, nullptr);
 }
 
 // Async-signal-safe: only write(), tcsetattr() and plain memory.
@@ -68,6 +87,19 @@ void restoreFromSignal() {
 extern "C" void onEndingSignal(int) {
     restoreFromSignal();
     ::_exit(0);
+}
+
+// The terminal first, then the signal's own default action (a core dump, a
+// status that says which signal), raised again with nothing blocking it.
+extern "C" void onCrashSignal(int sig) {
+    restoreFromSignal();
+    ::signal(sig, SIG_DFL);
+    sigset_t only{};
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(sig);
+    // A fault raised by the failing instruction comes back on return.
 }
 
 extern "C" void onResize(int) {
@@ -140,11 +172,16 @@ TerminalSize windowSize(int fd) {
 
 void installSignalHandlers() {
     saved();  // built before any handler can need it
-    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) handle(sig, onEndingSignal);
+    useSignalStack();
+    for (int sig : kEndingSignals) handle(sig, onEndingSignal);
+    for (int sig : kCrashSignals) handle(sig, onCrashSignal);
     handle(SIGWINCH, onResize);
     handle(SIGTSTP, onStop);
     handle(SIGCONT, onContinue);
     ::signal(SIGPIPE, SIG_IGN);
+    // A write beyond the file-size limit then fails with EFBIG ("Disk full"),
+    // keeping the old gear file, instead of killing the program mid-save.
+    ::signal(SIGXFSZ, SIG_IGN);
     std::set_terminate(onTerminate);
 }
 

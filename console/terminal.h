@@ -24,10 +24,16 @@ std::string localeCodeset();
 // The window's size, or 80x24 when the terminal does not say.
 TerminalSize windowSize(int fd);
 
-// SIGTERM, SIGHUP, SIGINT and SIGQUIT restore the terminal and end the program
-// with status 0 (its every exit is 0); SIGWINCH notes a resize; SIGPIPE is
-// ignored, so a closed output pipe just drops output. An escaping exception
-// restores the terminal before the program aborts.
+// The signals that end a process by default restore the terminal first, on a
+// stack of their own (so a stack overflow does too): SIGTERM, SIGHUP, SIGINT,
+// SIGQUIT, SIGXCPU, SIGALRM, SIGVTALRM, SIGPROF, SIGUSR1, SIGUSR2, SIGPOLL and
+// SIGPWR then end the program with status 0 (its every exit is 0); the crash
+// signals SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP and SIGSYS are
+// raised again with their default action. Real-time signals keep theirs.
+// SIGWINCH notes a resize; SIGPIPE is ignored, so a closed output pipe just
+// drops output; SIGXFSZ is ignored, so a write past the file-size limit fails
+// as on a full disk. An escaping exception restores the terminal before the
+// program aborts.
 void installSignalHandlers();
 
 // Raw mode on `fd`: no echo, no line editing, no signals from keys (Ctrl+C
