@@ -1,6 +1,8 @@
 #include "gears/gear_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -88,8 +91,8 @@ std::string directoryOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-// The permission bits the new file gets: those of the file it replaces (a
-// rewrite in place would have kept them), else what a new file would get.
+// The permission bits the new file gets: those of the file it replaces, else
+// what a new file would get.
 mode_t newFileMode(const struct stat* old) {
     if (old != nullptr) return old->st_mode & 07777;
     mode_t mask = ::umask(0);
@@ -97,8 +100,8 @@ mode_t newFileMode(const struct stat* old) {
     return static_cast<mode_t>(0666 & ~mask);
 }
 
-// A GEARS.DAT that is a symbolic link is saved where it points, as a
-// rewrite in place would, so the link itself stays.
+// A GEARS.DAT that is a symbolic link is saved where it points, so the link
+// itself stays.
 std::string resolvedPath(const char* path) {
     struct stat link {};
     if (::lstat(path, &link) != 0 || !S_ISLNK(link.st_mode)) return path;
@@ -246,6 +249,80 @@ std::string numberLine(float value) {
     return text + "\r\n";
 }
 
+namespace {
+
+std::string baseNameOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// What a save may replace: nothing, or a regular file. Anything else (a
+// directory, a device, a FIFO, a socket) is not a gear file and must not be
+// renamed over.
+bool replaceable(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return true;
+    // A link still here did not resolve (it dangles); the save replaces it.
+    return S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
+}
+
+bool isMkstempSuffix(std::string_view s) {
+    if (s.size() != 6) return false;
+    return std::all_of(s.begin(), s.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    });
+}
+
+// The process id in a temporary name's tail "<pid>-XXXXXX", or 0 when the
+// tail is not of that form.
+pid_t ownerOf(std::string_view tail) {
+    auto dash = tail.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash > 9) return 0;
+    if (!isMkstempSuffix(tail.substr(dash + 1)) || tail[0] == '0') return 0;
+    long pid = 0;
+    for (char c : tail.substr(0, dash)) {
+        if (c < '0' || c > '9') return 0;
+        pid = pid * 10 + (c - '0');
+    }
+    return static_cast<pid_t>(pid);
+}
+
+// A process we may not signal still runs: only "no such process" is gone.
+bool processRuns(pid_t pid) {
+    return ::kill(pid, 0) == 0 || errno != ESRCH;
+}
+
+bool isLeftover(int dirFd, const std::string& name, std::string_view tail) {
+    struct stat st {};
+    if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) {
+        return false;
+    }
+    if (pid_t owner = ownerOf(tail); owner != 0) return !processRuns(owner);
+    if (!isMkstempSuffix(tail)) return false;
+    return std::time(nullptr) - st.st_mtime > kStaleTempSeconds;
+}
+
+// Removes what killed saves of `path` left beside it. Best effort: a folder
+// that cannot be listed, or a file that cannot be removed, is no failure.
+void removeLeftovers(const std::string& path) {
+    const std::string prefix = baseNameOf(path) + ".tmp-";
+    DIR* dir = ::opendir(directoryOf(path).c_str());
+    if (dir == nullptr) return;
+    const int dirFd = ::dirfd(dir);
+    std::vector<std::string> doomed;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (!name.starts_with(prefix)) continue;
+        if (isLeftover(dirFd, name, std::string_view(name).substr(prefix.size()))) {
+            doomed.push_back(name);
+        }
+    }
+    for (const std::string& name : doomed) ::unlinkat(dirFd, name.c_str(), 0);
+    ::closedir(dir);
+}
+
+}  // namespace
+
 SafeFileWriter::~SafeFileWriter() {
     discard();
 }
@@ -254,28 +331,25 @@ void SafeFileWriter::open(const char* path) {
     discard();
     path_ = resolvedPath(path);
     spoiled_ = false;
+    if (!replaceable(path_)) raiseFailure(kPathFileAccessError);
     struct stat old {};
-    bool exists = ::stat(path_.c_str(), &old) == 0;
-    if (exists) {
-        // Refuse what a rewrite in place would have refused: a directory in
-        // the way, or a file we may not write.
-        if (S_ISDIR(old.st_mode)) raiseSaveErrno(EISDIR, kPathFileAccessError);
-        if (::access(path_.c_str(), W_OK) != 0) raiseSaveErrno(errno, kPathFileAccessError);
+    const bool replacing = ::stat(path_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    // A gear file we may not write is kept as it is, though the folder would
+    // let us replace it.
+    if (replacing && ::access(path_.c_str(), W_OK) != 0) {
+        raiseSaveErrno(errno, kPathFileAccessError);
     }
-    std::string temp = path_ + ".tmp-XXXXXX";
+    removeLeftovers(path_);
+    std::string temp = path_ + ".tmp-" + std::to_string(::getpid()) + "-XXXXXX";
     std::vector<char> name(temp.begin(), temp.end());
     name.push_back('\0');
     int fd = ::mkstemp(name.data());
-    if (fd < 0) {
-        int err = errno;
-        const bool directoryRefused = err == EACCES || err == EPERM;
-        if (exists && S_ISREG(old.st_mode) && directoryRefused && openInPlace()) return;
-        raiseSaveErrno(err, kPathFileAccessError);
-    }
+    // A folder that takes no new file cannot be saved in without mixing old
+    // and new bytes, so the save fails and the old file stays.
+    if (fd < 0) raiseSaveErrno(errno, kPathFileAccessError);
     fd_ = fd;
     tempPath_ = name.data();
     ::fcntl(fd_, F_SETFD, FD_CLOEXEC);
-    const bool replacing = exists && S_ISREG(old.st_mode);
     // The new file belongs to whoever owned the old one where we may say so;
     // elsewhere it stays ours.
     if (replacing && ::fchown(fd_, old.st_uid, old.st_gid) != 0) errno = 0;
@@ -286,21 +360,8 @@ void SafeFileWriter::open(const char* path) {
     }
 }
 
-bool SafeFileWriter::openInPlace() {
-    int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return false;
-    fd_ = fd;
-    inPlace_ = true;
-    pending_.clear();
-    return true;
-}
-
 void SafeFileWriter::write(std::string_view bytes) {
     if (fd_ < 0) raiseFailure(kBadFileNameOrNumber);
-    if (inPlace_) {
-        pending_.append(bytes);
-        return;
-    }
     while (!bytes.empty()) {
         ssize_t put = ::write(fd_, bytes.data(), bytes.size());
         if (put < 0 && errno == EINTR) continue;
@@ -321,21 +382,25 @@ void SafeFileWriter::commit() {
     }
     int fd = fd_;
     fd_ = -1;
-    if (inPlace_) {
-        commitInPlace(fd);
-        return;
-    }
     if (::fsync(fd) != 0) {
         int err = errno;
         ::close(fd);
-        ::unlink(tempPath_.c_str());
-        tempPath_.clear();
+        discard();
         raiseSaveErrno(err, kDeviceIoError);
     }
-    if (::close(fd) != 0 || ::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+    if (::close(fd) != 0) {
         int err = errno;
-        ::unlink(tempPath_.c_str());
-        tempPath_.clear();
+        discard();
+        raiseSaveErrno(err, kDeviceIoError);
+    }
+    // Something other than a gear file may have taken the name meanwhile.
+    if (!replaceable(path_)) {
+        discard();
+        raiseFailure(kPathFileAccessError);
+    }
+    if (::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+        int err = errno;
+        discard();
         raiseSaveErrno(err, kDeviceIoError);
     }
     tempPath_.clear();
@@ -348,58 +413,7 @@ void SafeFileWriter::commit() {
     }
 }
 
-namespace {
-
-// Writes all of `bytes` at `offset`; false with errno set when it could not.
-bool writeAllAt(int fd, std::string_view bytes, off_t offset) {
-    while (!bytes.empty()) {
-        ssize_t put = ::pwrite(fd, bytes.data(), bytes.size(), offset);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) {
-            if (put == 0) errno = ENOSPC;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(put));
-        offset += put;
-    }
-    return true;
-}
-
-}  // namespace
-
-void SafeFileWriter::commitInPlace(int fd) {
-    inPlace_ = false;
-    const std::string bytes = std::move(pending_);
-    pending_.clear();
-    struct stat now {};
-    if (::fstat(fd, &now) != 0) {
-        int err = errno;
-        ::close(fd);
-        raiseSaveErrno(err, kDeviceIoError);
-    }
-    const auto oldSize = static_cast<std::size_t>(now.st_size);
-    // Grow first: a full disk shows here, while every old byte is intact.
-    if (bytes.size() > oldSize &&
-        !writeAllAt(fd, std::string_view(bytes).substr(oldSize), static_cast<off_t>(oldSize))) {
-        int err = errno;
-        if (::ftruncate(fd, static_cast<off_t>(oldSize)) != 0) errno = 0;
-        ::close(fd);
-        raiseSaveErrno(err, kDeviceIoError);
-    }
-    const std::size_t head = std::min(bytes.size(), oldSize);
-    if (!writeAllAt(fd, std::string_view(bytes).substr(0, head), 0) ||
-        (bytes.size() < oldSize && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) ||
-        ::fsync(fd) != 0) {
-        int err = errno;
-        ::close(fd);
-        raiseSaveErrno(err, kDeviceIoError);
-    }
-    if (::close(fd) != 0) raiseSaveErrno(errno, kDeviceIoError);
-}
-
 void SafeFileWriter::discard() {
-    inPlace_ = false;
-    pending_.clear();
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;

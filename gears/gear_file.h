@@ -67,13 +67,18 @@ std::string unitLine(std::string_view unit);
 std::string numberLine(float value);
 
 // Writes a new file beside `path` and puts it in place of `path` only when
-// every byte has reached the disk, so a failed or interrupted save leaves the
-// old file as it was. Each operation raises the failure kind of its cause;
-// destroying the writer before commit() removes the new file.
-// Where the directory takes no new file but the old file may be written, the
-// file is rewritten in place instead: the new bytes are gathered first, the
-// file is grown to their length before any old byte is overwritten (a full
-// disk then leaves it as it was), and only then overwritten and cut to size.
+// every byte has reached the disk, so whatever stops a save, `path` holds
+// either its old bytes or the new ones, never a mix. So the save needs a
+// folder that takes a new file; where it does not, the save fails and the old
+// file stays. Only a regular file (or nothing) at `path` is replaced; a link
+// to one is saved through to its target. Each operation raises the failure
+// kind of its cause; destroying the writer before commit() removes the new
+// file.
+//
+// The new file is named `path`.tmp-<process id>-XXXXXX. Opening also removes
+// what killed saves left beside `path`: such files of processes that no
+// longer run, and the older form `path`.tmp-XXXXXX (no process id) once it is
+// more than kStaleTempSeconds old. A running instance's file is never touched.
 class SafeFileWriter {
   public:
     SafeFileWriter() = default;
@@ -94,15 +99,15 @@ class SafeFileWriter {
 
   private:
     void discard();
-    bool openInPlace();
-    void commitInPlace(int fd);
 
     std::string path_;
-    bool inPlace_ = false;
-    std::string pending_;  // the new bytes, when rewriting in place
     std::string tempPath_;
     int fd_ = -1;
     bool spoiled_ = false;
 };
+
+// How old a temporary file without a process id must be before a save takes
+// it for a leftover.
+inline constexpr long kStaleTempSeconds = 10 * 60;
 
 }  // namespace wheelfit::gearfile

@@ -2,10 +2,14 @@
 // that a failed save never costs the stock that was on disk.
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <optional>
 #include <random>
 
@@ -366,10 +370,12 @@ TEST_F(GearFileSave, AFailedCreateIsNamedInTheNotice) {
 
 // Saves `stock` as a user who may not write the directory (as root, nobody
 // in a child process; otherwise this user, with the directory made
-// read-only). `fileWritable` says whether that user may write GEARS.DAT.
-// Returns 0 when the notice's reason row reads `notice` ("" for no notice).
+// read-only). `fileWritable` says whether that user may write GEARS.DAT;
+// `firstRun` saves in the state of a run that began on the first-run path.
+// Returns 0 when the notice's reason row reads `notice` ("" for no notice),
+// or, after a first run, when the report names `notice` in the save's line.
 int saveWithoutDirectoryWrite(const TempDir& dir, const GearStock& stock, bool fileWritable,
-                              const std::string& notice, rlim_t sizeLimit = RLIM_INFINITY) {
+                              const std::string& notice, bool firstRun = false) {
     const std::string file = (dir.path() / kGearFileName).string();
     if (geteuid() == 0) {
         chmod(dir.path().c_str(), 0755);
@@ -382,11 +388,16 @@ int saveWithoutDirectoryWrite(const TempDir& dir, const GearStock& stock, bool f
         Rig rig;
         rig.state.stock = stock;
         rig.keys.type("k");
-        {
-            std::optional<FileSizeLimit> limit;
-            if (sizeLimit != RLIM_INFINITY) limit.emplace(sizeLimit);
-            saveGearStock(rig.ctx);
+        if (firstRun) {
+            testing::enterHandlingState(rig);
+            try {
+                saveGearStock(rig.ctx);
+            } catch (const ProgramEnd&) {
+                return testing::screenHasRowStarting(rig.screen, notice) ? 0 : 3;
+            }
+            return 4;
         }
+        saveGearStock(rig.ctx);
         const std::string shown = rig.presenter.waits.empty() ? "" : rig.presenter.waits[0].row(12);
         return shown == notice ? 0 : 1;
     });
@@ -394,30 +405,33 @@ int saveWithoutDirectoryWrite(const TempDir& dir, const GearStock& stock, bool f
     return outcome;
 }
 
-TEST_F(GearFileSave, AReadOnlyDirectoryWithAWritableFileIsRewrittenInPlace) {
-    // Longer and shorter than the old file: the rewrite grows and cuts it.
+// A folder that takes no new file cannot be saved in without writing over
+// the old bytes, which a kill halfway would mix with the new: the save fails
+// and the old file stays byte for byte, however long it is.
+TEST_F(GearFileSave, AReadOnlyDirectoryWithAWritableFileKeepsTheOldFile) {
     for (const std::string& old :
          {std::string("\"m\"\r\n4\r\n"),
           std::string("\"m\"\r\n4\r\n10\r\n20\r\n30\r\n40\r\n5\r\n6\r\n")}) {
         dir.write(kGearFileName, old);
         GearStock stock;
         testing::setExampleStock(stock);
-        EXPECT_EQ(saveWithoutDirectoryWrite(dir, stock, true, ""), 0) << "no notice";
-        EXPECT_EQ(fileNow(), kExampleGearFile);
+        EXPECT_EQ(saveWithoutDirectoryWrite(
+                      dir, stock, true, "                      ║  Permission denied.          ║"),
+                  0);
+        EXPECT_EQ(fileNow(), old);
         EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{kGearFileName});
     }
 }
 
-TEST_F(GearFileSave, ARewriteInPlaceThatCannotGrowKeepsTheOldFile) {
-    const std::string old = "\"m\"\r\n4\r\n";
-    dir.write(kGearFileName, old);
+// The first run's folder may not take the new file either: its save ends
+// the run with the report, as any failure after the first-run path does.
+TEST_F(GearFileSave, AReadOnlyDirectoryOnTheFirstRunEndsWithTheReport) {
     GearStock stock;
     testing::setExampleStock(stock);
-    EXPECT_EQ(saveWithoutDirectoryWrite(dir, stock, true,
-                                        "                      ║  Disk full.                  ║",
-                                        old.size() + 4),
+    EXPECT_EQ(saveWithoutDirectoryWrite(dir, stock, false,
+                                        "Permission denied in line 105 of module WHEELFIT", true),
               0);
-    EXPECT_EQ(fileNow(), old);
+    EXPECT_TRUE(namesIn(dir.path()).empty());
 }
 
 TEST_F(GearFileSave, AReadOnlyDirectoryAndFileKeepTheOldFile) {
@@ -465,6 +479,135 @@ TEST_F(GearFileSave, AFailureAfterTheFirstRunPathEndsWithTheReport) {
             reported = true;
     }
     EXPECT_TRUE(reported);
+}
+
+// ---- What a save may replace -----------------------------------------------
+
+struct NotAGearFile {
+    const char* name;
+    // Puts something other than a regular file at GEARS.DAT (or where it
+    // links to) in `dir`; returns what should still be there afterwards.
+    std::filesystem::path (*make)(const TempDir& dir);
+};
+
+void PrintTo(const NotAGearFile& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::filesystem::path makeFifo(const std::filesystem::path& at) {
+    EXPECT_EQ(mkfifo(at.c_str(), 0644), 0);
+    return at;
+}
+
+std::filesystem::path makeSocket(const std::filesystem::path& at) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", at.c_str());
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    close(fd);
+    return at;
+}
+
+std::filesystem::path linkToGearFile(const TempDir& dir, const std::filesystem::path& target) {
+    std::filesystem::create_symlink(target.filename(), dir.path() / kGearFileName);
+    return target;
+}
+
+const NotAGearFile kNotGearFiles[] = {
+    {"AFifo", [](const TempDir& dir) { return makeFifo(dir.path() / kGearFileName); }},
+    {"ALinkToAFifo",
+     [](const TempDir& dir) { return linkToGearFile(dir, makeFifo(dir.path() / "pipe")); }},
+    {"ASocket", [](const TempDir& dir) { return makeSocket(dir.path() / kGearFileName); }},
+    {"ALinkToADirectory",
+     [](const TempDir& dir) {
+         std::filesystem::create_directory(dir.path() / "folder");
+         return linkToGearFile(dir, dir.path() / "folder");
+     }},
+};
+
+class SaveOverNonFile : public ::testing::TestWithParam<NotAGearFile> {};
+
+// A device, FIFO, socket or directory at GEARS.DAT (or behind its link) is
+// no gear file: the save refuses with the notice and changes nothing there.
+TEST_P(SaveOverNonFile, FailsWithPathFileAccessErrorAndChangesNothing) {
+    TempDir dir;
+    const std::filesystem::path kept = GetParam().make(dir);
+    const auto typeBefore = std::filesystem::symlink_status(kept).type();
+    const std::vector<std::string> namesBefore = namesIn(dir.path());
+    Rig rig;
+    testing::setExampleStock(rig.state.stock);
+    rig.keys.type("k");
+    saveGearStock(rig.ctx);
+    EXPECT_EQ(std::filesystem::symlink_status(kept).type(), typeBefore);
+    EXPECT_EQ(namesIn(dir.path()), namesBefore);
+    ASSERT_EQ(rig.presenter.waits.size(), 1u);
+    EXPECT_EQ(rig.presenter.waits[0].row(12),
+              "                      ║  Path/File access error.     ║");
+}
+
+INSTANTIATE_TEST_SUITE_P(GearFileSave, SaveOverNonFile, ::testing::ValuesIn(kNotGearFiles),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// ---- What killed saves leave behind ----------------------------------------
+
+// A process id that no longer runs: a child that has ended and been reaped.
+pid_t endedProcess() {
+    pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+void ageFile(const std::filesystem::path& file, std::chrono::seconds age) {
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - age);
+}
+
+TEST_F(GearFileSave, ASaveRemovesWhatKilledSavesLeftAndNothingElse) {
+    using namespace std::chrono_literals;
+    dir.write(kGearFileName, "\"m\"\r\n4\r\n");
+    const std::string dead = std::to_string(endedProcess());
+    const std::string running = std::to_string(getppid());
+    const std::vector<std::string> leftovers = {
+        "GEARS.DAT.tmp-" + dead + "-aZ09xY",  // its process has ended
+        "GEARS.DAT.tmp-Q7rT2b",               // without a process id, 11 minutes old
+    };
+    const std::vector<std::string> kept = {
+        "GEARS.DAT.tmp-" + running + "-aZ09xY",  // an instance that still runs
+        "GEARS.DAT.tmp-Hk3Lm9",                  // without a process id, 9 minutes old
+        "GEARS.DAT.tmp-" + dead + "-toolong1",   // not a name a save makes
+        "GEARS.DAT.bak",
+        "OTHER.DAT.tmp-" + dead + "-aZ09xY",
+    };
+    for (const std::string& name : leftovers) dir.write(name, "\"i\"\r\n");
+    for (const std::string& name : kept) dir.write(name, "\"i\"\r\n");
+    ageFile(dir.path() / "GEARS.DAT.tmp-Q7rT2b", 11min);
+    ageFile(dir.path() / "GEARS.DAT.tmp-Hk3Lm9", 9min);
+    // A folder of a leftover's name is not the program's.
+    const std::string folder = "GEARS.DAT.tmp-" + dead + "-f0lder";
+    std::filesystem::create_directory(dir.path() / folder);
+
+    testing::setExampleStock(rig.state.stock);
+    saveGearStock(rig.ctx);
+
+    std::vector<std::string> expected = kept;
+    expected.push_back(folder);
+    expected.push_back(kGearFileName);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesIn(dir.path()), expected);
+    EXPECT_EQ(fileNow(), kExampleGearFile);
+}
+
+TEST_F(GearFileSave, LeftoversBesideALinksTargetAreRemovedThere) {
+    std::filesystem::create_directory(dir.path() / "store");
+    dir.write("store/lathe.dat", "\"m\"\r\n4\r\n");
+    std::filesystem::create_symlink("store/lathe.dat", dir.path() / kGearFileName);
+    const std::string leftover = "lathe.dat.tmp-" + std::to_string(endedProcess()) + "-aZ09xY";
+    dir.write("store/" + leftover, "\"i\"\r\n");
+    testing::setExampleStock(rig.state.stock);
+    saveGearStock(rig.ctx);
+    EXPECT_EQ(namesIn(dir.path() / "store"), std::vector<std::string>{"lathe.dat"});
+    EXPECT_EQ(dir.read("store/lathe.dat"), kExampleGearFile);
 }
 
 }  // namespace
