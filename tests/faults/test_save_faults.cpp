@@ -13,7 +13,7 @@
 #include <regex>
 #include <thread>
 
-#include "gears/gear_file.h"
+#include "screens/stock_file.h"
 #include "tests/gears/gears_test_support.h"
 #include "tests/support/io_seam.h"
 
