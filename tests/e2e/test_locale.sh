@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # In a locale that is not UTF-8 the terminal gets ASCII only, the boxes drawn
 # with its line-drawing set: the C locale, and an ISO 8859-1 one that is not
-# even installed (its name says the character set). Keys work as ever.
+# even installed (its name says the character set). Keys work as ever, and
+# the ISO 8859-1 locale's letters are typable.
 source "$(dirname "$0")/lib.sh" || exit 1
 e2e_init "$1"
 
@@ -30,7 +31,15 @@ for locale in C de_DE.ISO-8859-1; do
     fi
     e2e_keys Enter
     e2e_wait_row 23 "$prompt"
+    # é and Ç as an ISO 8859-1 keyboard sends them: typable (shown by their
+    # stand-ins) there, malformed UTF-8 and refused in the C locale.
+    e2e_tmux send-keys -t "$E2E_PANE" -H e9 c7
+    if [ "$locale" != C ]; then
+        e2e_wait_row 23 "$prompt eC"
+        e2e_keys BSpace BSpace
+    fi
     e2e_type q
+    e2e_wait_row 23 "$prompt q"
     e2e_expect_cursor 23 48
     e2e_keys Enter
     e2e_expect_exit 0
