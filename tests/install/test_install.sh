@@ -34,6 +34,6 @@ if ! command -v man >/dev/null 2>&1; then
     echo "SKIP: install: man is not installed, the page is not checked"
     exit 0
 fi
-warnings=$(cd "$prefix" && MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+warnings=$(cd "$prefix" && LC_ALL=C MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "man warns about wheelfit.1: $warnings"
 echo "PASS: install"
