@@ -7,13 +7,7 @@ namespace wheelfit {
 enum class Next {
     Start,
     Menu,
-    CalcThreadsPerInch,  // T
-    CalcThreadsPerMm,    // M
-    CalcPitchInches,     // I
-    CalcPitchMm,         // P
-    CalcDiametralPitch,  // D
-    CalcModule,          // W
-    ReviewStock,         // C
+    MenuChoice,  // the screen of the menu row whose letter was answered
     EnterStock,
     FirstRunHelp,
     End,

@@ -15,22 +15,66 @@ namespace {
 
 constexpr const char* kMenuPrompt = "                 Enter the letter required: ";
 
-struct MenuChoice {
-    std::string_view upper;
-    std::string_view lower;
-    Next next;
+// One row of the menu box; a row with a letter offers the screen its runner
+// starts.
+struct MenuRow {
+    const char* text;
+    char letter;  // upper case; 0 for a row that offers nothing
+    Next (*run)(Context&);
 };
 
-constexpr std::array<MenuChoice, 8> kMenuChoices = {{
-    {"T", "t", Next::CalcThreadsPerInch},
-    {"M", "m", Next::CalcThreadsPerMm},
-    {"I", "i", Next::CalcPitchInches},
-    {"P", "p", Next::CalcPitchMm},
-    {"D", "d", Next::CalcDiametralPitch},
-    {"W", "w", Next::CalcModule},
-    {"C", "c", Next::ReviewStock},
-    {"Q", "q", Next::End},
+template <Measure measure>
+Next calculate(Context& ctx) {
+    return runCalculation(ctx, measure);
+}
+
+Next quit(Context&) {
+    return Next::End;
+}
+
+// Every row between the box's top and bottom, blank rows included.
+constexpr std::array<MenuRow, 16> kMenuRows = {{
+    {"             ║  Choose the calculation type required:            ║", 0, nullptr},
+    {kWideBoxBlank, 0, nullptr},
+    {kWideBoxBlank, 0, nullptr},
+    {"             ║   For threads per inch. . . . . . .  type T       ║", 'T',
+     calculate<Measure::ThreadsPerInch>},
+    {"             ║   For threads per millimetre. . . .  type M       ║", 'M',
+     calculate<Measure::ThreadsPerMm>},
+    {kWideBoxBlank, 0, nullptr},
+    {"             ║   For thread pitch in inches. . . .  type I       ║", 'I',
+     calculate<Measure::PitchInches>},
+    {"             ║   For thread pitch in millimetres .  type P       ║", 'P',
+     calculate<Measure::PitchMm>},
+    {kWideBoxBlank, 0, nullptr},
+    {"             ║   For diametral pitch for worms . .  type D       ║", 'D',
+     calculate<Measure::DiametralPitch>},
+    {"             ║   For module pitch for worms. . . .  type W       ║", 'W',
+     calculate<Measure::Module>},
+    {kWideBoxBlank, 0, nullptr},
+    {kWideBoxBlank, 0, nullptr},
+    {"             ║   To change the gears used. . . . .  type C       ║", 'C', reviewGearStock},
+    {kWideBoxBlank, 0, nullptr},
+    {"             ║   To quit programme . . . . . . . .  type Q       ║", 'Q', quit},
 }};
+
+// The row whose letter the answer is, in either case; nullptr for none.
+const MenuRow* chosenRow(std::string_view answer) {
+    if (answer.size() != 1) return nullptr;
+    const char typed = answer.front();
+    for (const MenuRow& row : kMenuRows) {
+        if (row.letter != 0 && (typed == row.letter || typed == row.letter - 'A' + 'a')) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+// The screen of the row the menu's answer chose.
+Next runChosen(Context& ctx) {
+    const MenuRow* row = chosenRow(ctx.state.menuAnswer);
+    return row == nullptr ? Next::Menu : row->run(ctx);
+}
 
 Next runScreen(Context& ctx, Next screen) {
     switch (screen) {
@@ -38,20 +82,8 @@ Next runScreen(Context& ctx, Next screen) {
             return startProgram(ctx);
         case Next::Menu:
             return runMainMenu(ctx);
-        case Next::CalcThreadsPerInch:
-            return runCalculation(ctx, Measure::ThreadsPerInch);
-        case Next::CalcThreadsPerMm:
-            return runCalculation(ctx, Measure::ThreadsPerMm);
-        case Next::CalcPitchInches:
-            return runCalculation(ctx, Measure::PitchInches);
-        case Next::CalcPitchMm:
-            return runCalculation(ctx, Measure::PitchMm);
-        case Next::CalcDiametralPitch:
-            return runCalculation(ctx, Measure::DiametralPitch);
-        case Next::CalcModule:
-            return runCalculation(ctx, Measure::Module);
-        case Next::ReviewStock:
-            return reviewGearStock(ctx);
+        case Next::MenuChoice:
+            return runChosen(ctx);
         case Next::EnterStock:
             return enterGearStock(ctx);
         case Next::FirstRunHelp:
@@ -106,31 +138,12 @@ Next runMainMenu(Context& ctx) {
     s.achievedPitch = 0;
     s.achievedTpi = 0;
     printEmptyLines(ctx, 3);
-    printLines(ctx, {
-                        kWideBoxTop,
-                        "             ║  Choose the calculation type required:            ║",
-                        kWideBoxBlank,
-                        kWideBoxBlank,
-                        "             ║   For threads per inch. . . . . . .  type T       ║",
-                        "             ║   For threads per millimetre. . . .  type M       ║",
-                        kWideBoxBlank,
-                        "             ║   For thread pitch in inches. . . .  type I       ║",
-                        "             ║   For thread pitch in millimetres .  type P       ║",
-                        kWideBoxBlank,
-                        "             ║   For diametral pitch for worms . .  type D       ║",
-                        "             ║   For module pitch for worms. . . .  type W       ║",
-                        kWideBoxBlank,
-                        kWideBoxBlank,
-                        "             ║   To change the gears used. . . . .  type C       ║",
-                        kWideBoxBlank,
-                        "             ║   To quit programme . . . . . . . .  type Q       ║",
-                        kWideBoxBottom,
-                        "",
-                    });
+    printSource(ctx, kWideBoxTop);
+    for (const MenuRow& row : kMenuRows) printSource(ctx, row.text);
+    printSource(ctx, kWideBoxBottom);
+    printEmptyLines(ctx, 1);
     s.menuAnswer = ctx.console.inputText(kMenuPrompt, true);
-    for (const MenuChoice& choice : kMenuChoices) {
-        if (s.menuAnswer == choice.upper || s.menuAnswer == choice.lower) return choice.next;
-    }
+    if (chosenRow(s.menuAnswer) != nullptr) return Next::MenuChoice;
     showBadChoice(ctx);
     return Next::Menu;
 }
