@@ -54,22 +54,30 @@ void BM_PlainLoop(benchmark::State& state) {
     }
 }
 
+// Today's fast search, the baseline later searches are measured against.
+// Argument 1 is its most threads.
 void BM_FastSearch(benchmark::State& state) {
     const Setting s = setting(static_cast<int>(state.range(0)));
-    const auto first = fastSearch(s.stock, s.target, SearchValues{});
+    const int threads = static_cast<int>(state.range(1));
+    const auto first = fastSearch(s.stock, s.target, SearchValues{}, threads);
     if (!first || first->exactMatch) {
         state.SkipWithError("the setting must be searchable and have no exact match");
         return;
     }
     for (auto _ : state) {
-        auto out = fastSearch(s.stock, s.target, SearchValues{});
+        auto out = fastSearch(s.stock, s.target, SearchValues{}, threads);
         benchmark::DoNotOptimize(out);
     }
 }
 
 // Argument 0: the workshop set; 1: random teeth.
 BENCHMARK(BM_PlainLoop)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FastSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FastSearch)
+    ->Args({0, kFastSearchThreads})
+    ->Args({1, kFastSearchThreads})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace wheelfit

@@ -45,7 +45,6 @@ using num::Ext;
 constexpr float kMagnitudeLimit = 1e36f;
 // The single-precision counter stops here: 2^24 + 1 rounds back to 2^24.
 constexpr std::int64_t kCounterCeiling = std::int64_t{1} << 24;
-constexpr int kMaxThreads = 4;
 // Below this many wheels one thread is quicker than starting more.
 constexpr int kThreadedWheels = 24;
 
@@ -223,11 +222,11 @@ class GroupSearch {
 
 // The first drivers are handed out in ascending order; once one of them holds
 // an exact match no later one can matter, since a match is the least key.
-Candidate searchAll(const WheelTable& table, float target) {
+Candidate searchAll(const WheelTable& table, float target, int maxThreads) {
     const int n = table.wheelCount();
     const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    const int threads =
-        n >= kThreadedWheels ? static_cast<int>(std::min<unsigned>(kMaxThreads, hardware)) : 1;
+    const auto most = static_cast<unsigned>(std::max(1, maxThreads));
+    const int threads = n >= kThreadedWheels ? static_cast<int>(std::min(most, hardware)) : 1;
     std::atomic<int> nextFirstDriver{1};
     std::atomic<int> exactFirstDriver{n + 1};
     auto work = [&](Candidate& result) {
@@ -285,7 +284,7 @@ WheelTrain trainOf(const GearStock& stock, int a, int b, int c, int d) {
 }  // namespace
 
 std::optional<SearchOutcome> fastSearch(const GearStock& stock, float target,
-                                        const SearchValues& before) {
+                                        const SearchValues& before, int maxThreads) {
     SearchOutcome out;
     out.values = before;
     out.values.trainsTried = 0;
@@ -302,7 +301,7 @@ std::optional<SearchOutcome> fastSearch(const GearStock& stock, float target,
     const float lead = stock.leadscrewTpi();
     const bool mirrored = lead < 0;
     const WheelTable table(stock, n, mirrored ? -lead : lead);
-    const Candidate best = searchAll(table, mirrored ? -target : target);
+    const Candidate best = searchAll(table, mirrored ? -target : target, maxThreads);
 
     SearchValues& v = out.values;
     if (best.found && best.error == 0) {

@@ -430,6 +430,25 @@ TEST(FastSearch, ThreadedSearchStopsAtTheFirstMatch) {
     }
 }
 
+// The thread count is a setting of speed alone: one thread or many, with a
+// match early or late, the outcome is the same.
+TEST(FastSearch, EveryThreadCountGivesTheSameOutcome) {
+    Draw r{std::mt19937_64(111)};
+    for (int i = 0; i < 6; ++i) {
+        std::vector<float> wheels;
+        for (int k = 0; k < 40; ++k) wheels.push_back(static_cast<float>(r.uniform(20, 80)));
+        const GearStock stock = stockOf(8, wheels);
+        const float target = pitchOfSomeTrain(r, stock, i % 2 == 0, i % 3 == 0);
+        const SearchValues before = drawBefore(r);
+        const auto one = fastSearch(stock, target, before, 1);
+        ASSERT_TRUE(one.has_value()) << "case " << i;
+        for (int threads : {2, 3, kFastSearchThreads}) {
+            EXPECT_EQ(fastSearch(stock, target, before, threads), one)
+                << "case " << i << ", " << threads << " threads";
+        }
+    }
+}
+
 TEST(FastSearch, SaturatedCountWithoutMatch) {
     const GearStock stock = stockOf(8, workshopSet(70, 7));
     const float target = 0.0123456f;
