@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "calc/report_figures.h"
+#include "tests/support/case_names.h"
 
 namespace wheelfit {
 namespace {
@@ -38,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
         // from zero: the binary 2.675 lies just below 2.675.
         FieldCase{2.675, "     2.68"}, FieldCase{1.005, "     1.01"}, FieldCase{0.005, "     0.01"},
         FieldCase{-0.005, "    -0.01"}, FieldCase{0.0049999, "     0.00"},
-        FieldCase{0.125, "     0.13"}, FieldCase{-2.345, "    -2.35"}));
+        FieldCase{0.125, "     0.13"}, FieldCase{-2.345, "    -2.35"}),
+    testing::NameFrom<&FieldCase::figure>{});
 
 }  // namespace
 }  // namespace wheelfit

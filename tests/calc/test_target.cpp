@@ -4,12 +4,40 @@
 
 #include <bit>
 #include <cstdint>
+#include <string>
 
 #include "screens/target_entry.h"
 #include "tests/support/calc_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace wheelfit {
 namespace {
+
+std::string measureName(Measure m) {
+    switch (m) {
+        case Measure::ThreadsPerInch:
+            return "ThreadsPerInch";
+        case Measure::ThreadsPerMm:
+            return "ThreadsPerMm";
+        case Measure::PitchInches:
+            return "PitchInches";
+        case Measure::PitchMm:
+            return "PitchMm";
+        case Measure::DiametralPitch:
+            return "DiametralPitch";
+        case Measure::Module:
+            return "Module";
+    }
+    return "Unknown";
+}
+
+// Names a case by its measure and what was typed.
+struct MeasureAndTyped {
+    template <class Info>
+    std::string operator()(const Info& c) const {
+        return testing::caseName(measureName(c.param.measure) + c.param.typed, c.index);
+    }
+};
 
 struct TargetCase {
     Measure measure;
@@ -58,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Negative entries are taken as they are.
                       TargetCase{Measure::ThreadsPerInch, "-4\r",
                                  "                 Enter required threads per inch: ? -4", -0.25,
-                                 &ProgramState::enteredThreadsPerInch, -4}));
+                                 &ProgramState::enteredThreadsPerInch, -4}),
+    MeasureAndTyped{});
 
 TEST(TargetPitchOf, ThreadsPerMmOfOneIsTheReciprocalConstant) {
     const float pi = num::piFromArctangent();
@@ -101,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FailingCase{Measure::ThreadsPerMm, "0\r", kDivisionByZero, 30},
                       FailingCase{Measure::DiametralPitch, "0\r", kDivisionByZero, 60},
                       FailingCase{Measure::ThreadsPerInch, "1E-39\r", kOverflow, 20},
-                      FailingCase{Measure::DiametralPitch, "1E-39\r", kOverflow, 60}));
+                      FailingCase{Measure::DiametralPitch, "1E-39\r", kOverflow, 60}),
+    MeasureAndTyped{});
 
 TEST(EnterTarget, ZeroForPitchOrModuleIsNoFailure) {
     for (Measure m : {Measure::PitchInches, Measure::PitchMm, Measure::Module}) {

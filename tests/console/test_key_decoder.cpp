@@ -6,6 +6,7 @@
 
 #include "console/cp437.h"
 #include "console/key_decoder.h"
+#include "tests/support/case_names.h"
 
 namespace wheelfit {
 namespace {
@@ -190,13 +191,7 @@ TEST_P(KeyDecoderTable, DecodesByteByByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sequences, KeyDecoderTable, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& param) {
-                             std::string name;
-                             for (const char* p = param.param.name; *p; ++p) {
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             }
-                             return name + "_" + std::to_string(param.index);
-                         });
+                         testing::NamedCase{});
 
 TEST(KeyDecoder, EscWaitsForTheTimeoutBeforeItCounts) {
     KeyDecoder d;

@@ -7,6 +7,7 @@
 #include "console/presenter.h"
 #include "console/screen.h"
 #include "core/failure.h"
+#include "tests/support/case_names.h"
 #include "tests/support/scripted_keys.h"
 
 namespace wheelfit {
@@ -165,7 +166,8 @@ TEST_P(NumberAnswers, AcceptOrRedo) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, NumberAnswers, ::testing::ValuesIn(kNumberAnswers));
+INSTANTIATE_TEST_SUITE_P(Table, NumberAnswers, ::testing::ValuesIn(kNumberAnswers),
+                         testing::NameFrom<&NumberAnswer::typed>{});
 
 struct TextAnswer {
     const char* typed;
@@ -207,7 +209,8 @@ TEST_P(TextAnswers, TextRule) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TextAnswers, ::testing::ValuesIn(kTextAnswers));
+INSTANTIATE_TEST_SUITE_P(Table, TextAnswers, ::testing::ValuesIn(kTextAnswers),
+                         testing::NameFrom<&TextAnswer::typed>{});
 
 // Each editing key: the keys, then what the row shows just before Enter (the
 // row keeps it) and the text returned.

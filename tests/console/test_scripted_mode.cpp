@@ -64,7 +64,7 @@ ProgramRun runScripted(const std::string& typed, const fs::path& dir) {
 class ScriptedMode : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!fs::exists(programPath())) GTEST_SKIP() << "no program at " << programPath();
+        if (!fs::exists(programPath())) FAIL() << "no program at " << programPath();
         dir_.write("GEARS.DAT", testing::kExampleGearFile);
     }
     testing::TempDir dir_;

@@ -8,6 +8,7 @@
 
 #include "core/failure.h"
 #include "core/number_parse.h"
+#include "tests/support/case_names.h"
 
 namespace wheelfit {
 namespace {
@@ -118,7 +119,8 @@ TEST_P(ParseValue, GivesValueAndEnd) {
     EXPECT_EQ(r.end, c.end) << '"' << c.text << '"';
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ParseValue, ::testing::ValuesIn(kValues));
+INSTANTIATE_TEST_SUITE_P(Table, ParseValue, ::testing::ValuesIn(kValues),
+                         testing::NameFrom<&ParseCase::text>{});
 
 struct FailCase {
     std::string_view text;
@@ -160,7 +162,8 @@ TEST_P(ParseFailure, RaisesTheKind) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ParseFailure, ::testing::ValuesIn(kFailures));
+INSTANTIATE_TEST_SUITE_P(Table, ParseFailure, ::testing::ValuesIn(kFailures),
+                         testing::NameFrom<&FailCase::text>{});
 
 TEST(ParseStart, ReadsFromThePositionGiven) {
     ParsedNumber r = parseNumber("20,25,30", 3);

@@ -8,6 +8,7 @@
 
 #include "core/number_text.h"
 #include "core/numeric.h"
+#include "tests/support/case_names.h"
 
 namespace wheelfit {
 namespace {
@@ -80,7 +81,8 @@ TEST_P(SingleNumberText, MatchesTheWrittenForm) {
         << "value bits 0x" << std::hex << std::bit_cast<std::uint32_t>(c.value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SingleNumberText, ::testing::ValuesIn(kSingleCases));
+INSTANTIATE_TEST_SUITE_P(Table, SingleNumberText, ::testing::ValuesIn(kSingleCases),
+                         testing::NameFrom<&SingleCase::text>{});
 
 TEST(SingleNumberTextLength, NeverLongerThanThirteen) {
     // Sweep the whole exponent range with a few mantissas each.
@@ -145,7 +147,8 @@ TEST_P(DoubleNumberText, MatchesTheWrittenForm) {
     EXPECT_EQ(numberText(GetParam().value), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DoubleNumberText, ::testing::ValuesIn(kDoubleCases));
+INSTANTIATE_TEST_SUITE_P(Table, DoubleNumberText, ::testing::ValuesIn(kDoubleCases),
+                         testing::NameFrom<&DoubleCase::text>{});
 
 TEST(DoubleNumberTextWhole, ShortcutAgreesWithDigitPath) {
     for (std::uint32_t i = 0; i <= (1u << 24); i += 61) {

@@ -10,6 +10,7 @@
 #include "screens/calculation.h"
 #include "screens/report_screen.h"
 #include "tests/support/calc_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace wheelfit {
 namespace {
@@ -390,7 +391,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AnswerCase{"Y\r", Next::Menu}, AnswerCase{"y\r", Next::Menu},
                       AnswerCase{"  Y  \r", Next::Menu}, AnswerCase{"N\r", Next::End},
                       AnswerCase{"n\r", Next::End}, AnswerCase{"\r", Next::End},
-                      AnswerCase{"yes\r", Next::End}, AnswerCase{"YY\r", Next::End}));
+                      AnswerCase{"yes\r", Next::End}, AnswerCase{"YY\r", Next::End}),
+    testing::NameFrom<&AnswerCase::typed>{});
 
 // bestTrain carries over: a later search that finds nothing reports the
 // previous calculation's train.

@@ -7,6 +7,7 @@
 #include "calc/train_search.h"
 #include "screens/search_screen.h"
 #include "tests/support/calc_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace wheelfit {
 namespace {
@@ -85,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         SmallStockCase{"four", 4, 24, "         . . . Combinations searched: 24    out of 24"},
         SmallStockCase{"three", 3, 0, "         . . . Combinations searched: 0     out of 0"},
         // No wheels: no pass of any loop, so no progress line at all.
-        SmallStockCase{"none", 0, 0, "                                            out of 0"}));
+        SmallStockCase{"none", 0, 0, "                                            out of 0"}),
+    testing::NamedCase{});
 
 TEST(SearchScreen, ZeroToothWheelKeepsThePreviousPitch) {
     CalcContext t;
