@@ -110,7 +110,8 @@ class WheelTable {
             indexesByValue_.push_back(k);  // ascending within a value (stable sort)
         }
         firstOfValue_.push_back(static_cast<int>(indexesByValue_.size()));
-        // Steps 1 and 2 of the pitch, shared by every first driver.
+        // The pitch's first two products (driven1 * driven2 * lead), shared by
+        // every first driver.
         drivenProduct_.resize(static_cast<std::size_t>((n + 1) * (n + 1)));
         for (int c = 1; c <= n; ++c)
             for (int d = 1; d <= n; ++d)

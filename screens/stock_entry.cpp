@@ -38,7 +38,7 @@ bool metricUnit(std::string_view unit) {
     return unit == "m" || unit == "M";
 }
 
-// Steps 1 to 6.
+// The opening notice and the leadscrew unit.
 EntryStep askUnit(Context& ctx) {
     ctx.section(kSectionEntry);
     ctx.console.clearScreen();
@@ -50,7 +50,8 @@ EntryStep askUnit(Context& ctx) {
     return EntryStep::Leadscrew;
 }
 
-// Steps 7 to 9.
+// The leadscrew in threads per inch, or its pitch in mm turned into threads
+// per inch; an unknown unit starts the dialog over.
 EntryStep askLeadscrew(Context& ctx) {
     ProgramState& s = ctx.state;
     const std::string& unit = s.stock.leadscrewUnit;
@@ -66,7 +67,7 @@ EntryStep askLeadscrew(Context& ctx) {
     return EntryStep::Count;
 }
 
-// Steps 10 to 15.
+// The leadscrew must not be zero; then the number of wheels, from 4 to 100.
 EntryStep askCount(Context& ctx) {
     ProgramState& s = ctx.state;
     printEmptyLines(ctx, 2);
@@ -90,7 +91,7 @@ EntryStep askCount(Context& ctx) {
     return EntryStep::Wheels;
 }
 
-// Step 17.3 to 17.5: asks until the count passes its checks.
+// One wheel's teeth: asks until the count passes its checks.
 void askTeeth(Context& ctx, int k) {
     GearStock& stock = ctx.state.stock;
     for (;;) {
@@ -105,7 +106,7 @@ void askTeeth(Context& ctx, int k) {
     }
 }
 
-// Steps 16 and 17.
+// The tooth count of every wheel in turn.
 EntryStep askWheels(Context& ctx) {
     ctx.section(kSectionEntryTeeth);
     ProgramState& s = ctx.state;
@@ -124,7 +125,7 @@ EntryStep askWheels(Context& ctx) {
     return EntryStep::Summary;
 }
 
-// Steps 18 to 22.
+// The stock as entered, for the user to check.
 void showSummary(Context& ctx) {
     ctx.section(kSectionEntryConfirm);
     ctx.console.clearScreen();
@@ -133,7 +134,7 @@ void showSummary(Context& ctx) {
     printEmptyLines(ctx, 2);
 }
 
-// Steps 23 to 25: the question until it gets Y or N.
+// Is the stock right? Asked until it gets Y or N; Y saves it, N starts over.
 EntryStep confirmStock(Context& ctx) {
     ProgramState& s = ctx.state;
     for (;;) {
