@@ -7,13 +7,9 @@
 #include <optional>
 #include <vector>
 
-namespace wheelfit::chart {
+#include "chart/mounted_train.h"
 
-// A train as it is mounted: tooth counts per position, A B [C D [E F]].
-struct MountedTrain {
-    std::vector<float> teeth;
-    bool fixedFirstDriver = false;  // A is fixed on the spindle and is never changed
-};
+namespace wheelfit::chart {
 
 struct ChangeCandidate {
     MountedTrain train;

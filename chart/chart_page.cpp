@@ -1,0 +1,108 @@
+#include "chart/chart_page.h"
+
+#include <algorithm>
+
+#include "chart/train_drawing.h"
+
+namespace wheelfit::chart {
+
+namespace {
+
+// No paper size is declared, so the printer's own is used; the content is
+// kept within 190 mm by 255 mm, which A4 and Letter both hold with these margins.
+constexpr std::string_view kStyle = R"(
+@page { margin: 12mm 10mm; }
+html { font: 8pt/1.25 "DejaVu Sans", "Liberation Sans", Arial, sans-serif; color: #000; background: #fff; }
+body { margin: 0 auto; max-width: 190mm; }
+@media screen { body { margin: 8mm auto; } }
+h1 { font-size: 12pt; margin: 0 0 1.5mm; }
+.chart-header { margin: 0 0 3mm; }
+.chart-header p { margin: 0; }
+table { border-collapse: collapse; width: 100%; }
+thead { display: table-header-group; }
+tr { break-inside: avoid; page-break-inside: avoid; }
+th { text-align: left; border-bottom: 0.3mm solid #000; padding: 0.8mm 1.2mm; white-space: nowrap; }
+td { padding: 0.3mm 1.2mm; vertical-align: middle; white-space: nowrap; }
+tbody tr { border-top: 0.15mm solid #888; }
+tbody tr.alternative { border-top: 0.1mm dotted #bbb; }
+.figures { text-align: right; font-variant-numeric: tabular-nums; }
+tr.marked td { font-weight: bold; }
+td.drawing { padding: 0.2mm 1.2mm; }
+svg.train { display: block; font-family: "DejaVu Sans", "Liberation Sans", Arial, sans-serif; }
+)";
+
+float largestTeethOf(const std::vector<PageRow>& rows) {
+    float largest = 0;
+    for (const PageRow& row : rows)
+        if (row.train)
+            for (float t : row.train->teeth) largest = std::max(largest, t);
+    return largest;
+}
+
+std::string cellOpen(const PageColumn& column, std::string_view tag) {
+    return "<" + std::string(tag) + (column.figures ? " class=\"figures\">" : ">");
+}
+
+std::string headingRow(const ChartPage& page) {
+    std::string html = "<tr>";
+    for (const PageColumn& column : page.columns)
+        html += cellOpen(column, "th") + htmlEscaped(column.heading) + "</th>";
+    return html + "<th>" + htmlEscaped(page.drawingHeading) + "</th></tr>\n";
+}
+
+std::string bodyRow(const ChartPage& page, const PageRow& row, float largestTeeth) {
+    std::string classes;
+    if (row.alternative) classes += "alternative";
+    if (row.marked) classes += classes.empty() ? "marked" : " marked";
+    std::string html = classes.empty() ? "<tr>" : "<tr class=\"" + classes + "\">";
+    for (std::size_t c = 0; c < page.columns.size(); ++c) {
+        const std::string text = c < row.cells.size() ? row.cells[c] : std::string();
+        html += cellOpen(page.columns[c], "td") + htmlEscaped(text) + "</td>";
+    }
+    html += "<td class=\"drawing\">";
+    if (row.train) html += trainDrawing(*row.train, largestTeeth);
+    return html + "</td></tr>\n";
+}
+
+}  // namespace
+
+std::string htmlEscaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string chartPageHtml(const ChartPage& page) {
+    const float largestTeeth = largestTeethOf(page.rows);
+    std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+    html += "<title>" + htmlEscaped(page.title) + "</title>\n<style>" + std::string(kStyle) +
+            "</style>\n</head>\n<body>\n";
+    html += "<h1>" + htmlEscaped(page.title) + "</h1>\n<div class=\"chart-header\">\n";
+    for (const std::string& line : page.headerLines) html += "<p>" + htmlEscaped(line) + "</p>\n";
+    html += "</div>\n<table>\n<thead>\n" + headingRow(page) + "</thead>\n<tbody>\n";
+    for (const PageRow& row : page.rows) html += bodyRow(page, row, largestTeeth);
+    return html + "</tbody>\n</table>\n</body>\n</html>\n";
+}
+
+}  // namespace wheelfit::chart

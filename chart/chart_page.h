@@ -1,0 +1,40 @@
+// The chart as one self-contained HTML page to print and pin up beside the
+// lathe: no network, no script; fits A4 and Letter alike.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chart/mounted_train.h"
+
+namespace wheelfit::chart {
+
+struct PageColumn {
+    std::string heading;
+    bool figures = false;  // right-aligned numbers
+};
+
+struct PageRow {
+    std::vector<std::string> cells;     // one per column, as the text format shows them
+    std::optional<MountedTrain> train;  // drawn beside the cells; empty: no train fits
+    bool alternative = false;           // a further train of the row above
+    bool marked = false;                // set apart, as the text format's mark
+};
+
+struct ChartPage {
+    std::string title;
+    std::vector<std::string> headerLines;  // stock, leadscrew or settings, options
+    std::vector<PageColumn> columns;
+    std::vector<PageRow> rows;
+    std::string drawingHeading = "Train drawing";
+};
+
+// The whole page. Every text is escaped; the heading row is repeated on
+// every printed page and no row is split across pages.
+std::string chartPageHtml(const ChartPage& page);
+
+std::string htmlEscaped(std::string_view text);
+
+}  // namespace wheelfit::chart
