@@ -1,0 +1,458 @@
+// The train engine: meet in the middle over the two sides of a train.
+//
+// A class of trains, as a machinist tells them apart, is a setting, a multiset
+// of driving tooth counts and a multiset of driven tooth counts. All the
+// arrangements of a class cut nearly the same pitch: the chains differ only
+// in the order of their roundings. So the engine lists, once per stock, every
+// multiset a side can take with the product of its tooth counts (in double),
+// sorted by that product. For a target t and a radius r (a single value) it
+// walks, for every driving multiset, the driven multisets whose approximate
+// pitch P / (Q * lead) lies in a window around t. The window is wider than
+// [t - r, t + r] by more than the difference between an approximate pitch
+// and the stored pitch of any arrangement (relative 2^-23 plus the spacing of
+// subnormals), so it can only let more classes through. Each class found is
+// weighed exactly: every arrangement that meets the fit rules through the
+// calculator's own chain, its error and its figure; the best (error, then
+// place in loop order) stands for the class.
+//
+// Why that is exact. A class the window leaves out has |t - p| > r for every
+// arrangement, and rounding is monotone, so its error store(|t - p|) is at
+// least r. When the K-th best class found has an error below r, no class left
+// out can enter the K nearest, nor tie with one of them. Otherwise the radius
+// grows (to just above the K-th error found, which settles it, or sixteen
+// times while fewer than K classes fit) and the walk is repeated; past the
+// single range every class is weighed.
+//
+// Places in loop order. The loops run over stock positions, drivers first.
+// Wheels of one tooth count are alike in pitch, so of the position tuples of
+// one arrangement of counts the first in loop order gives each position, in
+// loop order, the lowest free position of its count.
+#include "calc/train_engine.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <stdexcept>
+
+#include "calc/report_figures.h"
+#include "calc/train_chains.h"
+#include "core/failure.h"
+
+namespace wheelfit {
+namespace {
+
+constexpr int kMaxMeshes = 3;
+constexpr int kMaxSlots = 2 * kMaxMeshes;
+
+// Slack between an approximate pitch (double products) and any arrangement's
+// stored pitch: relative 2^-23 at most, absolute the subnormal spacing 2^-149.
+// The window uses margins well beyond both.
+constexpr double kRelativeSlack = 0x1p-20;
+constexpr double kAbsoluteSlack = 0x1p-140;
+// Padding for the double divisions that turn the window into driven bounds.
+constexpr double kBoundSlack = 0x1p-40;
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double kSingleMax = std::numeric_limits<float>::max();
+constexpr double kSingleTiniest = std::numeric_limits<float>::denorm_min();
+
+using ValueIndex = std::uint8_t;
+
+// One side of a train: a multiset of stock tooth counts, as indexes into the
+// distinct counts in ascending order, and the product of those counts (times
+// a fixed first driver on the driving side).
+struct Half {
+    double product = 1;
+    std::array<ValueIndex, kMaxMeshes> values{};
+};
+
+// Stock positions in loop order, drivers first; -1 for the fixed driver.
+using Places = std::array<int, kMaxSlots>;
+
+// A class as weighed: its best arrangement and where that stands.
+struct Found {
+    float error = 0;
+    int setting = 0;
+    Places places{};
+    std::array<float, kMaxSlots> mesh{};  // A B C D E F
+    float pitch = 0;
+    double ppm = 0;
+};
+
+bool ranksBefore(const Found& x, const Found& y) {
+    if (x.error != y.error) return x.error < y.error;
+    if (x.setting != y.setting) return x.setting < y.setting;
+    return x.places < y.places;
+}
+
+bool finitePositive(float v) {
+    return std::isfinite(v) && v > 0;
+}
+
+}  // namespace
+
+struct TrainEngine::Prepared {
+    TrainKind kind = TrainKind::Four;
+    int meshes = 2;
+    int driverStockWheels = 2;
+    std::vector<float> settings;
+    std::optional<float> fixedDriver;
+    std::optional<float> clearance;
+    bool noTrain = false;
+    int requiredValue = -1;
+    std::vector<float> teeth;              // distinct tooth counts, ascending
+    std::vector<std::vector<int>> places;  // stock positions of each count, ascending
+    std::vector<Half> drivers;             // by product, ascending
+    std::vector<Half> driven;              // by product, ascending
+};
+
+namespace {
+
+using Prepared = TrainEngine::Prepared;
+
+void requireFinite(const std::optional<float>& figure, const char* what) {
+    if (figure && !std::isfinite(*figure))
+        throw std::invalid_argument(std::string("train engine: ") + what + " is not finite");
+}
+
+// Every multiset of `size` counts the stock can supply, with its product.
+std::vector<Half> sidesOf(const Prepared& p, int size, double factor) {
+    std::vector<Half> out;
+    Half h;
+    std::function<void(int, int, double)> extend = [&](int depth, int from, double product) {
+        if (depth == size) {
+            h.product = product;
+            out.push_back(h);
+            return;
+        }
+        for (int v = from; v < static_cast<int>(p.teeth.size()); ++v) {
+            int taken = 0;
+            for (int i = 0; i < depth; ++i) taken += h.values[i] == v ? 1 : 0;
+            if (taken >= static_cast<int>(p.places[v].size())) continue;
+            h.values[depth] = static_cast<ValueIndex>(v);
+            extend(depth + 1, v, product * static_cast<double>(p.teeth[v]));
+        }
+    };
+    extend(0, 0, factor);
+    std::sort(out.begin(), out.end(),
+              [](const Half& x, const Half& y) { return x.product < y.product; });
+    return out;
+}
+
+void prepareStock(Prepared& p, const std::vector<float>& wheels, const FitRules& rules) {
+    // A wheel of infinite teeth makes every train it stands in fail: it is
+    // left out with the others that are no wheels.
+    std::vector<float> stock;
+    for (float w : wheels) {
+        if (!finitePositive(w)) continue;
+        if (rules.largestWheel && w > *rules.largestWheel) continue;
+        stock.push_back(w);
+    }
+    if (stock.size() > static_cast<std::size_t>(kMaxEngineWheels))
+        throw std::invalid_argument("train engine: more than 100 wheels");
+    p.teeth = stock;
+    std::sort(p.teeth.begin(), p.teeth.end());
+    p.teeth.erase(std::unique(p.teeth.begin(), p.teeth.end()), p.teeth.end());
+    p.places.assign(p.teeth.size(), {});
+    for (int k = 0; k < static_cast<int>(stock.size()); ++k) {
+        const auto at = std::lower_bound(p.teeth.begin(), p.teeth.end(), stock[k]);
+        p.places[static_cast<std::size_t>(at - p.teeth.begin())].push_back(k);
+    }
+}
+
+// The clearance rule at each compound stud, on tooth counts in mesh order.
+bool clears(const Prepared& p, const std::array<float, kMaxSlots>& m) {
+    if (!p.clearance || p.meshes < 2) return true;
+    using namespace num;
+    const Ext k = ext(*p.clearance);
+    auto atLeast = [&](int a, int b, int c) {
+        return add(ext(m[a]), ext(m[b])) >= add(ext(m[c]), k);
+    };
+    // A B C D E F = driver1 driven1 driver2 driven2 driver3 driven3
+    if (!atLeast(0, 1, 2) || !atLeast(2, 3, 1)) return false;
+    if (p.meshes == 3 && (!atLeast(2, 3, 4) || !atLeast(4, 5, 3))) return false;
+    return true;
+}
+
+float pitchOf(const Prepared& p, const std::array<float, kMaxSlots>& m, float lead) {
+    switch (p.kind) {
+        case TrainKind::Two:
+            return simpleTrainPitch(m[0], m[1], lead);
+        case TrainKind::Four:
+            return trainPitch(WheelTrain{m[0], m[2], m[1], m[3]}, lead);
+        case TrainKind::Six:
+            break;
+    }
+    return doubleCompoundPitch(m[0], m[2], m[4], m[1], m[3], m[5], lead);
+}
+
+// Searches one setting.
+class SettingSearch {
+  public:
+    SettingSearch(const Prepared& p, int setting, float target, int k)
+        : p_(p),
+          setting_(setting),
+          lead_(p.settings[static_cast<std::size_t>(setting)]),
+          target_(target),
+          k_(static_cast<std::size_t>(k)) {}
+
+    std::vector<Found> nearest() {
+        std::vector<Found> found;
+        if (p_.drivers.empty() || p_.driven.empty()) return found;
+        double radius = startingRadius();
+        for (;;) {
+            const float r = singleAtLeast(radius);
+            const bool everything = !std::isfinite(r);
+            found.clear();
+            walkWindow(everything, r, found);
+            const std::size_t keep = std::min(k_, found.size());
+            std::partial_sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(keep),
+                              found.end(), ranksBefore);
+            const bool settled = found.size() >= k_ && found[k_ - 1].error < r;
+            if (everything || settled) {
+                found.resize(keep);
+                return found;
+            }
+            radius = found.size() >= k_
+                         ? static_cast<double>(std::nextafter(found[k_ - 1].error, kInfinity))
+                         : static_cast<double>(r) * 16;
+        }
+    }
+
+  private:
+    // The smallest single at least v, or infinity past the single range.
+    static float singleAtLeast(double v) {
+        if (!(v <= kSingleMax)) return std::numeric_limits<float>::infinity();
+        float r = static_cast<float>(v);
+        if (static_cast<double>(r) < v)
+            r = std::nextafter(r, std::numeric_limits<float>::infinity());
+        return std::max(r, std::numeric_limits<float>::denorm_min());
+    }
+
+    double approxPitch(const Half& d, const Half& n) const {
+        return d.product / (n.product * static_cast<double>(lead_));
+    }
+
+    // A first radius from the nearest approximate pitch of each driving side:
+    // those are K different classes, so the K-th of them bounds the K-th best
+    // error, up to the slack of the stored pitches.
+    double startingRadius() const {
+        const std::vector<Half>& q = p_.driven;
+        const double t = target_;
+        const double lead = lead_;
+        std::vector<double> nearestOf;
+        nearestOf.reserve(p_.drivers.size());
+        std::size_t j = 0;
+        for (const Half& d : p_.drivers) {
+            double best = kInfinity;
+            if (t > 0) {
+                const double wanted = d.product / (t * lead);
+                while (j < q.size() && q[j].product < wanted) ++j;
+                if (j < q.size()) best = std::fabs(t - approxPitch(d, q[j]));
+                if (j > 0) best = std::min(best, std::fabs(t - approxPitch(d, q[j - 1])));
+            } else {
+                best = approxPitch(d, q.back()) - t;
+            }
+            nearestOf.push_back(best);
+        }
+        const std::size_t kth = std::min(k_, nearestOf.size()) - 1;
+        std::nth_element(nearestOf.begin(), nearestOf.begin() + static_cast<std::ptrdiff_t>(kth),
+                         nearestOf.end());
+        const double d = nearestOf[kth];
+        return (d + (std::fabs(t) + d) * 0x1p-21) * (1 + kRelativeSlack) + kAbsoluteSlack;
+    }
+
+    // Weighs every class whose approximate pitch lies in the window of radius
+    // r around the target (every class at all when `everything`).
+    void walkWindow(bool everything, float r, std::vector<Found>& found) const {
+        const double t = target_;
+        const double radius = r;
+        double lo = 0, hi = kInfinity;  // lo 0: no lower bound
+        if (!everything) {
+            hi = (t + radius) * (1 + kRelativeSlack) + kAbsoluteSlack;
+            if (hi <= 0) return;  // every pitch is positive
+            const double below = t - radius;
+            if (below > 0) lo = std::max(0.0, below * (1 - kRelativeSlack) - kAbsoluteSlack);
+        }
+        const std::vector<Half>& q = p_.driven;
+        const double lead = lead_;
+        std::size_t begin = 0, end = 0;
+        for (const Half& d : p_.drivers) {
+            // The driven products whose pitch with d lies in [lo, hi], padded.
+            const double fewest = hi == kInfinity ? 0 : d.product / (lead * hi) * (1 - kBoundSlack);
+            const double most = lo > 0 ? d.product / (lead * lo) * (1 + kBoundSlack) : kInfinity;
+            while (begin < q.size() && q[begin].product < fewest) ++begin;
+            if (end < begin) end = begin;
+            while (end < q.size() && q[end].product <= most) ++end;
+            for (std::size_t i = begin; i < end; ++i) weighClass(d, q[i], found);
+        }
+    }
+
+    // The class of a driving and a driven multiset, if the stock holds both
+    // at once and the required wheel is among them: its best arrangement.
+    void weighClass(const Half& d, const Half& n, std::vector<Found>& found) const {
+        const int dc = p_.driverStockWheels;
+        const int nc = p_.meshes;
+        std::array<ValueIndex, kMaxSlots> all{};
+        std::copy_n(d.values.begin(), dc, all.begin());
+        std::copy_n(n.values.begin(), nc, all.begin() + dc);
+        const int count = dc + nc;
+        for (int i = 1; i < count; ++i)  // six at most: insertion
+            for (int j = i; j > 0 && all[j - 1] > all[j]; --j) std::swap(all[j - 1], all[j]);
+        bool required = p_.requiredValue < 0;
+        for (int i = 0; i < count;) {
+            int j = i;
+            while (j < count && all[j] == all[i]) ++j;
+            if (j - i > static_cast<int>(p_.places[all[i]].size())) return;
+            if (all[i] == p_.requiredValue) required = true;
+            i = j;
+        }
+        if (!required) return;
+        // Too large a pitch certainly overflows, too small one rounds to 0.
+        const double approx = approxPitch(d, n);
+        if (approx > 2 * kSingleMax || approx < kSingleTiniest / 4) return;
+
+        Found best;
+        bool any = false;
+        std::array<ValueIndex, kMaxMeshes> dv = d.values;
+        do {
+            std::array<ValueIndex, kMaxMeshes> nv = n.values;
+            do {
+                Found c;
+                if (arrange(dv, nv, c) && (!any || ranksBefore(c, best))) {
+                    best = c;
+                    any = true;
+                }
+            } while (std::next_permutation(nv.begin(), nv.begin() + nc));
+        } while (std::next_permutation(dv.begin(), dv.begin() + dc));
+        if (any) found.push_back(best);
+    }
+
+    // One arrangement of counts: the mesh, its place, and whether it fits and
+    // its pitch, error and figure all hold.
+    bool arrange(const std::array<ValueIndex, kMaxMeshes>& dv,
+                 const std::array<ValueIndex, kMaxMeshes>& nv, Found& c) const {
+        const int fixed = p_.fixedDriver ? 1 : 0;
+        std::array<int, kMaxSlots> order{};  // value index per loop slot, -1 fixed
+        for (int s = 0; s < p_.meshes; ++s) {
+            order[s] = s < fixed ? -1 : dv[s - fixed];
+            order[p_.meshes + s] = nv[s];
+        }
+        c.places.fill(-1);
+        for (int s = 0; s < 2 * p_.meshes; ++s) {
+            const int v = order[s];
+            if (v < 0) continue;
+            int rank = 0;
+            for (int e = 0; e < s; ++e) rank += order[e] == v ? 1 : 0;
+            c.places[s] = p_.places[v][rank];
+        }
+        c.mesh.fill(0);
+        for (int s = 0; s < p_.meshes; ++s) {
+            c.mesh[2 * s] = order[s] < 0 ? *p_.fixedDriver : p_.teeth[order[s]];
+            c.mesh[2 * s + 1] = p_.teeth[order[p_.meshes + s]];
+        }
+        if (!clears(p_, c.mesh)) return false;
+        c.setting = setting_;
+        try {
+            c.pitch = pitchOf(p_, c.mesh, lead_);
+            if (c.pitch == 0) return false;
+            c.error = trainError(target_, c.pitch);
+            c.ppm = partsPerMillion(c.pitch, target_);
+        } catch (const Failure&) {
+            return false;
+        }
+        return true;
+    }
+
+    const Prepared& p_;
+    int setting_;
+    float lead_;
+    float target_;
+    std::size_t k_;
+};
+
+}  // namespace
+
+TrainEngine::TrainEngine(std::vector<float> wheels, std::vector<float> settingsTpi, TrainKind kind,
+                         FitRules rules) {
+    if (settingsTpi.empty()) throw std::invalid_argument("train engine: no leadscrew setting");
+    for (float s : settingsTpi)
+        if (!finitePositive(s))
+            throw std::invalid_argument("train engine: a setting is not finite and positive");
+    requireFinite(rules.clearance, "the clearance");
+    requireFinite(rules.largestWheel, "the largest wheel");
+    requireFinite(rules.fixedDriver, "the fixed driver");
+    requireFinite(rules.requiredWheel, "the required wheel");
+
+    auto p = std::make_shared<Prepared>();
+    p->kind = kind;
+    p->meshes = static_cast<int>(kind) / 2;
+    p->settings = std::move(settingsTpi);
+    p->fixedDriver = rules.fixedDriver;
+    p->clearance = rules.clearance;
+    p->driverStockWheels = p->meshes - (rules.fixedDriver ? 1 : 0);
+    prepareStock(*p, wheels, rules);
+    if (rules.fixedDriver && !(*rules.fixedDriver > 0)) p->noTrain = true;
+    if (rules.requiredWheel) {
+        const auto at = std::find(p->teeth.begin(), p->teeth.end(), *rules.requiredWheel);
+        if (at == p->teeth.end())
+            p->noTrain = true;
+        else
+            p->requiredValue = static_cast<int>(at - p->teeth.begin());
+    }
+    if (!p->noTrain) {
+        const double fixed = rules.fixedDriver ? static_cast<double>(*rules.fixedDriver) : 1.0;
+        p->drivers = sidesOf(*p, p->driverStockWheels, fixed);
+        p->driven = sidesOf(*p, p->meshes, 1.0);
+    }
+    prepared_ = std::move(p);
+}
+
+std::vector<ChartTrain> TrainEngine::nearest(float targetPitch, int k) const {
+    if (k < 1 || k > kMaxNearestTrains)
+        throw std::invalid_argument("train engine: K is not from 1 to 100");
+    const Prepared& p = *prepared_;
+    // An infinite or NaN target fails every train's error.
+    if (p.noTrain || !std::isfinite(targetPitch)) return {};
+    std::vector<Found> all;
+    for (int s = 0; s < static_cast<int>(p.settings.size()); ++s) {
+        std::vector<Found> some = SettingSearch(p, s, targetPitch, k).nearest();
+        all.insert(all.end(), some.begin(), some.end());
+    }
+    std::sort(all.begin(), all.end(), ranksBefore);
+    if (all.size() > static_cast<std::size_t>(k)) all.resize(static_cast<std::size_t>(k));
+    std::vector<ChartTrain> out;
+    out.reserve(all.size());
+    for (const Found& f : all) {
+        ChartTrain t;
+        t.setting = f.setting;
+        t.teeth.assign(f.mesh.begin(), f.mesh.begin() + 2 * p.meshes);
+        t.pitch = f.pitch;
+        t.error = f.error;
+        t.ppm = f.ppm;
+        out.push_back(std::move(t));
+    }
+    return out;
+}
+
+float tpiOfPitchMm(float pitchMm) {
+    return mmPerInchOver(pitchMm);
+}
+
+float meshPitch(std::span<const float> meshTeeth, float leadscrewTpi) {
+    const auto& m = meshTeeth;
+    switch (m.size()) {
+        case 2:
+            return simpleTrainPitch(m[0], m[1], leadscrewTpi);
+        case 4:
+            return trainPitch(WheelTrain{m[0], m[2], m[1], m[3]}, leadscrewTpi);
+        case 6:
+            return doubleCompoundPitch(m[0], m[2], m[4], m[1], m[3], m[5], leadscrewTpi);
+        default:
+            throw std::invalid_argument("a train has 2, 4 or 6 wheels");
+    }
+}
+
+}  // namespace wheelfit

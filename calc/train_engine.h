@@ -1,0 +1,66 @@
+// The train engine: the best change-wheel train, or the K nearest distinct
+// trains, for a thread, over simple (2-wheel), compound (4-wheel) and double
+// compound (6-wheel) trains, with optional fit rules and the settings of a
+// quick-change gearbox. Every pitch, error and figure comes from the
+// calculator's own exact chains; no screen, no I/O.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace wheelfit {
+
+enum class TrainKind { Two = 2, Four = 4, Six = 6 };
+
+// Each rule optional; tooth counts compared exactly (sums in extended precision).
+struct FitRules {
+    std::optional<float> clearance;      // K teeth (4- and 6-wheel trains only)
+    std::optional<float> largestWheel;   // no stock wheel in the train above T teeth
+    std::optional<float> fixedDriver;    // driver1 is a wheel of T teeth fixed on the spindle
+    std::optional<float> requiredWheel;  // some position holds a stock wheel of T teeth
+};
+
+// One train as a machinist mounts it.
+struct ChartTrain {
+    int setting = 0;           // index into the settings given to the engine
+    std::vector<float> teeth;  // mesh order A B [C D [E F]]: A=driver1 B=driven1 C=driver2
+                               // D=driven2 E=driver3 F=driven3; a 2-wheel train is A B
+    float pitch = 0;           // single, inches (the lead when the target is a lead)
+    float error = 0;           // store(|target - pitch|), the calculator's error
+    double ppm = 0;            // ((pitch - target) / pitch) * 1e6, the report's figure
+};
+
+// The most wheels one engine takes (as many as a gear stock holds), and the
+// most trains one call returns.
+inline constexpr int kMaxEngineWheels = 100;
+inline constexpr int kMaxNearestTrains = 100;
+
+// What does not depend on the target is worked out once, at construction.
+class TrainEngine {
+  public:
+    // wheels: tooth counts as read; those of 0 or fewer (and NaN) are left out here, the
+    // caller tells the user. settingsTpi: the leadscrew, or each gearbox setting, in tpi,
+    // in the order given (at least one, each finite and > 0).
+    //
+    // Throws std::invalid_argument when the settings break that rule, when more than
+    // kMaxEngineWheels wheels remain, or when a rule's figure is not finite. A fixed
+    // driver of 0 teeth or fewer is no wheel: then no train fits.
+    TrainEngine(std::vector<float> wheels, std::vector<float> settingsTpi, TrainKind kind,
+                FitRules rules);
+    // The K nearest distinct trains (1 <= K <= 100), best first; empty when no train fits.
+    // Safe to call from several threads at once. Throws std::invalid_argument for K
+    // outside 1..100.
+    std::vector<ChartTrain> nearest(float targetPitch, int k) const;
+
+    struct Prepared;
+
+  private:
+    std::shared_ptr<const Prepared> prepared_;
+};
+
+// A leadscrew or gearbox setting given in millimetres of pitch, as threads per inch,
+// converted exactly as the calculator converts a metric leadscrew.
+float tpiOfPitchMm(float pitchMm);
+
+}  // namespace wheelfit
