@@ -1,0 +1,165 @@
+// The train engine's reference: every train tried in plain nested loops, the
+// settings outermost, then stock positions in loop order (drivers first, then
+// driven, every position different), the fit rules as filters, and the K
+// nearest found by sorting every train. Slow on purpose; tests and benchmarks
+// measure the engine against it.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+#include "calc/report_figures.h"
+#include "calc/train_engine.h"
+#include "calc/wheel_train.h"
+#include "core/failure.h"
+#include "core/numeric.h"
+
+namespace wheelfit::testing {
+
+// The chains as the engine's definition writes them, restated here so that a
+// slip in the product's own chains shows.
+inline float plainPitch(const std::vector<float>& m, float lead) {
+    using namespace num;
+    if (m.size() == 2) return store(div(ext(m[0]), mul(ext(m[1]), ext(lead))));
+    if (m.size() == 4) return trainPitch(WheelTrain{m[0], m[2], m[1], m[3]}, lead);
+    const Ext d = mul(mul(mul(ext(m[1]), ext(m[3])), ext(m[5])), ext(lead));
+    return store(mul(mul(div(ext(m[0]), d), ext(m[2])), ext(m[4])));
+}
+
+inline bool plainClears(const std::vector<float>& m, float k) {
+    using namespace num;
+    auto atLeast = [&](float a, float b, float c) {
+        return add(ext(a), ext(b)) >= add(ext(c), ext(k));
+    };
+    if (m.size() < 4) return true;
+    if (!atLeast(m[0], m[1], m[2]) || !atLeast(m[2], m[3], m[1])) return false;
+    if (m.size() == 6 && (!atLeast(m[2], m[3], m[4]) || !atLeast(m[4], m[5], m[3]))) return false;
+    return true;
+}
+
+struct PlainTrain {
+    ChartTrain train;
+    std::vector<int> places;  // positions in loop order; the fixed driver has none
+};
+
+class PlainTrains {
+  public:
+    PlainTrains(const std::vector<float>& wheels, std::vector<float> settings, TrainKind kind,
+                FitRules rules)
+        : settings_(std::move(settings)), kind_(kind), rules_(rules) {
+        for (float w : wheels)
+            if (w > 0) stock_.push_back(w);
+    }
+
+    std::vector<ChartTrain> nearest(float target, int k) const {
+        std::vector<PlainTrain> all;
+        tryAll(target, [&](PlainTrain&& t) { all.push_back(std::move(t)); });
+        std::stable_sort(all.begin(), all.end(), ranksBefore);
+        std::vector<ChartTrain> out;
+        std::vector<std::tuple<int, std::vector<float>, std::vector<float>>> seen;
+        for (const PlainTrain& t : all) {
+            if (static_cast<int>(out.size()) == k) break;
+            std::vector<float> drivers, driven;
+            for (std::size_t i = 0; i < t.train.teeth.size(); ++i)
+                (i % 2 == 0 ? drivers : driven).push_back(t.train.teeth[i]);
+            std::sort(drivers.begin(), drivers.end());
+            std::sort(driven.begin(), driven.end());
+            auto key = std::make_tuple(t.train.setting, drivers, driven);
+            if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
+            seen.push_back(key);
+            out.push_back(t.train);
+        }
+        return out;
+    }
+
+    // The best train alone, kept as the loops go: for stocks whose trains
+    // are too many to hold.
+    std::optional<ChartTrain> best(float target) const {
+        std::optional<PlainTrain> best;
+        tryAll(target, [&](PlainTrain&& t) {
+            if (!best || ranksBefore(t, *best)) best = std::move(t);
+        });
+        if (!best) return std::nullopt;
+        return best->train;
+    }
+
+  private:
+    static bool ranksBefore(const PlainTrain& x, const PlainTrain& y) {
+        if (x.train.error != y.train.error) return x.train.error < y.train.error;
+        return std::tie(x.train.setting, x.places) < std::tie(y.train.setting, y.places);
+    }
+
+    template <class Sink>
+    void tryAll(float target, Sink&& sink) const {
+        // A fixed driver of 0 teeth or fewer is no wheel.
+        if (rules_.fixedDriver && !(*rules_.fixedDriver > 0)) return;
+        for (int s = 0; s < static_cast<int>(settings_.size()); ++s) trySetting(s, target, sink);
+    }
+
+    template <class Sink>
+    void trySetting(int setting, float target, Sink& sink) const {
+        const int meshes = static_cast<int>(kind_) / 2;
+        const int fixed = rules_.fixedDriver ? 1 : 0;
+        const int slots = 2 * meshes - fixed;
+        std::vector<int> places(static_cast<std::size_t>(slots));
+        // Loop slot s: drivers (after a fixed one) first, then driven.
+        auto meshIndex = [&](int s) {
+            const int driver = s + fixed;
+            return driver < meshes ? 2 * driver : 2 * (driver - meshes) + 1;
+        };
+        auto visit = [&](auto&& self, int s) -> void {
+            if (s == slots) {
+                weigh(setting, target, places, meshIndex, sink);
+                return;
+            }
+            for (int pos = 0; pos < static_cast<int>(stock_.size()); ++pos) {
+                if (std::find(places.begin(), places.begin() + s, pos) != places.begin() + s)
+                    continue;
+                places[static_cast<std::size_t>(s)] = pos;
+                self(self, s + 1);
+            }
+        };
+        visit(visit, 0);
+    }
+
+    template <class MeshIndex, class Sink>
+    void weigh(int setting, float target, const std::vector<int>& places, MeshIndex meshIndex,
+               Sink& sink) const {
+        const int meshes = static_cast<int>(kind_) / 2;
+        std::vector<float> m(static_cast<std::size_t>(2 * meshes));
+        if (rules_.fixedDriver) m[0] = *rules_.fixedDriver;
+        bool required = !rules_.requiredWheel;
+        for (std::size_t s = 0; s < places.size(); ++s) {
+            const float w = stock_[static_cast<std::size_t>(places[s])];
+            if (rules_.largestWheel && w > *rules_.largestWheel) return;
+            if (rules_.requiredWheel && w == *rules_.requiredWheel) required = true;
+            m[static_cast<std::size_t>(meshIndex(static_cast<int>(s)))] = w;
+        }
+        if (!required) return;
+        PlainTrain t;
+        t.train.setting = setting;
+        t.train.teeth = m;
+        t.places = places;
+        try {
+            // An infinite wheel fails the clearance sums as it fails its pitch.
+            if (rules_.clearance && !plainClears(m, *rules_.clearance)) return;
+            t.train.pitch = plainPitch(m, settings_[static_cast<std::size_t>(setting)]);
+            if (t.train.pitch == 0) return;
+            t.train.error = trainError(target, t.train.pitch);
+            t.train.ppm = partsPerMillion(t.train.pitch, target);
+        } catch (const Failure&) {
+            return;
+        }
+        sink(std::move(t));
+    }
+
+    std::vector<float> stock_;
+    std::vector<float> settings_;
+    TrainKind kind_;
+    FitRules rules_;
+};
+
+}  // namespace wheelfit::testing
