@@ -1,0 +1,119 @@
+// The train engine: double compound trains on 100 wheels, the plain 6-wheel
+// loop against the engine on 20 wheels, and a chart's worth of targets (300)
+// for compound trains on one 100-wheel stock over two threads. Every
+// benchmark reports the process's peak memory (ru_maxrss, kB) as "maxrss_kB".
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "calc/train_engine.h"
+#include "tests/support/plain_trains.h"
+
+namespace wheelfit {
+namespace {
+
+void reportPeakMemory(benchmark::State& state) {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["maxrss_kB"] = static_cast<double>(usage.ru_maxrss);
+}
+
+// Consecutive tooth counts from `first`.
+std::vector<float> consecutive(int first, int count) {
+    std::vector<float> w;
+    for (int t = first; t < first + count; ++t) w.push_back(static_cast<float>(t));
+    return w;
+}
+
+// 100 wheels of 10 to 127 teeth drawn at random: many repeats.
+std::vector<float> randomWheels() {
+    std::mt19937 rng(2024);
+    std::uniform_int_distribution<int> teeth(10, 127);
+    std::vector<float> w;
+    for (int k = 0; k < 100; ++k) w.push_back(static_cast<float>(teeth(rng)));
+    return w;
+}
+
+std::vector<float> stock(int which) {
+    return which == 0 ? consecutive(20, 100) : randomWheels();
+}
+
+// An odd pitch no train cuts exactly (1/13.37 inch).
+constexpr float kOddPitch = 0.0747943f;
+
+// The whole answer for one thread: the stock prepared and searched.
+void BM_SixWheels100(benchmark::State& state) {
+    const std::vector<float> wheels = stock(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const TrainEngine engine(wheels, {8}, TrainKind::Six, {});
+        benchmark::DoNotOptimize(engine.nearest(kOddPitch, 1));
+    }
+    reportPeakMemory(state);
+}
+BENCHMARK(BM_SixWheels100)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The search alone, the stock prepared once.
+void BM_SixWheels100Search(benchmark::State& state) {
+    const TrainEngine engine(stock(static_cast<int>(state.range(0))), {8}, TrainKind::Six, {});
+    for (auto _ : state) benchmark::DoNotOptimize(engine.nearest(kOddPitch, 1));
+    reportPeakMemory(state);
+}
+BENCHMARK(BM_SixWheels100Search)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_PlainSixWheels20(benchmark::State& state) {
+    const testing::PlainTrains plain(consecutive(20, 20), {8}, TrainKind::Six, {});
+    for (auto _ : state) benchmark::DoNotOptimize(plain.best(kOddPitch));
+    reportPeakMemory(state);
+}
+BENCHMARK(BM_PlainSixWheels20)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_SixWheels20(benchmark::State& state) {
+    const std::vector<float> wheels = consecutive(20, 20);
+    for (auto _ : state) {
+        const TrainEngine engine(wheels, {8}, TrainKind::Six, {});
+        benchmark::DoNotOptimize(engine.nearest(kOddPitch, 1));
+    }
+    reportPeakMemory(state);
+}
+BENCHMARK(BM_SixWheels20)->Unit(benchmark::kMillisecond);
+
+// 300 different threads from 4 to 80 tpi and 0.2 to 6 mm, as a chart asks.
+std::vector<float> chartTargets() {
+    std::vector<float> t;
+    for (int i = 0; i < 150; ++i) t.push_back(1.0f / (4.0f + 0.51f * static_cast<float>(i)));
+    for (int i = 0; i < 150; ++i) t.push_back((0.2f + 0.0387f * static_cast<float>(i)) / 25.4f);
+    return t;
+}
+
+// Compound trains for 300 targets on one stock: prepared once, then the
+// targets shared out over `threads` threads.
+void BM_FourWheelsChart(benchmark::State& state) {
+    const std::vector<float> wheels = stock(static_cast<int>(state.range(0)));
+    const int threads = static_cast<int>(state.range(1));
+    const std::vector<float> targets = chartTargets();
+    for (auto _ : state) {
+        const TrainEngine engine(wheels, {8}, TrainKind::Four, {});
+        std::vector<std::thread> pool;
+        for (int t = 0; t < threads; ++t) {
+            pool.emplace_back([&, t] {
+                for (std::size_t i = static_cast<std::size_t>(t); i < targets.size();
+                     i += static_cast<std::size_t>(threads))
+                    benchmark::DoNotOptimize(engine.nearest(targets[i], 1));
+            });
+        }
+        for (std::thread& th : pool) th.join();
+    }
+    reportPeakMemory(state);
+}
+BENCHMARK(BM_FourWheelsChart)
+    ->Args({0, 1})
+    ->Args({0, 2})
+    ->Args({1, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+}  // namespace wheelfit
