@@ -1,0 +1,115 @@
+#include "tests/support/backend_probe.h"
+
+#include <bit>
+#include <exception>
+
+#include "core/failure.h"
+#include "core/numeric.h"
+
+namespace wheelfit::probe {
+namespace {
+
+// Any other exception would be a fault of its own; it shows as kind -1.
+template <class Formula>
+Figure figureOf(Formula&& formula) {
+    try {
+        const auto v = formula();
+        if constexpr (sizeof(v) == 8) {
+            return {std::bit_cast<std::uint64_t>(v), 0};
+        } else if constexpr (sizeof(v) == 4) {
+            return {std::bit_cast<std::uint32_t>(v), 0};
+        } else {
+            return {static_cast<std::uint64_t>(v), 0};
+        }
+    } catch (const Failure& f) {
+        return {0, f.kind()};
+    } catch (...) {
+        return {0, -1};
+    }
+}
+
+Figure targetPitch(Measure measure, float entered, float piValue) {
+    return figureOf([&] { return targetPitchOf(measure, entered, piValue); });
+}
+Figure pitchOf(const WheelTrain& train, float lead) {
+    return figureOf([&] { return trainPitch(train, lead); });
+}
+Figure errorOf(float target, float pitch) {
+    return figureOf([&] { return trainError(target, pitch); });
+}
+Figure requiredFigure(int line, const ReportValues& values) {
+    return figureOf([&] { return kRequiredFigures[static_cast<std::size_t>(line)](values); });
+}
+Figure calculatedFigure(int line, const ReportValues& values) {
+    return figureOf([&] { return kCalculatedFigures[static_cast<std::size_t>(line)](values); });
+}
+Figure threadsPerInch(float pitch) {
+    return figureOf([&] { return threadsPerInchOf(pitch); });
+}
+Figure mmPerInch(float v) {
+    return figureOf([&] { return mmPerInchOver(v); });
+}
+Figure exactMatch(float achieved, float target) {
+    return figureOf([&] { return isExactMatch(achieved, target); });
+}
+Figure partsPerMillionOf(float achieved, float target) {
+    return figureOf([&] { return partsPerMillion(achieved, target); });
+}
+Figure incremented(float counter) {
+    return figureOf([&] { return num::increment(counter); });
+}
+Figure trainCount(float wheelCount) {
+    return figureOf([&] { return trainsToTry(wheelCount); });
+}
+Figure pi() {
+    return figureOf([] { return num::piFromArctangent(); });
+}
+
+// A fast search that failed would be a fault; it shows as no outcome.
+std::optional<SearchOutcome> fast(const GearStock& stock, float target,
+                                  const SearchValues& before) {
+    try {
+        return fastSearch(stock, target, before);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+SearchOutcome reference(const GearStock& stock, float target, const SearchValues& before) {
+    try {
+        return referenceSearch(stock, target, before);
+    } catch (...) {
+        return SearchOutcome{};
+    }
+}
+
+constexpr Backend kBackend{
+    WHEELFIT_SOFT_EXTENDED ? "software" : "hardware",
+    targetPitch,
+    pitchOf,
+    errorOf,
+    requiredFigure,
+    calculatedFigure,
+    threadsPerInch,
+    mmPerInch,
+    exactMatch,
+    partsPerMillionOf,
+    incremented,
+    trainCount,
+    pi,
+    fast,
+    reference,
+};
+
+}  // namespace
+
+const Backend& thisBackend() {
+    return kBackend;
+}
+
+}  // namespace wheelfit::probe
+
+#ifdef WHEELFIT_PROBE_LIBRARY
+extern "C" [[gnu::visibility("default")]] const wheelfit::probe::Backend* wheelfitOtherBackend() {
+    return &wheelfit::probe::thisBackend();
+}
+#endif
