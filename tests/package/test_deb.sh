@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Makes the Debian package of a build, installs it with dpkg, runs every
+# program from it by absolute path, reads their manual pages, and removes it
+# again. Changes the system: for CI, as root.
+#   test_deb.sh path/to/build
+set -euo pipefail
+build=$(cd "${1:?usage: $0 build-dir}" && pwd)
+programs=(wheelfit)
+[[ -x $build/wheelchart ]] && programs+=(wheelchart)
+
+fail() {
+    echo "FAIL: package: $*" >&2
+    exit 1
+}
+
+work=$(mktemp -d)
+installed=no
+cleanup() {
+    [[ $installed == yes ]] && dpkg -r wheelfit >/dev/null 2>&1
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+rm -f "$build"/wheelfit_*.deb
+(cd "$build" && cpack -G DEB >"$work/cpack.log" 2>&1) || fail "cpack: $(cat "$work/cpack.log")"
+deb=$(ls "$build"/wheelfit_*.deb)
+
+depends=$(dpkg-deb -f "$deb" Depends)
+[[ $depends == *libc6* && $depends == *libstdc++6* ]] || fail "dependencies not worked out: '$depends'"
+contents=$(dpkg-deb -c "$deb")
+for program in "${programs[@]}"; do
+    grep -q " \./usr/bin/$program\$" <<<"$contents" || fail "no /usr/bin/$program in the package"
+    grep -q " \./usr/share/man/man1/$program\.1\.gz\$" <<<"$contents" ||
+        fail "no compressed manual page of $program in the package"
+done
+
+dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || fail "dpkg -i: $(cat "$work/dpkg.log")"
+installed=yes
+dpkg --verify wheelfit || fail "installed files differ from the package's checksums"
+
+# wheelfit from the package: the title, a key, the menu, Q.
+mkdir "$work/lathe"
+printf '"i"\r\n8\r\n20\r\n25\r\n30\r\n35\r\n40\r\n' >"$work/lathe/GEARS.DAT"
+(cd "$work/lathe" && printf '\nq\n' | /usr/bin/wheelfit >screens.txt) ||
+    fail "/usr/bin/wheelfit failed"
+grep -q 'Enter the letter required' "$work/lathe/screens.txt" || fail "/usr/bin/wheelfit showed no menu"
+if [[ " ${programs[*]} " == *" wheelchart "* ]]; then
+    [[ $(/usr/bin/wheelchart --version) == "wheelchart 1.0.0" ]] ||
+        fail "/usr/bin/wheelchart --version"
+    (cd "$work/lathe" && /usr/bin/wheelchart 10tpi >chart.txt) || fail "/usr/bin/wheelchart 10tpi"
+    grep -q '10tpi' "$work/lathe/chart.txt" || fail "/usr/bin/wheelchart printed no 10tpi row"
+fi
+if command -v man >/dev/null; then
+    for program in "${programs[@]}"; do
+        LC_ALL=C MANWIDTH=80 man "$program" 2>/dev/null | grep -q "$program" ||
+            fail "man $program finds no page"
+    done
+fi
+
+dpkg -r wheelfit >"$work/dpkg.log" 2>&1 || fail "dpkg -r: $(cat "$work/dpkg.log")"
+installed=no
+for program in "${programs[@]}"; do
+    [[ ! -e /usr/bin/$program ]] || fail "/usr/bin/$program left after dpkg -r"
+done
+echo "PASS: package ${programs[*]} ($(basename "$deb"))"
