@@ -270,6 +270,22 @@ const EditCase kEdits[] = {
     {"TabOverwrites", {"abcdefghij", KeyCode::Home, KeyCode::Tab}, "        ij", "ij", 0},
     {"TabInserts", {"ab", KeyCode::Home, KeyCode::Ins, KeyCode::Tab}, "        ab", "ab", 0},
     {"MovesTurnInsertOff", {"abc", KeyCode::Ins, KeyCode::Home, "X"}, "Xbc", "Xbc", 0},
+    {"LeftTurnsInsertOff", {"abc", KeyCode::Ins, KeyCode::Left, "X"}, "abX", "abX", 0},
+    {"RightTurnsInsertOff",
+     {"abc", KeyCode::Home, KeyCode::Ins, KeyCode::Right, "X"},
+     "aXc",
+     "aXc",
+     0},
+    {"CtrlLeftTurnsInsertOff",
+     {"one two", KeyCode::Ins, KeyCode::CtrlLeft, "X"},
+     "one Xwo",
+     "one Xwo",
+     0},
+    {"CtrlRightTurnsInsertOff",
+     {"one two", KeyCode::Home, KeyCode::Ins, KeyCode::CtrlRight, "X"},
+     "one Xwo",
+     "one Xwo",
+     0},
     {"EscTurnsInsertOff",
      {"abc", KeyCode::Ins, KeyCode::Esc, "ab", KeyCode::Home, "X"},
      "Xb",
@@ -497,6 +513,23 @@ TEST_F(LineEntry, CursorShapeFollowsTheInsertFlag) {
         EXPECT_EQ(presenter.seen[i].shape, expected[i]) << "read " << i;
     }
     EXPECT_EQ(screen.cursorShape(), CursorShape::Hidden);
+}
+
+// Every cursor move ends insert mode, End included (at the end of the line
+// only the cursor's shape shows it).
+TEST_F(LineEntry, EveryMoveShowsTheOverwriteCursorAgain) {
+    for (KeyCode move : {KeyCode::Home, KeyCode::End, KeyCode::Left, KeyCode::Right,
+                         KeyCode::CtrlLeft, KeyCode::CtrlRight}) {
+        SCOPED_TRACE(static_cast<int>(move));
+        presenter.seen.clear();
+        startAt(1);
+        press({"ab cd", KeyCode::Left, KeyCode::Ins, move});
+        keys.type("\r");
+        console.inputText("", false);
+        ASSERT_GE(presenter.seen.size(), 2u);
+        EXPECT_EQ(presenter.seen[presenter.seen.size() - 2].shape, CursorShape::HalfBlock);
+        EXPECT_EQ(presenter.seen.back().shape, CursorShape::Underline);
+    }
 }
 
 TEST_F(LineEntry, PresenterSeesEachLineStartAndEachFurtherKey) {

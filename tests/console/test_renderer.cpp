@@ -317,6 +317,29 @@ TEST_F(RendererTest, BellsSoundOncePerBellSinceTheLastFrame) {
     EXPECT_EQ(term.bells, 2 + static_cast<int>(Renderer::kMaxBellsPerFrame));
 }
 
+// A bell sounds in the frame after it and never again: later frames that
+// change the screen, a resize redraw and the last frame ring nothing old.
+TEST_F(RendererTest, ABellIsNotSoundedAgainByLaterFrames) {
+    term.apply(renderer.start(screen, {25, 80}));
+    screen.beep();
+    term.apply(renderer.update(screen));
+    ASSERT_EQ(term.bells, 1);
+    for (int frame = 0; frame < 3; ++frame) {
+        screen.moveCursor(1, 1);
+        screen.putText(std::string(1, static_cast<char>('a' + frame)));
+        term.apply(renderer.update(screen));
+    }
+    EXPECT_EQ(term.bells, 1);
+    for (int i = 0; i < 20; ++i) screen.beep();
+    term.apply(renderer.update(screen));
+    screen.putText("x");
+    term.apply(renderer.update(screen));
+    EXPECT_EQ(term.bells, 1 + static_cast<int>(Renderer::kMaxBellsPerFrame));
+    term.apply(renderer.resize(screen, {25, 80}));
+    term.apply(renderer.finish(screen));
+    EXPECT_EQ(term.bells, 1 + static_cast<int>(Renderer::kMaxBellsPerFrame));
+}
+
 TEST_F(RendererTest, CursorShapesFollowLineEntry) {
     screen.moveCursor(23, 18);
     term.apply(renderer.start(screen, {25, 80}));

@@ -66,6 +66,9 @@ const ParseCase kValues[] = {
     {"1.00000005960464478", std::bit_cast<float>(std::uint32_t{0x3F800001}), 19},
     {"000000000000000000001.00000005960464478", std::bit_cast<float>(std::uint32_t{0x3F800001}),
      39},
+    // A tie written in exactly 19 digits: the 18 used put it below the tie,
+    // so it rounds down; all 19 would make it a tie, rounded up to even.
+    {"1000000018666487808", std::bit_cast<float>(std::uint32_t{0x5D5E0B6B}), 19},
     {"1234567890123456789012", 1.23456789012345678e21f, 22},
     {"0.000000000000000000001", 1e-21f, 23},
     {"123456789", 123456792.0f, 9},

@@ -241,6 +241,43 @@ TEST(FailurePolicy, AFailureWhileHandlingPrintsTheReportAndEnds) {
     EXPECT_EQ(rig.screen.cursorRow(), 7);
 }
 
+// The address is fixed by the failing step's file name (not its folder) and
+// line: the same step always reports the same address.
+TEST(FailurePolicy, TheAddressIsTheFileNameHashThenTheLine) {
+    struct Address {
+        const char* file;
+        unsigned line;
+        const char* shown;
+    };
+    for (const Address& a : {Address{"target_entry.cpp", 42, "04AD:002A"},
+                             Address{"/build/tree/screens/target_entry.cpp", 42, "04AD:002A"},
+                             Address{"stock_file.cpp", 0x1234, "C4DF:1234"},
+                             Address{"stock_file.cpp", 0x12345, "C4DF:2345"}}) {
+        SCOPED_TRACE(a.file);
+        Rig rig;
+        rig.ctx.section(kSectionTargetT);
+        EXPECT_THROW(rig.policy.reportAndEnd(kDivisionByZero, SourcePosition{a.file, a.line}),
+                     ProgramEnd);
+        EXPECT_EQ(
+            rig.screen.rowText(2),
+            std::string("Division by zero in line 20 of module WHEELFIT at address ") + a.shown);
+    }
+}
+
+// Going back to the menu forgets the last thread: a target that cannot be
+// worked out (1 / 0, absorbed) is 0, not the previous calculation's.
+TEST_F(ProgramFlow, TheMenuForgetsThePreviousTarget) {
+    run("\rt\r10\ry\rt\r0\rn\r");
+    const Snapshot afterTen = rig.presenter.last;
+    Rig alone;
+    alone.keys.type("\rt\r0\rn\r");
+    runProgram(alone.console, false);
+    for (int r = 1; r <= kRows; ++r) {
+        EXPECT_EQ(afterTen.row(r), alone.presenter.last.row(r)) << "row " << r;
+    }
+    EXPECT_EQ(afterTen.row(3), "       Required pitch in inches is    : 0 inches");
+}
+
 TEST(FailurePolicy, KindsWithoutATextAreUnprintable) {
     EXPECT_EQ(failureText(kPermissionDenied), "Permission denied");
     EXPECT_EQ(failureText(kPathFileAccessError), "Path/File access error");

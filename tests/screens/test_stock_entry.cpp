@@ -118,6 +118,27 @@ TEST_F(StockEntry, AZeroLeadscrewIsRefusedInEitherUnit) {
     }
 }
 
+// On a first run every failure ends the program, so the dialog must refuse a
+// zero pitch before it works anything out from it.
+TEST_F(StockEntry, AZeroLeadscrewOnAFirstRunIsRefusedNotReported) {
+    for (ZeroLeadscrew z : {ZeroLeadscrew{"i", "Enter leadscrew tpi?"},
+                            ZeroLeadscrew{"m", "Enter leadscrew pitch, mm?"}}) {
+        SCOPED_TRACE(z.unit);
+        Rig fresh;
+        testing::enterHandlingState(fresh);
+        fresh.keys.type(std::string(z.unit) + "\r0\r");
+        EXPECT_THROW(enterGearStock(fresh.ctx), InputEnded) << "no failure report";
+        expectScreen(fresh.screen,
+                     rowsWith({
+                         {10, "    . . .You can now enter new data. . ."},
+                         {14, "Is the leadscrew inch or millimetre (i/m)?  " + std::string(z.unit)},
+                         {18, std::string(z.prompt) + " 0"},
+                         {21, "Cannot have zero pitch for leadscrew"},
+                         {22, z.prompt},
+                     }));
+    }
+}
+
 TEST_F(StockEntry, ANegativeOrFractionalLeadscrewIsTakenAsTyped) {
     ASSERT_TRUE(enter("i\r-2.5\r4\r10\r20\r30\r40\rY\r"));
     EXPECT_EQ(rig.state.stock.leadscrewTpi(), -2.5f);
