@@ -48,4 +48,13 @@ bool isNo(std::string_view answer) {
     return answer == "N" || answer == "n";
 }
 
+bool askYesOrNo(Context& ctx, const char* prompt) {
+    for (;;) {
+        ctx.state.yesNoAnswer = ctx.console.inputText(prompt, true);
+        if (isNo(ctx.state.yesNoAnswer)) return false;
+        if (isYes(ctx.state.yesNoAnswer)) return true;
+        showBadChoice(ctx);
+    }
+}
+
 }  // namespace wheelfit

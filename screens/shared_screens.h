@@ -28,6 +28,9 @@ void printSource(Context& ctx, const char* utf8, ItemEnd end = ItemEnd::NewLine)
 // The answers of a (Y/N) question, in either case.
 bool isYes(std::string_view answer);
 bool isNo(std::string_view answer);
+// Asks the (Y/N) question into the program state's yes/no answer until the
+// answer is one of them, the bad-choice box after any other; true for Y.
+bool askYesOrNo(Context& ctx, const char* prompt);
 
 // Clears the screen, beeps, shows the bad-choice box and waits for a key.
 void showBadChoice(Context& ctx);

@@ -136,16 +136,9 @@ void showSummary(Context& ctx) {
 
 // Is the stock right? Asked until it gets Y or N; Y saves it, N starts over.
 EntryStep confirmStock(Context& ctx) {
-    ProgramState& s = ctx.state;
-    for (;;) {
-        s.yesNoAnswer = ctx.console.inputText(kConfirmPrompt, true);
-        if (isNo(s.yesNoAnswer)) return EntryStep::Start;
-        if (isYes(s.yesNoAnswer)) {
-            saveGearStock(ctx);
-            return EntryStep::Done;
-        }
-        showBadChoice(ctx);
-    }
+    if (!askYesOrNo(ctx, kConfirmPrompt)) return EntryStep::Start;
+    saveGearStock(ctx);
+    return EntryStep::Done;
 }
 
 }  // namespace

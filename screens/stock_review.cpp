@@ -12,17 +12,11 @@ constexpr const char* kReviewPrompt = "     Are these correct (Y/N)";
 
 Next reviewGearStock(Context& ctx) {
     ctx.section(kSectionReview);
-    ProgramState& s = ctx.state;
     ctx.console.clearScreen();
     printEmptyLines(ctx, 3);
     printStockListing(ctx, ". . . The leadscrew pitch is:");
     printEmptyLines(ctx, 2);
-    for (;;) {
-        s.yesNoAnswer = ctx.console.inputText(kReviewPrompt, true);
-        if (isNo(s.yesNoAnswer)) return Next::EnterStock;
-        if (isYes(s.yesNoAnswer)) return Next::Menu;
-        showBadChoice(ctx);
-    }
+    return askYesOrNo(ctx, kReviewPrompt) ? Next::Menu : Next::EnterStock;
 }
 
 }  // namespace wheelfit
