@@ -114,6 +114,8 @@ std::string resolvedPath(const char* path) {
 
 }  // namespace
 
+GearReader::~GearReader() = default;
+
 GearReader GearReader::fromBytes(std::string_view bytes) {
     GearReader reader;
     reader.data_ = cutAtEndByte(std::string(bytes.substr(0, kMaxFileBytes)));

@@ -28,6 +28,13 @@ int failureKindFor(int err, int fallback);
 class GearReader {
   public:
     GearReader() = default;
+    // Out of line: inlined into a load, GCC 12 takes the empty optional for
+    // an uninitialized string and warns.
+    ~GearReader();
+    GearReader(const GearReader&) = default;
+    GearReader& operator=(const GearReader&) = default;
+    GearReader(GearReader&&) noexcept = default;
+    GearReader& operator=(GearReader&&) noexcept = default;
     // Already-read bytes, as though opened (for the format's own tests).
     static GearReader fromBytes(std::string_view bytes);
 
