@@ -1,0 +1,379 @@
+#include "chart/chart_options.h"
+
+#include <getopt.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+#include "chart/chart_error.h"
+#include "chart/text_util.h"
+#include "core/failure.h"
+#include "core/number_parse.h"
+
+namespace wheelfit::chart {
+namespace {
+
+constexpr int kMaxWheels = 100;
+constexpr int kMaxAlternatives = 100;
+constexpr int kMaxStarts = 100;
+
+enum LongOnly : int {
+    kGearbox = 256,
+    kStarts,
+    kClearance,
+    kMaxTeeth,
+    kFixedDriver,
+    kRequire,
+    kCuts,
+    kLength,
+    kTolerance,
+};
+
+constexpr std::array<option, 20> kOptions = {{
+    {"gears", required_argument, nullptr, 'g'},
+    {"wheels", required_argument, nullptr, 'w'},
+    {"leadscrew", required_argument, nullptr, 'l'},
+    {"gearbox", required_argument, nullptr, kGearbox},
+    {"train", required_argument, nullptr, 't'},
+    {"format", required_argument, nullptr, 'f'},
+    {"alternatives", required_argument, nullptr, 'a'},
+    {"series", required_argument, nullptr, 's'},
+    {"starts", required_argument, nullptr, kStarts},
+    {"clearance", required_argument, nullptr, kClearance},
+    {"max-teeth", required_argument, nullptr, kMaxTeeth},
+    {"fixed-driver", required_argument, nullptr, kFixedDriver},
+    {"require", required_argument, nullptr, kRequire},
+    {"cuts", required_argument, nullptr, kCuts},
+    {"length", required_argument, nullptr, kLength},
+    {"tolerance", required_argument, nullptr, kTolerance},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+}};
+
+// Leading ':' so that a missing argument is told apart from an unknown option.
+constexpr const char* kShortOptions = ":g:w:l:t:f:a:s:qhV";
+
+std::string optionName(int code) {
+    for (const option& o : kOptions) {
+        if (o.name != nullptr && o.val == code) return std::string("--") + o.name;
+    }
+    return std::string("-") + static_cast<char>(code);
+}
+
+std::string quoted(std::string_view s) {
+    return "'" + std::string(s) + "'";
+}
+
+[[noreturn]] void badValue(int code, std::string_view value, std::string_view accepted) {
+    usageError("bad value " + quoted(value) + " for " + optionName(code) + ": " +
+               std::string(accepted));
+}
+
+// A plain decimal read as the calculator reads a number; nullopt when it is
+// not one or out of range.
+std::optional<float> calculatorNumber(std::string_view text) {
+    if (!isPlainDecimal(text)) return std::nullopt;
+    try {
+        return parseNumber(text).value;
+    } catch (const Failure&) {
+        return std::nullopt;
+    }
+}
+
+float positiveNumber(int code, std::string_view text, std::string_view accepted) {
+    auto v = calculatorNumber(text);
+    if (!v || !(*v > 0)) badValue(code, text, accepted);
+    return *v;
+}
+
+double decimalAsDouble(int code, std::string_view text, std::string_view accepted) {
+    double v = 0;
+    if (!isPlainDecimal(text)) badValue(code, text, accepted);
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size()) badValue(code, text, accepted);
+    return v;
+}
+
+int wholeNumber(int code, std::string_view text, int low, int high) {
+    const std::string accepted =
+        "give a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+    int v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || text.front() == '-' || ec != std::errc() ||
+        end != text.data() + text.size() || v < low || v > high) {
+        badValue(code, text, accepted);
+    }
+    return v;
+}
+
+constexpr std::string_view kSettingAccepted =
+    "give NUMBERtpi or NUMBERmm with a plain decimal above 0, such as 8tpi or 3mm";
+
+ChartSetting settingOf(int code, std::string_view text) {
+    ChartSetting s;
+    s.text = text;
+    if (endsWithIgnoringCase(text, "tpi")) {
+        s.tpi = positiveNumber(code, text.substr(0, text.size() - 3), kSettingAccepted);
+    } else if (endsWithIgnoringCase(text, "mm")) {
+        const float mm = positiveNumber(code, text.substr(0, text.size() - 2), kSettingAccepted);
+        try {
+            s.tpi = tpiOfPitchMm(mm);
+        } catch (const Failure&) {
+            badValue(code, text, kSettingAccepted);
+        }
+        if (!(s.tpi > 0)) badValue(code, text, kSettingAccepted);
+    } else {
+        badValue(code, text, kSettingAccepted);
+    }
+    return s;
+}
+
+std::vector<float> wheelList(std::string_view text) {
+    constexpr std::string_view accepted =
+        "give at most 100 tooth counts above 0, separated by commas, such as 20,25,30";
+    std::vector<float> wheels;
+    for (const std::string& item : splitCommas(text)) {
+        wheels.push_back(positiveNumber('w', item, accepted));
+    }
+    if (wheels.size() > static_cast<std::size_t>(kMaxWheels)) badValue('w', text, accepted);
+    return wheels;
+}
+
+void addKinds(std::vector<TrainKind>& kinds, std::string_view text) {
+    for (const std::string& item : splitCommas(text)) {
+        TrainKind kind{};
+        if (item == "2") {
+            kind = TrainKind::Two;
+        } else if (item == "4") {
+            kind = TrainKind::Four;
+        } else if (item == "6") {
+            kind = TrainKind::Six;
+        } else {
+            badValue('t', text, "give 2, 4 or 6 wheels, or a comma list of them such as 2,4");
+        }
+        if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(kind);
+    }
+}
+
+std::string seriesNames() {
+    std::string names;
+    for (const ThreadSeries& s : threadSeries()) {
+        if (!names.empty()) names += ", ";
+        names += s.name;
+    }
+    return names;
+}
+
+void addSeries(std::vector<const ThreadSeries*>& series, std::string_view text) {
+    for (const std::string& item : splitCommas(text)) {
+        const ThreadSeries* s = findSeries(item);
+        if (s == nullptr) badValue('s', item, "give one or more of " + seriesNames());
+        if (std::find(series.begin(), series.end(), s) == series.end()) series.push_back(s);
+    }
+}
+
+CutsTrain cutsTrainOf(std::string_view text) {
+    constexpr std::string_view accepted =
+        "give one to three meshes A/B[,C/D[,E/F]] of tooth counts above 0, such as 20/40,30/60";
+    CutsTrain train;
+    train.text = text;
+    const std::vector<std::string> meshes = splitCommas(text);
+    if (meshes.size() > 3) badValue(kCuts, text, accepted);
+    for (const std::string& mesh : meshes) {
+        auto slash = mesh.find('/');
+        if (slash == std::string::npos) badValue(kCuts, text, accepted);
+        train.teeth.push_back(positiveNumber(kCuts, mesh.substr(0, slash), accepted));
+        train.teeth.push_back(positiveNumber(kCuts, mesh.substr(slash + 1), accepted));
+    }
+    return train;
+}
+
+ChartLength lengthOf(std::string_view text) {
+    constexpr std::string_view accepted =
+        "give NUMBERmm or NUMBERin with a plain decimal above 0, such as 25mm or 1in";
+    ChartLength length;
+    length.text = text;
+    std::string_view number;
+    if (endsWithIgnoringCase(text, "mm")) {
+        length.inches = false;
+        number = text.substr(0, text.size() - 2);
+    } else if (endsWithIgnoringCase(text, "in")) {
+        length.inches = true;
+        number = text.substr(0, text.size() - 2);
+    } else {
+        badValue(kLength, text, accepted);
+    }
+    length.value = decimalAsDouble(kLength, number, accepted);
+    if (!(length.value > 0) || length.value > 1e9) badValue(kLength, text, accepted);
+    return length;
+}
+
+ChartFormat formatOf(std::string_view text) {
+    if (equalsIgnoringCase(text, "text")) return ChartFormat::Text;
+    if (equalsIgnoringCase(text, "csv")) return ChartFormat::Csv;
+    badValue('f', text, "give text or csv");
+}
+
+void takeOption(ChartRequest& r, int code, std::string_view arg) {
+    constexpr std::string_view teeth = "give a tooth count above 0 (a plain decimal)";
+    switch (code) {
+        case 'g':
+            r.gearsPath = std::string(arg);
+            break;
+        case 'w':
+            r.wheels = wheelList(arg);
+            break;
+        case 'l':
+            r.leadscrew = settingOf('l', arg);
+            break;
+        case kGearbox:
+            for (const std::string& item : splitCommas(arg)) {
+                r.gearbox.push_back(settingOf(kGearbox, item));
+            }
+            break;
+        case 't':
+            addKinds(r.kinds, arg);
+            break;
+        case 'f':
+            r.format = formatOf(arg);
+            break;
+        case 'a':
+            r.alternatives = wholeNumber('a', arg, 1, kMaxAlternatives);
+            break;
+        case 's':
+            addSeries(r.series, arg);
+            break;
+        case kStarts:
+            r.starts = wholeNumber(kStarts, arg, 1, kMaxStarts);
+            break;
+        case kClearance: {
+            auto v = calculatorNumber(arg);
+            if (!v) badValue(code, arg, "give a number of teeth, 0 or more (a plain decimal)");
+            r.rules.clearance = *v;
+            break;
+        }
+        case kMaxTeeth:
+            r.rules.largestWheel = positiveNumber(code, arg, teeth);
+            break;
+        case kFixedDriver:
+            r.rules.fixedDriver = positiveNumber(code, arg, teeth);
+            break;
+        case kRequire:
+            r.rules.requiredWheel = positiveNumber(code, arg, teeth);
+            break;
+        case kCuts:
+            r.cuts.push_back(cutsTrainOf(arg));
+            break;
+        case kLength:
+            r.length = lengthOf(arg);
+            break;
+        case kTolerance:
+            r.tolerancePpm = decimalAsDouble(
+                code, arg, "give parts per million, 0 or more (a plain decimal such as 100)");
+            break;
+        case 'q':
+            r.quiet = true;
+            break;
+        case 'h':
+            r.help = true;
+            break;
+        case 'V':
+            r.version = true;
+            break;
+        default:
+            break;
+    }
+}
+
+void checkLathe(const ChartRequest& r) {
+    if (r.gearsPath && r.wheels) {
+        usageError("--gears and --wheels both describe the lathe: give one of them");
+    }
+    if (r.leadscrew && !r.gearbox.empty()) {
+        usageError("--leadscrew and --gearbox both drive the leadscrew: give one of them");
+    }
+    if (r.wheels && !r.leadscrew && r.gearbox.empty()) {
+        usageError("--wheels needs --leadscrew (such as 8tpi or 3mm) or --gearbox");
+    }
+}
+
+}  // namespace
+
+ChartRequest parseArguments(int argc, char** argv) {
+    ChartRequest r;
+    opterr = 0;
+    optind = 0;  // a fresh scan, also when called again (tests)
+    for (;;) {
+        int index = -1;
+        const int code = getopt_long(argc, argv, kShortOptions, kOptions.data(), &index);
+        if (code == -1) break;
+        if (code == '?') {
+            const std::string given = (optopt != 0 && optopt < 256)
+                                          ? std::string("-") + static_cast<char>(optopt)
+                                          : std::string(argv[optind - 1]);
+            usageError("unknown or ambiguous option " + quoted(given) +
+                       ": see wheelchart --help for the options");
+        }
+        if (code == ':') {
+            usageError("option " + optionName(optopt) + " needs a value: see wheelchart --help");
+        }
+        takeOption(r, code, optarg != nullptr ? optarg : "");
+    }
+    for (int i = optind; i < argc; ++i) r.threads.emplace_back(argv[i]);
+    if (r.help || r.version) return r;
+    if (r.kinds.empty()) r.kinds.push_back(TrainKind::Four);
+    checkLathe(r);
+    if (r.threads.empty() && r.series.empty() && r.cuts.empty()) usageError(usageLine());
+    return r;
+}
+
+std::string usageLine() {
+    return "usage: wheelchart [OPTION]... THREAD... (or --series NAME, or --cuts A/B,C/D; "
+           "see --help)";
+}
+
+std::string helpText() {
+    std::string text =
+        "Usage: wheelchart [OPTION]... [THREAD]...\n"
+        "Print a chart of the threads a lathe cuts from its own change wheels: for each\n"
+        "THREAD and series, the nearest train that fits, its pitch and its error.\n"
+        "\n"
+        "THREAD: 20tpi, 1.5mm (pitch), 0.05in (pitch), 2tpmm (threads per mm),\n"
+        "mod1.25 (module worm), dp20 (diametral pitch worm), or a series designation\n"
+        "such as M8, M8x1, 1/4BSW, #10UNC, 2BA.\n"
+        "\n"
+        "The lathe:\n"
+        "  -g, --gears=FILE        the gear file (default GEARS.DAT; - reads standard input)\n"
+        "  -w, --wheels=LIST       tooth counts such as 20,25,30 instead of a gear file\n"
+        "  -l, --leadscrew=PITCH   the leadscrew, such as 8tpi or 3mm\n"
+        "      --gearbox=LIST      quick-change gearbox settings, such as 8tpi,16tpi,1.5mm\n"
+        "Trains:\n"
+        "  -t, --train=LIST        2, 4 or 6 wheels, or a list such as 2,4 (default 4)\n"
+        "      --clearance=K       a compound wheel clears the other shaft by K teeth\n"
+        "      --max-teeth=T       use no stock wheel of more than T teeth\n"
+        "      --fixed-driver=T    the first driver is a wheel of T teeth on the spindle\n"
+        "      --require=T         every train uses a stock wheel of T teeth\n"
+        "  -a, --alternatives=K    the K nearest trains per row (1 to 100, default 1)\n"
+        "      --starts=N          multi-start threads: the train cuts N times the pitch\n"
+        "      --cuts=A/B[,C/D[,E/F]]  what a train cuts, in all six measures\n"
+        "Threads:\n"
+        "  -s, --series=LIST       add built-in series: " +
+        seriesNames() +
+        "\n"
+        "Output:\n"
+        "  -f, --format=FORMAT     text (default) or csv\n"
+        "      --length=LENGTH     give the error over this length (default 1in; or 25mm)\n"
+        "      --tolerance=PPM     mark with * the trains whose error exceeds PPM\n"
+        "  -q, --quiet             no warnings, no progress bar\n"
+        "  -h, --help              show this help and exit\n"
+        "  -V, --version           show the version and exit\n"
+        "\n"
+        "Exit status: 0 when the chart was printed, 1 when a file could not be read or\n"
+        "the output not written, 2 for bad usage.\n";
+    return text;
+}
+
+}  // namespace wheelfit::chart

@@ -1,0 +1,63 @@
+// What the command line asks for, read with getopt_long conventions.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calc/train_engine.h"
+#include "chart/thread_series.h"
+
+namespace wheelfit::chart {
+
+// A leadscrew or gearbox setting: as written, and in threads per inch.
+struct ChartSetting {
+    std::string text;  // "8tpi", "1.5mm"
+    float tpi = 0;
+};
+
+// The length the error is given over: a number of millimetres or inches.
+struct ChartLength {
+    std::string text = "1in";
+    double value = 1;
+    bool inches = true;
+};
+
+// A train given to --cuts: tooth counts in mesh order A B [C D [E F]].
+struct CutsTrain {
+    std::string text;  // as given
+    std::vector<float> teeth;
+};
+
+enum class ChartFormat { Text, Csv };
+
+struct ChartRequest {
+    std::optional<std::string> gearsPath;  // "-" is standard input
+    std::optional<std::vector<float>> wheels;
+    std::optional<ChartSetting> leadscrew;
+    std::vector<ChartSetting> gearbox;
+    std::vector<TrainKind> kinds;  // in the order given, without repeats; default 4 wheels
+    FitRules rules;
+    int alternatives = 1;
+    int starts = 1;
+    ChartLength length;
+    std::optional<double> tolerancePpm;
+    std::vector<std::string> threads;         // THREAD arguments, in order
+    std::vector<const ThreadSeries*> series;  // --series, in order, without repeats
+    std::vector<CutsTrain> cuts;
+    ChartFormat format = ChartFormat::Text;
+    bool quiet = false;
+    bool help = false;
+    bool version = false;
+};
+
+// Reads the arguments; a usage error (status 2) names the argument at fault
+// and what is accepted. Also refuses a request that asks for no chart.
+ChartRequest parseArguments(int argc, char** argv);
+
+// The text of --help.
+std::string helpText();
+// The short usage line shown when nothing was asked for.
+std::string usageLine();
+
+}  // namespace wheelfit::chart

@@ -1,0 +1,288 @@
+#include "chart/chart_rows.h"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+#include "calc/train_search.h"
+#include "chart/text_util.h"
+#include "chart/thread_spec.h"
+#include "core/failure.h"
+#include "core/number_text.h"
+#include "core/numeric.h"
+
+namespace wheelfit::chart {
+namespace {
+
+float piValue() {
+    static const float pi = num::piFromArctangent();
+    return pi;
+}
+
+void addDesignation(ChartThread& thread, std::string_view designation) {
+    for (const std::string& d : thread.designations) {
+        if (equalsIgnoringCase(d, designation)) return;
+    }
+    thread.designations.emplace_back(designation);
+}
+
+void addThread(std::vector<ChartThread>& threads, std::string_view designation,
+               const ThreadValue& value, int starts) {
+    for (ChartThread& t : threads) {
+        if (t.measure == value.measure &&
+            std::bit_cast<std::uint32_t>(t.figure) == std::bit_cast<std::uint32_t>(value.figure)) {
+            addDesignation(t, designation);
+            return;
+        }
+    }
+    ChartThread t;
+    t.designations.emplace_back(designation);
+    t.measure = value.measure;
+    t.figure = value.figure;
+    t.pitch = value.pitch;
+    t.lead = leadOf(value.pitch, starts, designation);
+    threads.push_back(std::move(t));
+}
+
+std::vector<float> settingsTpi(const ChartLathe& lathe) {
+    std::vector<float> tpi;
+    for (const ChartSetting& s : lathe.settings) tpi.push_back(s.tpi);
+    return tpi;
+}
+
+// The single pitch of a lead cut with several starts.
+float pitchOfLead(float lead, int starts) {
+    using namespace num;
+    return store(div(ext(lead), ext(static_cast<float>(starts))));
+}
+
+// A train as the row shows it; empty when a figure cannot be formed.
+std::optional<RowTrain> rowTrainOf(const ChartTrain& train, const ChartThread& thread,
+                                   const ChartRequest& request) {
+    try {
+        RowTrain r;
+        r.train = train;
+        r.figures = cutsFigures(train.pitch);
+        r.leadCut = figureInMeasure(thread.measure, train.pitch);
+        r.pitchCut =
+            request.starts == 1
+                ? r.leadCut
+                : figureInMeasure(thread.measure, pitchOfLead(train.pitch, request.starts));
+        r.errorOverLength = errorOverLength(request.length, train.ppm);
+        r.missesTolerance = request.tolerancePpm && std::abs(train.ppm) > *request.tolerancePpm;
+        return r;
+    } catch (const Failure&) {
+        return std::nullopt;
+    }
+}
+
+ChartRow searchRow(const TrainEngine& engine, std::size_t threadIndex, TrainKind kind,
+                   const ChartThread& thread, const ChartRequest& request) {
+    ChartRow row;
+    row.thread = threadIndex;
+    row.kind = kind;
+    for (const ChartTrain& train : engine.nearest(thread.lead, request.alternatives)) {
+        if (auto r = rowTrainOf(train, thread, request)) row.trains.push_back(std::move(*r));
+    }
+    return row;
+}
+
+// Searches every row, on as many threads as there are cores; reports from the
+// calling thread.
+void searchRows(Chart& chart, const std::vector<TrainEngine>& engines,
+                const RowProgress& progress) {
+    const std::size_t kinds = chart.request.kinds.size();
+    const std::size_t total = chart.threads.size() * kinds;
+    chart.rows.resize(total);
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> done{0};
+    std::mutex lock;
+    std::condition_variable finished;
+    std::exception_ptr failure;
+    auto work = [&] {
+        try {
+            for (std::size_t i = next++; i < total; i = next++) {
+                const std::size_t t = i / kinds;
+                const std::size_t k = i % kinds;
+                chart.rows[i] = searchRow(engines[k], t, chart.request.kinds[k], chart.threads[t],
+                                          chart.request);
+                if (++done == total) {
+                    std::lock_guard<std::mutex> guard(lock);
+                    finished.notify_all();
+                }
+            }
+        } catch (...) {
+            std::lock_guard<std::mutex> guard(lock);
+            if (!failure) failure = std::current_exception();
+            next = total;
+            done = total;
+            finished.notify_all();
+        }
+    };
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t workers = std::min(cores, total);
+    std::vector<std::thread> pool;
+    for (std::size_t w = 0; w < workers; ++w) pool.emplace_back(work);
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        while (done < total) {
+            finished.wait_for(guard, std::chrono::milliseconds(100));
+            if (progress) progress(done, total);
+        }
+    }
+    for (std::thread& t : pool) t.join();
+    if (failure) std::rethrow_exception(failure);
+}
+
+std::vector<CutsRow> cutsRows(const ChartRequest& request, const ChartLathe& lathe) {
+    std::vector<CutsRow> rows;
+    for (std::size_t t = 0; t < request.cuts.size(); ++t) {
+        for (std::size_t s = 0; s < lathe.settings.size(); ++s) {
+            CutsRow row;
+            row.train = t;
+            row.setting = s;
+            try {
+                row.figures =
+                    cutsFigures(pitchOfTrain(request.cuts[t].teeth, lathe.settings[s].tpi));
+            } catch (const Failure&) {
+                row.figures.reset();
+            }
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+}  // namespace
+
+std::vector<ChartThread> chartThreads(const ChartRequest& request) {
+    std::vector<ChartThread> threads;
+    for (const std::string& text : request.threads) {
+        addThread(threads, text, parseThread(text), request.starts);
+    }
+    for (const ThreadSeries* series : request.series) {
+        for (const SeriesThread& s : series->threads) {
+            addThread(threads, s.designation, threadOf(s.measure, s.figure, s.designation),
+                      request.starts);
+        }
+    }
+    return threads;
+}
+
+Chart buildChart(ChartRequest request, ChartLathe lathe, const RowProgress& progress) {
+    Chart chart;
+    chart.threads = chartThreads(request);
+    chart.request = std::move(request);
+    chart.lathe = std::move(lathe);
+    chart.cuts = cutsRows(chart.request, chart.lathe);
+    std::vector<TrainEngine> engines;
+    engines.reserve(chart.request.kinds.size());
+    if (!chart.threads.empty()) {
+        for (TrainKind kind : chart.request.kinds) {
+            engines.emplace_back(chart.lathe.wheels, settingsTpi(chart.lathe), kind,
+                                 chart.request.rules);
+        }
+    }
+    searchRows(chart, engines, progress);
+    return chart;
+}
+
+float figureInMeasure(Measure measure, float pitchInches) {
+    using namespace num;
+    const Ext p = ext(pitchInches);
+    switch (measure) {
+        case Measure::ThreadsPerInch:
+            return store(div(ext(1.0f), p));
+        case Measure::ThreadsPerMm:
+            return store(div(ext(store(div(ext(1.0f), p))), ext(kMmPerInch)));
+        case Measure::PitchInches:
+            return pitchInches;
+        case Measure::PitchMm:
+            return store(mul(p, ext(kMmPerInch)));
+        case Measure::DiametralPitch:
+            return store(div(ext(piValue()), p));
+        case Measure::Module:
+            return store(div(mul(p, ext(kMmPerInch)), ext(piValue())));
+    }
+    return pitchInches;
+}
+
+CutsFigures cutsFigures(float pitchInches) {
+    CutsFigures f;
+    f.pitchInches = figureInMeasure(Measure::PitchInches, pitchInches);
+    f.pitchMm = figureInMeasure(Measure::PitchMm, pitchInches);
+    f.threadsPerInch = figureInMeasure(Measure::ThreadsPerInch, pitchInches);
+    f.threadsPerMm = figureInMeasure(Measure::ThreadsPerMm, pitchInches);
+    f.diametralPitch = figureInMeasure(Measure::DiametralPitch, pitchInches);
+    f.module = figureInMeasure(Measure::Module, pitchInches);
+    return f;
+}
+
+double errorOverLength(const ChartLength& length, double ppm) {
+    // ppm of a length in mm is ppm / 1e6 mm, that is ppm / 1000 micrometres;
+    // of inches, ppm / 1000 thousandths.
+    return length.value * ppm / 1e6 * 1000.0;
+}
+
+float pitchOfTrain(const std::vector<float>& teeth, float tpi) {
+    using namespace num;
+    auto e = [&](std::size_t i) { return ext(teeth[i]); };
+    switch (teeth.size()) {
+        case 2:
+            return store(div(e(0), mul(e(1), ext(tpi))));
+        case 4:
+            return trainPitch(WheelTrain{teeth[0], teeth[2], teeth[1], teeth[3]}, tpi);
+        case 6: {
+            const Ext d = mul(mul(mul(e(1), e(3)), e(5)), ext(tpi));
+            return store(mul(mul(div(e(0), d), e(2)), e(4)));
+        }
+        default:
+            raiseFailure(kIllegalFunctionCall);
+    }
+}
+
+std::string teethText(float teeth) {
+    std::string text = numberText(teeth);
+    if (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    return text;
+}
+
+std::string trainText(const std::vector<float>& teeth) {
+    std::string text;
+    for (std::size_t i = 0; i + 1 < teeth.size(); i += 2) {
+        if (!text.empty()) text += ' ';
+        text += teethText(teeth[i]) + "/" + teethText(teeth[i + 1]);
+    }
+    if (teeth.size() == 2) text += " idler";
+    return text;
+}
+
+std::string sixDigits(float value) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.5e", static_cast<double>(value));
+    // buf: [-]d.ddddde[+-]xx
+    std::string text(buf);
+    const bool negative = text.front() == '-';
+    if (negative) text.erase(0, 1);
+    const auto e = text.find('e');
+    const int exponent = std::stoi(text.substr(e + 1));
+    std::string digits = text.substr(0, 1) + text.substr(2, e - 2);  // six digits
+    std::string out;
+    if (exponent >= 5) {
+        out = digits + std::string(static_cast<std::size_t>(exponent - 5), '0');
+    } else if (exponent >= 0) {
+        out = digits.substr(0, static_cast<std::size_t>(exponent) + 1) + "." +
+              digits.substr(static_cast<std::size_t>(exponent) + 1);
+    } else {
+        out = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    }
+    return negative ? "-" + out : out;
+}
+
+}  // namespace wheelfit::chart

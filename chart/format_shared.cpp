@@ -1,0 +1,69 @@
+#include <cstdio>
+
+#include "chart/chart_format.h"
+#include "chart/chart_rows.h"
+
+namespace wheelfit::chart {
+
+std::string designationsWithin(const std::vector<std::string>& designations, std::size_t width) {
+    std::string all;
+    for (const std::string& d : designations) all += (all.empty() ? "" : " ") + d;
+    if (all.size() <= width) return all;
+    // As many whole designations as fit beside "+N" for the rest.
+    for (std::size_t shown = designations.size() - 1; shown >= 1; --shown) {
+        std::string text;
+        for (std::size_t i = 0; i < shown; ++i) text += (text.empty() ? "" : " ") + designations[i];
+        text += " +" + std::to_string(designations.size() - shown);
+        if (text.size() <= width) return text;
+    }
+    const std::string rest =
+        designations.size() > 1 ? " +" + std::to_string(designations.size() - 1) : std::string();
+    const std::size_t room = width > rest.size() ? width - rest.size() : 1;
+    return designations.front().substr(0, room) + rest;
+}
+
+std::string optionsText(const ChartRequest& r) {
+    std::string text;
+    auto add = [&](const std::string& item) { text += (text.empty() ? "" : ", ") + item; };
+    if (r.rules.clearance) add("clearance " + teethText(*r.rules.clearance));
+    if (r.rules.largestWheel) add("max teeth " + teethText(*r.rules.largestWheel));
+    if (r.rules.fixedDriver) add("fixed driver " + teethText(*r.rules.fixedDriver));
+    if (r.rules.requiredWheel) add("require " + teethText(*r.rules.requiredWheel));
+    if (r.alternatives > 1) add(std::to_string(r.alternatives) + " alternatives");
+    if (r.starts > 1) add(std::to_string(r.starts) + " starts");
+    if (r.tolerancePpm) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%g", *r.tolerancePpm);
+        add(std::string("tolerance ") + buf + " ppm");
+    }
+    add("error over " + r.length.text);
+    return text;
+}
+
+std::string lengthErrorText(const ChartLength& length, double error) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, length.inches ? "%.2f" : "%.1f", error);
+    return buf;
+}
+
+std::string lengthErrorUnit(const ChartLength& length) {
+    return (length.inches ? "thou/" : "um/") + length.text;
+}
+
+std::string ppmText(double ppm) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.1f", ppm);
+    return buf;
+}
+
+std::string formatChart(const Chart& chart) {
+    switch (chart.request.format) {
+        case ChartFormat::Csv:
+            return csvChart(chart);
+        case ChartFormat::Text:
+            break;
+    }
+    return textChart(chart);
+}
+
+}  // namespace wheelfit::chart

@@ -1,0 +1,245 @@
+#include <algorithm>
+#include <array>
+
+#include "chart/chart_format.h"
+#include "chart/thread_spec.h"
+
+namespace wheelfit::chart {
+namespace {
+
+constexpr std::size_t kNarrowWidth = 80;
+constexpr std::size_t kWideWidth = 100;  // with 6-wheel trains
+constexpr std::size_t kMinThreadWidth = 8;
+
+enum class Align { Left, Right };
+
+struct Column {
+    std::string title;
+    Align align;
+    std::vector<std::string> cells;  // one per line of the table
+    std::size_t gap = 2;             // blanks before it
+    std::size_t width = 0;
+};
+
+bool hasSixWheels(const Chart& chart) {
+    return std::find(chart.request.kinds.begin(), chart.request.kinds.end(), TrainKind::Six) !=
+               chart.request.kinds.end() ||
+           std::any_of(chart.request.cuts.begin(), chart.request.cuts.end(),
+                       [](const CutsTrain& t) { return t.teeth.size() == 6; });
+}
+
+std::size_t chartWidth(const Chart& chart) {
+    return hasSixWheels(chart) ? kWideWidth : kNarrowWidth;
+}
+
+std::string padded(const std::string& text, std::size_t width, Align align) {
+    if (text.size() >= width) return text;
+    const std::string fill(width - text.size(), ' ');
+    return align == Align::Left ? text + fill : fill + text;
+}
+
+std::string trimmedRight(std::string line) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+}
+
+std::string kindsText(const std::vector<TrainKind>& kinds) {
+    std::string text;
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        if (i > 0) text += i + 1 == kinds.size() ? " and " : ", ";
+        text += std::to_string(static_cast<int>(kinds[i]));
+    }
+    return text + "-wheel trains";
+}
+
+// "label: item item item", wrapped under the label within `width`.
+std::string wrapped(const std::string& label, const std::vector<std::string>& items,
+                    std::size_t width) {
+    std::string out = label;
+    std::string line = label;
+    const std::string indent(2, ' ');
+    for (const std::string& item : items) {
+        if (line.size() + 1 + item.size() > width && line.size() > indent.size()) {
+            out += "\n" + indent;
+            line = indent;
+        } else {
+            out += " ";
+            line += " ";
+        }
+        out += item;
+        line += item;
+    }
+    return out + "\n";
+}
+
+std::string stockLine(const Chart& chart, std::size_t width) {
+    std::vector<std::string> teeth;
+    for (float w : chart.lathe.wheels) teeth.push_back(teethText(w));
+    std::string label = "Stock: " + chart.lathe.source + ", " +
+                        std::to_string(chart.lathe.wheels.size()) + " wheels";
+    if (!chart.lathe.leftOut.empty()) {
+        label += " (" + std::to_string(chart.lathe.leftOut.size()) + " left out)";
+    }
+    return wrapped(label + ":", teeth, width);
+}
+
+std::string settingsLine(const Chart& chart, std::size_t width) {
+    std::vector<std::string> texts;
+    for (const ChartSetting& s : chart.lathe.settings) texts.push_back(s.text);
+    return wrapped(chart.lathe.gearbox ? "Gearbox settings:" : "Leadscrew:", texts, width);
+}
+
+std::string header(const Chart& chart, std::size_t width) {
+    std::string text = "Change-wheel chart, " + kindsText(chart.request.kinds) + "\n";
+    text += stockLine(chart, width);
+    text += settingsLine(chart, width);
+    text += "Options: " + optionsText(chart.request) + "\n";
+    return text;
+}
+
+std::string cutsBlock(const Chart& chart) {
+    std::string text;
+    for (const CutsRow& row : chart.cuts) {
+        const CutsTrain& train = chart.request.cuts[row.train];
+        const ChartSetting& setting = chart.lathe.settings[row.setting];
+        text += "\n" + trainText(train.teeth) + " with " + setting.text + " cuts";
+        if (!row.figures) {
+            text += " no pitch: a wheel or the leadscrew gives none\n";
+            continue;
+        }
+        const CutsFigures& f = *row.figures;
+        text += "\n";
+        text += "  pitch in  " + padded(sixDigits(f.pitchInches), 12, Align::Left) + "tpi   " +
+                padded(sixDigits(f.threadsPerInch), 12, Align::Left) + "dp      " +
+                sixDigits(f.diametralPitch) + "\n";
+        text += "  pitch mm  " + padded(sixDigits(f.pitchMm), 12, Align::Left) + "tpmm  " +
+                padded(sixDigits(f.threadsPerMm), 12, Align::Left) + "module  " +
+                sixDigits(f.module) + "\n";
+    }
+    return text;
+}
+
+struct Table {
+    Column thread{"thread", Align::Left, {}};
+    Column kind{"kind", Align::Right, {}};
+    Column setting{"setting", Align::Left, {}};
+    Column train{"train", Align::Left, {}};
+    Column pitch{"pitch", Align::Right, {}};
+    Column pitchUnit{"", Align::Left, {}, 1};
+    Column lead{"lead", Align::Right, {}};
+    Column leadUnit{"", Align::Left, {}, 1};
+    Column ppm{"ppm", Align::Right, {}};
+    Column length{"", Align::Right, {}};
+    Column mark{"", Align::Left, {}};
+    std::vector<const std::vector<std::string>*> designations;  // per line; null on sub-rows
+};
+
+void addLine(Table& t, const Chart& chart, const ChartRow& row, const RowTrain* rt, bool first) {
+    const ChartThread& thread = chart.threads[row.thread];
+    t.designations.push_back(first ? &thread.designations : nullptr);
+    t.thread.cells.emplace_back();
+    t.kind.cells.push_back(first ? std::to_string(static_cast<int>(row.kind)) : "");
+    if (rt == nullptr) {
+        t.setting.cells.emplace_back();
+        t.train.cells.emplace_back("no train fits");
+        for (Column* c :
+             {&t.pitch, &t.pitchUnit, &t.lead, &t.leadUnit, &t.ppm, &t.length, &t.mark}) {
+            c->cells.emplace_back();
+        }
+        return;
+    }
+    t.setting.cells.push_back(
+        chart.lathe.settings[static_cast<std::size_t>(rt->train.setting)].text);
+    t.train.cells.push_back(trainText(rt->train.teeth));
+    const std::string unit(measureUnit(thread.measure));
+    t.pitch.cells.push_back(sixDigits(rt->pitchCut));
+    t.pitchUnit.cells.push_back(unit);
+    t.lead.cells.push_back(sixDigits(rt->leadCut));
+    t.leadUnit.cells.push_back(unit);
+    t.ppm.cells.push_back(ppmText(rt->train.ppm));
+    t.length.cells.push_back(lengthErrorText(chart.request.length, rt->errorOverLength));
+    t.mark.cells.push_back(rt->missesTolerance ? "*" : "");
+}
+
+Table tableOf(const Chart& chart) {
+    Table t;
+    t.length.title = lengthErrorUnit(chart.request.length);
+    for (const ChartRow& row : chart.rows) {
+        if (row.trains.empty()) {
+            addLine(t, chart, row, nullptr, true);
+            continue;
+        }
+        for (std::size_t i = 0; i < row.trains.size(); ++i) {
+            addLine(t, chart, row, &row.trains[i], i == 0);
+        }
+    }
+    return t;
+}
+
+std::size_t widthOf(const Column& c) {
+    std::size_t w = c.title.size();
+    for (const std::string& s : c.cells) w = std::max(w, s.size());
+    return w;
+}
+
+std::string tableText(const Chart& chart, std::size_t width) {
+    Table t = tableOf(chart);
+    std::vector<Column*> shown = {&t.thread};
+    if (chart.request.kinds.size() > 1) shown.push_back(&t.kind);
+    if (chart.lathe.gearbox) shown.push_back(&t.setting);
+    shown.push_back(&t.train);
+    shown.push_back(&t.pitch);
+    shown.push_back(&t.pitchUnit);
+    if (chart.request.starts > 1) {
+        shown.push_back(&t.lead);
+        shown.push_back(&t.leadUnit);
+    }
+    shown.push_back(&t.ppm);
+    shown.push_back(&t.length);
+    if (chart.request.tolerancePpm) shown.push_back(&t.mark);
+
+    // Every column but the thread takes what its cells need; the thread
+    // column gets the rest of the line, and its designations are cut to fit.
+    std::size_t others = 0;
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+        shown[i]->width = widthOf(*shown[i]);
+        others += shown[i]->gap + shown[i]->width;
+    }
+    std::size_t longest = t.thread.title.size();
+    for (const auto* d : t.designations) {
+        if (d != nullptr) longest = std::max(longest, designationsWithin(*d, SIZE_MAX).size());
+    }
+    const std::size_t room = width > others ? width - others : 0;
+    t.thread.width = std::max(kMinThreadWidth, std::min(longest, room));
+    for (std::size_t i = 0; i < t.designations.size(); ++i) {
+        if (t.designations[i] != nullptr) {
+            t.thread.cells[i] = designationsWithin(*t.designations[i], t.thread.width);
+        }
+    }
+
+    auto line = [&](auto cellOf) {
+        std::string text;
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            if (i > 0) text += std::string(shown[i]->gap, ' ');
+            text += padded(cellOf(*shown[i]), shown[i]->width, shown[i]->align);
+        }
+        return trimmedRight(text) + "\n";
+    };
+    std::string text = line([](const Column& c) { return c.title; });
+    for (std::size_t i = 0; i < t.designations.size(); ++i) {
+        text += line([i](const Column& c) { return c.cells[i]; });
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string textChart(const Chart& chart) {
+    const std::size_t width = chartWidth(chart);
+    std::string text = header(chart, width);
+    text += cutsBlock(chart);
+    if (!chart.rows.empty()) text += "\n" + tableText(chart, width);
+    return text;
+}
+
+}  // namespace wheelfit::chart

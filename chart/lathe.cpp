@@ -1,0 +1,161 @@
+#include "chart/lathe.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "chart/chart_error.h"
+#include "core/failure.h"
+#include "core/number_text.h"
+#include "core/numeric.h"
+#include "gears/gear_file.h"
+#include "gears/gear_store.h"
+
+namespace wheelfit::chart {
+namespace {
+
+constexpr const char* kDefaultGearFile = "GEARS.DAT";
+
+// The gear file's items run as the calculator's absorbing failure policy runs
+// them: a failing item is skipped and the load goes on.
+struct SkipFailingItems {
+    int lastKind = 0;
+    template <class F>
+    bool step(F&& f) {
+        try {
+            f();
+            return true;
+        } catch (const Failure& failure) {
+            lastKind = failure.kind();
+            return false;
+        }
+    }
+    int lastAbsorbedKind() const { return lastKind; }
+};
+
+[[noreturn]] void readFailed(const std::string& name, int err) {
+    runError(name + ": " + std::strerror(err));
+}
+
+// All bytes of an open descriptor, up to what the gear reader takes.
+std::string readAll(int fd, const std::string& name) {
+    std::string bytes;
+    std::array<char, 16384> buffer{};
+    while (bytes.size() < gearfile::kMaxFileBytes) {
+        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            readFailed(name, errno);
+        }
+        if (got == 0) break;
+        bytes.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+    return bytes;
+}
+
+std::string fileBytes(const std::string& path) {
+    // Opened without blocking, so that a FIFO without a writer cannot hang the
+    // open; then read blocking, so that a slow writer is waited for.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) readFailed(path, errno);
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    try {
+        std::string bytes = readAll(fd, path);
+        ::close(fd);
+        return bytes;
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+}
+
+std::string numberWord(float value) {
+    std::string text = numberText(value);
+    if (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    return text;
+}
+
+// A gear file's leadscrew as the review shows it: its pitch in mm for a
+// metric leadscrew, else its threads per inch.
+ChartSetting fileSetting(const GearStock& stock) {
+    ChartSetting s;
+    s.tpi = stock.leadscrewTpi();
+    if (stock.inchLeadscrew()) {
+        s.text = numberWord(s.tpi) + "tpi";
+        return s;
+    }
+    try {
+        s.text =
+            numberWord(num::store(num::div(num::ext(num::kMmPerInch), num::ext(s.tpi)))) + "mm";
+    } catch (const Failure&) {
+        s.text = numberWord(s.tpi) + "tpi";
+    }
+    return s;
+}
+
+void markLeftOut(ChartLathe& lathe) {
+    for (std::size_t i = 0; i < lathe.wheels.size(); ++i) {
+        if (!(lathe.wheels[i] > 0)) lathe.leftOut.push_back(static_cast<int>(i) + 1);
+    }
+}
+
+}  // namespace
+
+ChartLathe latheOfGearBytes(std::string_view bytes, std::string source) {
+    GearStock stock;
+    gearfile::GearReader reader = gearfile::GearReader::fromBytes(bytes);
+    SkipFailingItems steps;
+    gearfile::readStock(stock, reader, steps);
+    ChartLathe lathe;
+    lathe.source = std::move(source);
+    // The search runs each index up to the whole part of the count.
+    for (int k = 1; k < kStockSlots && static_cast<float>(k) <= stock.wheelCount; ++k) {
+        lathe.wheels.push_back(stock.wheel(k));
+    }
+    lathe.settings.push_back(fileSetting(stock));
+    markLeftOut(lathe);
+    return lathe;
+}
+
+ChartLathe loadLathe(const ChartRequest& request) {
+    ChartLathe lathe;
+    if (request.wheels) {
+        lathe.source = "--wheels";
+        lathe.wheels = *request.wheels;
+        markLeftOut(lathe);
+    } else if (request.gearsPath && *request.gearsPath == "-") {
+        lathe = latheOfGearBytes(readAll(STDIN_FILENO, "standard input"), "standard input");
+    } else {
+        const std::string path = request.gearsPath.value_or(kDefaultGearFile);
+        lathe = latheOfGearBytes(fileBytes(path), path);
+    }
+    if (request.leadscrew) {
+        lathe.settings = {*request.leadscrew};
+    } else if (!request.gearbox.empty()) {
+        lathe.settings = request.gearbox;
+        lathe.gearbox = true;
+    } else if (!(lathe.settings.front().tpi > 0)) {
+        runError(lathe.source + ": the leadscrew is " + lathe.settings.front().text +
+                 "; give --leadscrew or --gearbox");
+    }
+    return lathe;
+}
+
+std::string leftOutWarning(const ChartLathe& lathe) {
+    if (lathe.leftOut.empty()) return {};
+    std::string line = lathe.source + ": left out the wheel";
+    line += lathe.leftOut.size() == 1 ? " at position " : "s at positions ";
+    for (std::size_t i = 0; i < lathe.leftOut.size(); ++i) {
+        if (i > 0) line += i + 1 == lathe.leftOut.size() ? " and " : ", ";
+        line += std::to_string(lathe.leftOut[i]);
+    }
+    line += lathe.leftOut.size() == 1 ? ": it has" : ": they have";
+    line += " 0 teeth or fewer";
+    return line;
+}
+
+}  // namespace wheelfit::chart

@@ -1,0 +1,32 @@
+// The lathe a chart is worked out for: its change wheels and the leadscrew
+// or gearbox settings that drive it, from a gear file or the command line.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chart/chart_options.h"
+
+namespace wheelfit::chart {
+
+struct ChartLathe {
+    std::string source;                  // the gear file as named, "standard input", or "--wheels"
+    std::vector<float> wheels;           // tooth counts in stock order, as read
+    std::vector<int> leftOut;            // positions (from 1) of the wheels of 0 teeth or fewer
+    std::vector<ChartSetting> settings;  // the leadscrew, or each gearbox setting
+    bool gearbox = false;
+};
+
+// The lathe the request describes. A gear file that cannot be read is a
+// failure (status 1) naming the file and the system's reason.
+ChartLathe loadLathe(const ChartRequest& request);
+
+// The lathe of a gear file's bytes, read by the calculator's own reader:
+// every item as the load reads it, a failing item skipped.
+ChartLathe latheOfGearBytes(std::string_view bytes, std::string source);
+
+// One line for the wheels left out, or empty when none was.
+std::string leftOutWarning(const ChartLathe& lathe);
+
+}  // namespace wheelfit::chart

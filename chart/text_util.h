@@ -1,0 +1,24 @@
+// Small text helpers of the command line: case, comma lists, plain decimals.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wheelfit::chart {
+
+char lowerAscii(char c);
+std::string lowerAscii(std::string_view text);
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
+// Whether `text` ends with `suffix`, ignoring case.
+bool endsWithIgnoringCase(std::string_view text, std::string_view suffix);
+bool startsWithIgnoringCase(std::string_view text, std::string_view prefix);
+
+// The items of a comma list; an empty item stays (the caller refuses it).
+std::vector<std::string> splitCommas(std::string_view list);
+
+// Digits with at most one point and at least one digit: no sign, blank,
+// exponent or radix prefix.
+bool isPlainDecimal(std::string_view text);
+
+}  // namespace wheelfit::chart

@@ -1,0 +1,68 @@
+// wheelchart: every thread a lathe cuts from its own wheels, as text or CSV.
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "chart/chart_error.h"
+#include "chart/chart_format.h"
+#include "chart/chart_options.h"
+#include "chart/chart_rows.h"
+#include "chart/lathe.h"
+#include "chart/progress_bar.h"
+
+namespace {
+
+using namespace wheelfit::chart;
+
+void writeOutput(const std::string& text) {
+    std::size_t put = 0;
+    while (put < text.size()) {
+        const ssize_t n = ::write(STDOUT_FILENO, text.data() + put, text.size() - put);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) runError(std::string("write error: ") + std::strerror(n < 0 ? errno : EIO));
+        put += static_cast<std::size_t>(n);
+    }
+}
+
+void warn(const std::string& line) {
+    std::fprintf(stderr, "wheelchart: %s\n", line.c_str());
+}
+
+int runChart(int argc, char** argv) {
+    ChartRequest request = parseArguments(argc, argv);
+    if (request.help) {
+        writeOutput(helpText());
+        return 0;
+    }
+    if (request.version) {
+        writeOutput("wheelchart " WHEELFIT_VERSION "\n");
+        return 0;
+    }
+    ChartLathe lathe = loadLathe(request);
+    const std::string leftOut = leftOutWarning(lathe);
+    if (!request.quiet && !leftOut.empty()) warn("warning: " + leftOut);
+    ProgressBar bar(!request.quiet && ::isatty(STDERR_FILENO) == 1, STDERR_FILENO);
+    const Chart chart =
+        buildChart(std::move(request), std::move(lathe),
+                   [&](std::size_t done, std::size_t total) { bar.update(done, total); });
+    bar.finish();
+    writeOutput(formatChart(chart));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A closed output pipe ends the program quietly, as it ends other tools.
+    std::signal(SIGPIPE, SIG_DFL);
+    try {
+        return runChart(argc, argv);
+    } catch (const ChartExit& exit) {
+        warn(exit.message);
+        return exit.status;
+    }
+}
