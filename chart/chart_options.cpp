@@ -83,10 +83,16 @@ std::optional<float> calculatorNumber(std::string_view text) {
     }
 }
 
-float positiveNumber(int code, std::string_view text, std::string_view accepted) {
+// `shown` is the whole value the number was taken from, for the message.
+float positiveNumber(int code, std::string_view text, std::string_view accepted,
+                     std::string_view shown) {
     auto v = calculatorNumber(text);
-    if (!v || !(*v > 0)) badValue(code, text, accepted);
+    if (!v || !(*v > 0)) badValue(code, shown, accepted);
     return *v;
+}
+
+float positiveNumber(int code, std::string_view text, std::string_view accepted) {
+    return positiveNumber(code, text, accepted, text);
 }
 
 double decimalAsDouble(int code, std::string_view text, std::string_view accepted) {
@@ -116,9 +122,10 @@ ChartSetting settingOf(int code, std::string_view text) {
     ChartSetting s;
     s.text = text;
     if (endsWithIgnoringCase(text, "tpi")) {
-        s.tpi = positiveNumber(code, text.substr(0, text.size() - 3), kSettingAccepted);
+        s.tpi = positiveNumber(code, text.substr(0, text.size() - 3), kSettingAccepted, text);
     } else if (endsWithIgnoringCase(text, "mm")) {
-        const float mm = positiveNumber(code, text.substr(0, text.size() - 2), kSettingAccepted);
+        const float mm =
+            positiveNumber(code, text.substr(0, text.size() - 2), kSettingAccepted, text);
         try {
             s.tpi = tpiOfPitchMm(mm);
         } catch (const Failure&) {
@@ -185,8 +192,8 @@ CutsTrain cutsTrainOf(std::string_view text) {
     for (const std::string& mesh : meshes) {
         auto slash = mesh.find('/');
         if (slash == std::string::npos) badValue(kCuts, text, accepted);
-        train.teeth.push_back(positiveNumber(kCuts, mesh.substr(0, slash), accepted));
-        train.teeth.push_back(positiveNumber(kCuts, mesh.substr(slash + 1), accepted));
+        train.teeth.push_back(positiveNumber(kCuts, mesh.substr(0, slash), accepted, text));
+        train.teeth.push_back(positiveNumber(kCuts, mesh.substr(slash + 1), accepted, text));
     }
     return train;
 }
@@ -346,10 +353,10 @@ std::string helpText() {
         "such as M8, M8x1, 1/4BSW, #10UNC, 2BA.\n"
         "\n"
         "The lathe:\n"
-        "  -g, --gears=FILE        the gear file (default GEARS.DAT; - reads standard input)\n"
+        "  -g, --gears=FILE        the gear file (default GEARS.DAT; - is stdin)\n"
         "  -w, --wheels=LIST       tooth counts such as 20,25,30 instead of a gear file\n"
         "  -l, --leadscrew=PITCH   the leadscrew, such as 8tpi or 3mm\n"
-        "      --gearbox=LIST      quick-change gearbox settings, such as 8tpi,16tpi,1.5mm\n"
+        "      --gearbox=LIST      quick-change gearbox settings, such as 8tpi,1.5mm\n"
         "Trains:\n"
         "  -t, --train=LIST        2, 4 or 6 wheels, or a list such as 2,4 (default 4)\n"
         "      --clearance=K       a compound wheel clears the other shaft by K teeth\n"
@@ -360,9 +367,8 @@ std::string helpText() {
         "      --starts=N          multi-start threads: the train cuts N times the pitch\n"
         "      --cuts=A/B[,C/D[,E/F]]  what a train cuts, in all six measures\n"
         "Threads:\n"
-        "  -s, --series=LIST       add built-in series: " +
-        seriesNames() +
-        "\n"
+        "  -s, --series=LIST       add built-in series: iso-coarse, iso-fine, unc, unf,\n"
+        "                          bsw, bsf, ba, me, bsp, module, dp\n"
         "Output:\n"
         "  -f, --format=FORMAT     text (default) or csv\n"
         "      --length=LENGTH     give the error over this length (default 1in; or 25mm)\n"

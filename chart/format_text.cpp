@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::size_t kNarrowWidth = 80;
 constexpr std::size_t kWideWidth = 100;  // with 6-wheel trains
-constexpr std::size_t kMinThreadWidth = 8;
+constexpr std::size_t kMinThreadWidth = 9;
 
 enum class Align { Left, Right };
 
@@ -127,7 +127,6 @@ struct Table {
     Column pitch{"pitch", Align::Right, {}};
     Column pitchUnit{"", Align::Left, {}, 1};
     Column lead{"lead", Align::Right, {}};
-    Column leadUnit{"", Align::Left, {}, 1};
     Column ppm{"ppm", Align::Right, {}};
     Column length{"", Align::Right, {}};
     Column mark{"", Align::Left, {}};
@@ -142,8 +141,7 @@ void addLine(Table& t, const Chart& chart, const ChartRow& row, const RowTrain* 
     if (rt == nullptr) {
         t.setting.cells.emplace_back();
         t.train.cells.emplace_back("no train fits");
-        for (Column* c :
-             {&t.pitch, &t.pitchUnit, &t.lead, &t.leadUnit, &t.ppm, &t.length, &t.mark}) {
+        for (Column* c : {&t.pitch, &t.pitchUnit, &t.lead, &t.ppm, &t.length, &t.mark}) {
             c->cells.emplace_back();
         }
         return;
@@ -155,7 +153,6 @@ void addLine(Table& t, const Chart& chart, const ChartRow& row, const RowTrain* 
     t.pitch.cells.push_back(sixDigits(rt->pitchCut));
     t.pitchUnit.cells.push_back(unit);
     t.lead.cells.push_back(sixDigits(rt->leadCut));
-    t.leadUnit.cells.push_back(unit);
     t.ppm.cells.push_back(ppmText(rt->train.ppm));
     t.length.cells.push_back(lengthErrorText(chart.request.length, rt->errorOverLength));
     t.mark.cells.push_back(rt->missesTolerance ? "*" : "");
@@ -190,20 +187,24 @@ std::string tableText(const Chart& chart, std::size_t width) {
     shown.push_back(&t.train);
     shown.push_back(&t.pitch);
     shown.push_back(&t.pitchUnit);
-    if (chart.request.starts > 1) {
-        shown.push_back(&t.lead);
-        shown.push_back(&t.leadUnit);
-    }
+    if (chart.request.starts > 1) shown.push_back(&t.lead);  // in the pitch's unit
     shown.push_back(&t.ppm);
     shown.push_back(&t.length);
     if (chart.request.tolerancePpm) shown.push_back(&t.mark);
 
     // Every column but the thread takes what its cells need; the thread
     // column gets the rest of the line, and its designations are cut to fit.
+    // Columns close up to one blank when the line would not fit otherwise.
     std::size_t others = 0;
     for (std::size_t i = 1; i < shown.size(); ++i) {
         shown[i]->width = widthOf(*shown[i]);
         others += shown[i]->gap + shown[i]->width;
+    }
+    if (others + kMinThreadWidth > width) {
+        for (std::size_t i = 1; i < shown.size(); ++i) {
+            others -= shown[i]->gap - 1;
+            shown[i]->gap = 1;
+        }
     }
     std::size_t longest = t.thread.title.size();
     for (const auto* d : t.designations) {

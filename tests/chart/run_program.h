@@ -1,0 +1,94 @@
+// Runs a built program as a person runs it: arguments, a working directory,
+// bytes on standard input; collects standard output, standard error and how
+// it ended.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace wheelfit::testing {
+
+struct ProgramRun {
+    int status = -1;  // exit status, or -1 when ended by a signal
+    int signal = 0;   // the signal that ended it, or 0
+    std::string out;
+    std::string err;
+};
+
+inline std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// A fresh directory under the build's temporary area, removed by the test's end.
+class TempDir {
+  public:
+    TempDir() {
+        std::string pattern = ::testing::TempDir() + "wheelchart-XXXXXX";
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        path_ = ::mkdtemp(name.data());
+    }
+    ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+  private:
+    std::string path_;
+};
+
+// `outPath` other than empty sends standard output there instead (such as
+// /dev/full); then `out` stays empty.
+inline ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args,
+                             const std::string& dir, const std::string& input = "",
+                             const std::string& outPath = "") {
+    TempDir io;
+    const std::string in = io.file("in"), out = io.file("out"), err = io.file("err");
+    writeFile(in, input);
+    const std::string target = outPath.empty() ? out : outPath;
+    std::vector<std::string> argv = {program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargv;
+    for (std::string& a : argv) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(dir.c_str()) != 0) ::_exit(126);
+        const int i = ::open(in.c_str(), O_RDONLY);
+        const int o = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (i < 0 || o < 0 || e < 0) ::_exit(126);
+        ::dup2(i, 0);
+        ::dup2(o, 1);
+        ::dup2(e, 2);
+        ::execv(program.c_str(), cargv.data());
+        ::_exit(127);
+    }
+    ProgramRun run;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+    if (outPath.empty()) run.out = fileText(out);
+    run.err = fileText(err);
+    return run;
+}
+
+}  // namespace wheelfit::testing

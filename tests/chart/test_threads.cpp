@@ -1,0 +1,168 @@
+// Threads as the command line states them, and the built-in series.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <set>
+#include <string>
+
+#include "calc/target.h"
+#include "chart/chart_error.h"
+#include "chart/thread_series.h"
+#include "chart/thread_spec.h"
+#include "core/numeric.h"
+
+namespace wheelfit::chart {
+namespace {
+
+std::uint32_t bits(float v) {
+    return std::bit_cast<std::uint32_t>(v);
+}
+
+struct ThreadCase {
+    const char* text;
+    Measure measure;
+    float entered;  // what the calculator is typed for the same thread
+};
+
+class ThreadForms : public ::testing::TestWithParam<ThreadCase> {};
+
+// The same pitch, bit for bit, as the calculator's target for the typed number.
+TEST_P(ThreadForms, GiveTheCalculatorsTarget) {
+    const ThreadCase& c = GetParam();
+    const ThreadValue v = parseThread(c.text);
+    EXPECT_EQ(v.measure, c.measure);
+    EXPECT_EQ(bits(v.figure), bits(c.entered));
+    EXPECT_EQ(bits(v.pitch), bits(targetPitchOf(c.measure, c.entered, num::piFromArctangent())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Chart, ThreadForms,
+                         ::testing::Values(ThreadCase{"20tpi", Measure::ThreadsPerInch, 20.0f},
+                                           ThreadCase{"19.2TPI", Measure::ThreadsPerInch, 19.2f},
+                                           ThreadCase{"1.5mm", Measure::PitchMm, 1.5f},
+                                           ThreadCase{".75MM", Measure::PitchMm, 0.75f},
+                                           ThreadCase{"0.05in", Measure::PitchInches, 0.05f},
+                                           ThreadCase{"2tpmm", Measure::ThreadsPerMm, 2.0f},
+                                           ThreadCase{"mod1.25", Measure::Module, 1.25f},
+                                           ThreadCase{"MOD2", Measure::Module, 2.0f},
+                                           ThreadCase{"dp20", Measure::DiametralPitch, 20.0f},
+                                           ThreadCase{"M8", Measure::PitchMm, 1.25f},
+                                           ThreadCase{"m8X1", Measure::PitchMm, 1.0f},
+                                           ThreadCase{"1/4bsw", Measure::ThreadsPerInch, 20.0f},
+                                           ThreadCase{"#10UNC", Measure::ThreadsPerInch, 24.0f},
+                                           ThreadCase{"2BA", Measure::PitchMm, 0.81f},
+                                           ThreadCase{"1-1/2UNF", Measure::ThreadsPerInch, 12.0f},
+                                           ThreadCase{"3-1/4BSW", Measure::ThreadsPerInch, 3.25f},
+                                           ThreadCase{"40ME", Measure::ThreadsPerInch, 40.0f},
+                                           ThreadCase{"1/2BSP", Measure::ThreadsPerInch, 14.0f},
+                                           ThreadCase{"DP48", Measure::DiametralPitch, 48.0f}),
+                         [](const auto& param) {
+                             std::string name;
+                             for (char ch : std::string(param.param.text)) {
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             }
+                             return name;
+                         });
+
+TEST(ChartThreads, TwentyTpiIsTheCalculatorsTwentyThreadsPerInch) {
+    // 1/20 in single precision, as the calculator's T 20 stores it.
+    EXPECT_EQ(bits(parseThread("20tpi").pitch), bits(0.05f));
+}
+
+TEST(ChartThreads, RefuseWhatIsNotAThreadWithAUsageError) {
+    for (const char* text :
+         {"20", "tpi", "20tpx", "-20tpi", "+20tpi", "2e1tpi", "&H14tpi", "20 tpi", "1..5mm", "0tpi",
+          "0.000mm", "mod", "dp0", "M9", "1/4", "", "1e400tpi",
+          "0.00000000000000000000000000000000000000000000000001in"}) {
+        try {
+            parseThread(text);
+            ADD_FAILURE() << "accepted " << text;
+        } catch (const ChartExit& e) {
+            EXPECT_EQ(e.status, kExitUsage) << text;
+            EXPECT_NE(e.message.find(std::string("'") + text + "'"), std::string::npos)
+                << text << ": " << e.message;
+            EXPECT_EQ(e.message.find('\n'), std::string::npos) << e.message;
+        }
+    }
+}
+
+TEST(ChartThreads, TooManyDigitsOrATinyPitchIsOutOfRange) {
+    const std::string huge(60, '9');
+    for (const std::string& text : {huge + "tpi", "0." + std::string(50, '0') + "1tpi"}) {
+        try {
+            parseThread(text);
+            ADD_FAILURE() << "accepted " << text;
+        } catch (const ChartExit& e) {
+            EXPECT_NE(e.message.find("out of range"), std::string::npos) << e.message;
+        }
+    }
+}
+
+TEST(ChartThreads, LeadIsPitchTimesStarts) {
+    const float pitch = parseThread("20tpi").pitch;
+    EXPECT_EQ(bits(leadOf(pitch, 1, "20tpi")), bits(pitch));
+    EXPECT_EQ(bits(leadOf(pitch, 3, "20tpi")),
+              bits(num::store(num::mul(num::ext(pitch), num::ext(3.0f)))));
+}
+
+struct SeriesEnds {
+    const char* name;
+    const char* first;
+    const char* last;
+};
+
+// The ranges the help and the manual name.
+TEST(ChartSeries, RunFromTheirFirstToTheirLastDesignation) {
+    for (const SeriesEnds& e :
+         {SeriesEnds{"iso-coarse", "M1", "M64"}, SeriesEnds{"iso-fine", "M8x1", "M64x4"},
+          SeriesEnds{"unc", "#1UNC", "4UNC"}, SeriesEnds{"unf", "#0UNF", "1-1/2UNF"},
+          SeriesEnds{"bsw", "1/16BSW", "4BSW"}, SeriesEnds{"bsf", "3/16BSF", "4BSF"},
+          SeriesEnds{"ba", "0BA", "16BA"}, SeriesEnds{"me", "32ME", "40ME"},
+          SeriesEnds{"bsp", "1/16BSP", "6BSP"}, SeriesEnds{"module", "MOD0.5", "MOD10"},
+          SeriesEnds{"dp", "DP4", "DP48"}}) {
+        const ThreadSeries* s = findSeries(e.name);
+        ASSERT_NE(s, nullptr) << e.name;
+        EXPECT_EQ(s->threads.front().designation, e.first);
+        EXPECT_EQ(s->threads.back().designation, e.last);
+    }
+    EXPECT_EQ(threadSeries().size(), 11u);
+    EXPECT_EQ(findSeries("ISO-Coarse"), findSeries("iso-coarse"));
+    EXPECT_EQ(findSeries("metric"), nullptr);
+}
+
+// Every row is a thread of its own name: unique, readable, and stated in a
+// measure whose figure is a plain decimal.
+TEST(ChartSeries, EveryRowIsAThreadByItsDesignation) {
+    std::set<std::string> seen;
+    for (const ThreadSeries& s : threadSeries()) {
+        EXPECT_FALSE(s.standard.empty()) << s.name;
+        for (const SeriesThread& t : s.threads) {
+            std::string lower;
+            for (char c : t.designation) lower += static_cast<char>(std::tolower(c));
+            EXPECT_TRUE(seen.insert(lower).second) << t.designation << " twice";
+            const ThreadValue v = parseThread(t.designation);
+            EXPECT_EQ(v.measure, t.measure) << t.designation;
+            EXPECT_GT(v.pitch, 0.0f) << t.designation;
+        }
+    }
+}
+
+TEST(ChartSeries, HoldTheStandardsPitches) {
+    struct Pitch {
+        const char* designation;
+        float figure;
+    };
+    for (const Pitch& p : {Pitch{"M1", 0.25f},       Pitch{"M6", 1.0f},     Pitch{"M10", 1.5f},
+                           Pitch{"M12", 1.75f},      Pitch{"M24", 3.0f},    Pitch{"M64", 6.0f},
+                           Pitch{"M14x1.25", 1.25f}, Pitch{"#4UNC", 40.0f}, Pitch{"1/2UNC", 13.0f},
+                           Pitch{"2UNC", 4.5f},      Pitch{"#0UNF", 80.0f}, Pitch{"1/4UNF", 28.0f},
+                           Pitch{"1/2BSW", 12.0f},   Pitch{"1BSW", 8.0f},   Pitch{"1/4BSF", 26.0f},
+                           Pitch{"0BA", 1.0f},       Pitch{"4BA", 0.66f},   Pitch{"16BA", 0.19f},
+                           Pitch{"1/4BSP", 19.0f},   Pitch{"1BSP", 11.0f},  Pitch{"MOD1.25", 1.25f},
+                           Pitch{"DP20", 20.0f}}) {
+        EXPECT_EQ(bits(parseThread(p.designation).figure), bits(p.figure)) << p.designation;
+    }
+}
+
+}  // namespace
+}  // namespace wheelfit::chart

@@ -1,0 +1,407 @@
+// wheelchart end to end: the built program on a fixture stock, its output,
+// its messages and its exit status, as a person meets them.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <csignal>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+
+namespace wheelfit::testing {
+namespace {
+
+// The calculator's worked stock: an 8 tpi leadscrew and ten wheels.
+constexpr const char* kTenWheels =
+    "\"i\"\r\n8\r\n20\r\n25\r\n30\r\n35\r\n40\r\n45\r\n50\r\n55\r\n60\r\n65\r\n";
+
+std::vector<std::string> linesOf(const std::string& text, const std::string& end = "\n") {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find(end, from)) != std::string::npos; from = at + end.size()) {
+        lines.push_back(text.substr(from, at - from));
+    }
+    if (from < text.size()) lines.push_back(text.substr(from));
+    return lines;
+}
+
+std::vector<std::string> fieldsOf(const std::string& csvLine) {
+    std::vector<std::string> fields;
+    std::stringstream s(csvLine);
+    for (std::string f; std::getline(s, f, ',');) fields.push_back(f);
+    if (!csvLine.empty() && csvLine.back() == ',') fields.emplace_back();
+    return fields;
+}
+
+class Wheelchart : public ::testing::Test {
+  protected:
+    void SetUp() override { writeFile(dir.file("GEARS.DAT"), kTenWheels); }
+    ProgramRun run(const std::vector<std::string>& args, const std::string& input = "") {
+        return runProgram(WHEELCHART_PROGRAM, args, dir.path(), input);
+    }
+    TempDir dir;
+};
+
+TEST_F(Wheelchart, PrintsTheChartOfTheGearFileInTheCurrentDirectory) {
+    const ProgramRun r =
+        run({"19tpi", "20tpi", "1/4BSW", "1.5mm", "mod1", "dp20", "0.05in", "2tpmm", "0.5mm"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out,
+              "Change-wheel chart, 4-wheel trains\n"
+              "Stock: GEARS.DAT, 10 wheels: 20 25 30 35 40 45 50 55 60 65\n"
+              "Leadscrew: 8tpi\n"
+              "Options: error over 1in\n"
+              "\n"
+              "thread        train            pitch            ppm  thou/1in\n"
+              "19tpi         25/55 60/65    19.0667 tpi    -3508.8     -3.51\n"
+              "20tpi 1/4BSW  20/25 30/60    20.0000 tpi        0.0      0.00\n"
+              "1.5mm         20/50 65/55    1.50091 mm       605.7      0.61\n"
+              "mod1          45/35 50/65   0.999528 mod     -472.3     -0.47\n"
+              "dp20          20/25 55/35    19.9920 dp       402.3      0.40\n"
+              "0.05in        20/25 30/60  0.0500000 in         0.0      0.00\n"
+              "2tpmm         20/50 25/65    2.04724 tpmm  -23622.0    -23.62\n"
+              "0.5mm         20/50 25/65   0.488462 mm    -23622.0    -23.62\n");
+}
+
+TEST_F(Wheelchart, CsvHasOneHeaderRowCrlfAndEmptyTrainColumnsWhereNoTrainFits) {
+    const ProgramRun r = run({"-f", "csv", "--tolerance", "4000", "19tpi", "10tpi", "-t", "2",
+                              "--cuts", "20/40,30/60", "--gearbox", "8tpi,2mm"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "thread,kind,alternative,setting,starts,drivers,driven,pitch_in,error_ppm,"
+              "error_thou_over_1in,in_tolerance,pitch_mm,tpi,tpmm,dp,module\r\n"
+              "cuts,4,,8tpi,,20 30,40 60,0.03125,,,,0.793749988,32,1.25984251,100.530968,"
+              "0.252658457\r\n"
+              "cuts,4,,2mm,,20 30,40 60,0.0196850393,,,,0.5,50.7999992,2,159.592911,"
+              "0.159154937\r\n"
+              "19tpi,2,1,2mm,1,20,30,0.0524934381,-2631.590152649545,-2.6315901526495451,yes,"
+              "1.33333325,19.0499992,0.75,59.8473434,0.424413174\r\n"
+              "10tpi,2,1,8tpi,1,20,25,0.100000001,0,0,yes,2.53999996,10,0.393700778,31.4159279,"
+              "0.808507085\r\n");
+    const ProgramRun none = run({"-f", "csv", "--require", "127", "19tpi"});
+    const std::vector<std::string> lines = linesOf(none.out, "\r\n");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "19tpi,4,,,1,,,,,,,,,,,");
+}
+
+TEST_F(Wheelchart, CsvThreadColumnJoinsAllDesignationsAndMarksTolerance) {
+    const ProgramRun r = run({"--format=csv", "--tolerance=1000", "--series=bsw,unc", "-a", "2"});
+    ASSERT_EQ(r.status, 0);
+    const std::vector<std::string> lines = linesOf(r.out, "\r\n");
+    bool sawJoined = false;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> f = fieldsOf(lines[i]);
+        ASSERT_EQ(f.size(), 16u) << lines[i];
+        if (f[0] == "3/16BSW 7/32BSW #10UNC #12UNC") sawJoined = true;
+        const double ppm = std::stod(f[8]);
+        EXPECT_EQ(f[10], std::abs(ppm) > 1000 ? "no" : "yes") << lines[i];
+    }
+    EXPECT_TRUE(sawJoined);
+}
+
+TEST_F(Wheelchart, TextFitsEightyColumnsAndAHundredWithSixWheels) {
+    struct Width {
+        std::vector<std::string> args;
+        std::size_t limit;
+    };
+    const std::string all = "iso-coarse,iso-fine,unc,unf,bsw,bsf,ba,me,bsp,module,dp";
+    for (const Width& w :
+         {Width{{"-s", all, "-t", "2,4", "--tolerance", "10", "--starts", "3", "--gearbox",
+                 "8tpi,16tpi,1.5mm", "-a", "2", "--cuts", "20/40,30/60", "--length", "25mm"},
+                80},
+          Width{{"-s", "me,dp", "-t", "6,2", "--tolerance", "10", "--starts", "3", "--gearbox",
+                 "8tpi,16tpi,1.5mm", "--cuts", "20/40,30/60,25/50", "--max-teeth", "60"},
+                100}}) {
+        const ProgramRun r = run(w.args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        for (const std::string& line : linesOf(r.out)) {
+            EXPECT_LE(line.size(), w.limit) << line;
+        }
+    }
+}
+
+TEST_F(Wheelchart, CutsLongDesignationListsWithACountOfTheRest) {
+    const ProgramRun r = run({"-s", "iso-coarse,iso-fine,ba", "-t", "2,4", "--starts", "2",
+                              "--gearbox", "8tpi,16tpi", "--tolerance", "10", "--length", "25mm"});
+    ASSERT_EQ(r.status, 0);
+    // M6, M7, M8x1 ... M30x1 and 0BA are all 1 mm: one row, cut with "+N".
+    bool cut = false;
+    for (const std::string& line : linesOf(r.out)) {
+        if (line.rfind("M6 M7", 0) == 0) {
+            cut = true;
+            EXPECT_NE(line.find(" +"), std::string::npos) << line;
+        }
+    }
+    EXPECT_TRUE(cut);
+}
+
+TEST_F(Wheelchart, RowsFollowTheArgumentsThenTheSeriesEachThreadOnce) {
+    const ProgramRun r = run({"-f", "csv", "-t", "6,2,6,4", "2tpmm", "0.5mm", "20tpi", "1/4bsw",
+                              "20.0tpi", "-s", "me", "-s", "me,bsw", "--max-teeth", "45"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> rows;
+    for (const std::string& line : linesOf(r.out, "\r\n")) {
+        const std::vector<std::string> f = fieldsOf(line);
+        rows.push_back(f[0] + "|" + f[1]);
+    }
+    ASSERT_GE(rows.size(), 13u);
+    const std::vector<std::string> head(rows.begin() + 1, rows.begin() + 13);
+    EXPECT_EQ(head,
+              (std::vector<std::string>{"2tpmm|6", "2tpmm|2", "2tpmm|4", "0.5mm|6", "0.5mm|2",
+                                        "0.5mm|4", "20tpi 1/4bsw 20.0tpi|6",
+                                        "20tpi 1/4bsw 20.0tpi|2", "20tpi 1/4bsw 20.0tpi|4",
+                                        "32ME 5/32BSW|6", "32ME 5/32BSW|2", "32ME 5/32BSW|4"}));
+    // 1/4BSW of the series is the 20tpi row's thread (already named), not a row of its own.
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                            [](const std::string& s) { return s.rfind("1/4BSW", 0) == 0; }),
+              0);
+}
+
+TEST_F(Wheelchart, AlternativesAreSubRowsNearestFirst) {
+    const ProgramRun r = run({"-a", "3", "19tpi"});
+    ASSERT_EQ(r.status, 0);
+    const std::vector<std::string> lines = linesOf(r.out);
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[6].substr(0, 6), "19tpi ");
+    EXPECT_EQ(lines[7].substr(0, 6), "      ");
+    EXPECT_EQ(lines[8].substr(0, 6), "      ");
+    const ProgramRun csv = run({"-a", "3", "19tpi", "-f", "csv"});
+    std::vector<double> errors;
+    for (const std::string& line : linesOf(csv.out, "\r\n")) {
+        const std::vector<std::string> f = fieldsOf(line);
+        if (f[0] == "19tpi") errors.push_back(std::abs(std::stod(f[8])));
+    }
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(errors.begin(), errors.end()));
+}
+
+TEST_F(Wheelchart, FitRulesStartsLengthAndToleranceShowInRowsAndHeader) {
+    const ProgramRun r = run({"--fixed-driver", "40", "--clearance", "5", "--starts", "2",
+                              "--length", "25mm", "--tolerance", "100", "10tpi", "19tpi"});
+    ASSERT_EQ(r.status, 0);
+    const std::vector<std::string> lines = linesOf(r.out);
+    EXPECT_EQ(
+        lines[3],
+        "Options: clearance 5, fixed driver 40, 2 starts, tolerance 100 ppm, error over 25mm");
+    EXPECT_NE(lines[5].find("lead"), std::string::npos) << lines[5];
+    EXPECT_NE(lines[5].find("um/25mm"), std::string::npos) << lines[5];
+    for (std::size_t i = 6; i < lines.size(); ++i) {
+        // The fixed wheel drives first; with two starts the lead is twice the pitch.
+        EXPECT_NE(lines[i].find(" 40/"), std::string::npos) << lines[i];
+    }
+    EXPECT_NE(lines[6].find("10.0000 tpi  5.00000"), std::string::npos) << lines[6];
+    EXPECT_EQ(lines[7].back(), '*') << lines[7];
+}
+
+TEST_F(Wheelchart, ErrorOverLengthInMicrometresOrThousandths) {
+    const auto column = [&](const std::vector<std::string>& args) {
+        const ProgramRun r = run(args);
+        const std::vector<std::string> lines = linesOf(r.out);
+        std::string last = lines.back();
+        return last.substr(last.find_last_of(' ') + 1);
+    };
+    // -3508.75 ppm over 1 inch: 3.51 thousandths; over 25 mm: 87.7 micrometres.
+    EXPECT_EQ(column({"19tpi"}), "-3.51");
+    EXPECT_EQ(column({"19tpi", "--length", "25mm"}), "-87.7");
+    EXPECT_EQ(column({"19tpi", "--length=10in"}), "-35.09");
+}
+
+TEST_F(Wheelchart, NoTrainFitsIsARowAndStillSuccess) {
+    const ProgramRun r = run({"--require", "127", "20tpi"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(linesOf(r.out).back(), "20tpi      no train fits");
+}
+
+TEST_F(Wheelchart, CutsTellsWhatATrainCutsInAllSixMeasures) {
+    const ProgramRun r = run({"--cuts", "20/40,30/60", "--cuts=20/40"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "Change-wheel chart, 4-wheel trains\n"
+              "Stock: GEARS.DAT, 10 wheels: 20 25 30 35 40 45 50 55 60 65\n"
+              "Leadscrew: 8tpi\n"
+              "Options: error over 1in\n"
+              "\n"
+              "20/40 30/60 with 8tpi cuts\n"
+              "  pitch in  0.0312500   tpi   32.0000     dp      100.531\n"
+              "  pitch mm  0.793750    tpmm  1.25984     module  0.252658\n"
+              "\n"
+              "20/40 idler with 8tpi cuts\n"
+              "  pitch in  0.0625000   tpi   16.0000     dp      50.2655\n"
+              "  pitch mm  1.58750     tpmm  0.629921    module  0.505317\n");
+}
+
+TEST_F(Wheelchart, TheLatheFromAnotherFileStandardInputOrTheCommandLine) {
+    writeFile(dir.file("metric.dat"), "\"m\"\r\n8.466666\r\n20\r\n30\r\n40\r\n50\r\n60\r\n");
+    const ProgramRun file = run({"-g", "metric.dat", "1.5mm"});
+    EXPECT_EQ(file.status, 0) << file.err;
+    EXPECT_EQ(linesOf(file.out)[1], "Stock: metric.dat, 5 wheels: 20 30 40 50 60");
+    EXPECT_EQ(linesOf(file.out)[2], "Leadscrew: 3mm");
+    const ProgramRun piped = run({"--gears=-", "1.5mm"}, fileText(dir.file("metric.dat")));
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(linesOf(piped.out)[1], "Stock: standard input, 5 wheels: 20 30 40 50 60");
+    EXPECT_EQ(linesOf(piped.out).back(), linesOf(file.out).back());
+    const ProgramRun given = run({"--wheels", "20,30,40,50,60", "--leadscrew", "3mm", "1.5mm"});
+    EXPECT_EQ(given.status, 0);
+    EXPECT_EQ(linesOf(given.out)[1], "Stock: --wheels, 5 wheels: 20 30 40 50 60");
+    EXPECT_EQ(linesOf(given.out).back(), linesOf(file.out).back());
+}
+
+TEST_F(Wheelchart, WheelsOfNoTeethAreLeftOutWithOneWarning) {
+    // A blank line at the end of the file reads as a last wheel of 0 teeth.
+    writeFile(
+        dir.file("GEARS.DAT"),
+        "\"i\"\r\n8\r\n20\r\n0\r\n25\r\n30\r\n-35\r\n40\r\n45\r\n50\r\n55\r\n60\r\n65\r\n\r\n");
+    const ProgramRun r = run({"19tpi"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err,
+              "wheelchart: warning: GEARS.DAT: left out the wheels at positions 2, 5 and 12: they "
+              "have 0 teeth or fewer\n");
+    EXPECT_EQ(linesOf(r.out)[1],
+              "Stock: GEARS.DAT, 12 wheels (3 left out): 20 0 25 30 -35 40 45 50 55 60 65 0");
+    EXPECT_EQ(linesOf(r.out).back(), "19tpi      25/55 60/65  19.0667 tpi  -3508.8     -3.51");
+    const ProgramRun quiet = run({"-q", "19tpi"});
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_EQ(quiet.out, r.out);
+}
+
+TEST_F(Wheelchart, HelpAndVersion) {
+    const ProgramRun version = run({"-V"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "wheelchart 1.0.0\n");
+    EXPECT_EQ(run({"--vers"}).out, "wheelchart 1.0.0\n");  // a unique prefix
+    const ProgramRun help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: wheelchart [OPTION]... [THREAD]...\n", 0), 0u);
+    for (const char* option :
+         {"--gears", "--wheels", "--leadscrew", "--gearbox", "--train", "--format",
+          "--alternatives", "--series", "--quiet", "--starts", "--clearance", "--max-teeth",
+          "--fixed-driver", "--require", "--cuts", "--length", "--tolerance", "--version"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+    for (const std::string& line : linesOf(help.out)) EXPECT_LE(line.size(), 80u) << line;
+}
+
+TEST_F(Wheelchart, OptionValuesInEitherFormAndDoubleDashEndsOptions) {
+    const std::string expected = run({"-a", "2", "19tpi"}).out;
+    EXPECT_EQ(run({"--alternatives=2", "19tpi"}).out, expected);
+    EXPECT_EQ(run({"--alternatives", "2", "19tpi"}).out, expected);
+    EXPECT_EQ(run({"--alt", "2", "19tpi"}).out, expected);
+    EXPECT_EQ(run({"-a2", "--", "19tpi"}).out, expected);
+    EXPECT_EQ(run({"19tpi", "-a", "2"}).out, expected);
+}
+
+struct UsageCase {
+    std::vector<std::string> args;
+    std::string named;  // what the one line must name
+};
+
+TEST_F(Wheelchart, BadUsageIsOneLineNamingTheArgumentAndExitTwo) {
+    const std::vector<UsageCase> cases = {
+        {{}, "usage"},
+        {{"-q"}, "usage"},
+        {{"20tpx"}, "'20tpx'"},
+        {{"--", "-20tpi"}, "'-20tpi'"},
+        {{"0tpi"}, "'0tpi'"},
+        {{"1e3tpi"}, "'1e3tpi'"},
+        {{"&H14tpi"}, "'&H14tpi'"},
+        {{"--frobnicate", "20tpi"}, "'--frobnicate'"},
+        {{"-z", "20tpi"}, "'-z'"},
+        {{"--f=text", "20tpi"}, "'--f=text'"},  // --format or --fixed-driver
+        {{"20tpi", "--gears"}, "--gears"},
+        {{"-g", "GEARS.DAT", "-w", "20,30", "-l", "8tpi", "20tpi"}, "--gears and --wheels"},
+        {{"-w", "20,30,40,50", "20tpi"}, "--wheels needs --leadscrew"},
+        {{"-w", "20,0,40,50", "-l", "8tpi", "20tpi"}, "'0'"},
+        {{"-w", "20,,40,50", "-l", "8tpi", "20tpi"}, "--wheels"},
+        {{"-w", std::string(101 * 3, ',').replace(0, 0, ""), "-l", "8tpi", "20tpi"}, "--wheels"},
+        {{"-l", "0tpi", "20tpi"}, "'0tpi'"},
+        {{"-l", "0mm", "20tpi"}, "'0mm'"},
+        {{"-l", "-8tpi", "20tpi"}, "'-8tpi'"},
+        {{"-l", "8", "20tpi"}, "'8'"},
+        {{"-l", "8tpi", "--gearbox", "16tpi", "20tpi"}, "--leadscrew and --gearbox"},
+        {{"--gearbox", "16tpi,", "20tpi"}, "--gearbox"},
+        {{"-t", "3", "20tpi"}, "--train"},
+        {{"-t", "2,8", "20tpi"}, "'2,8'"},
+        {{"-f", "html", "20tpi"}, "'html'"},
+        {{"-a", "0", "20tpi"}, "--alternatives"},
+        {{"-a", "101", "20tpi"}, "'101'"},
+        {{"-a", "2x", "20tpi"}, "'2x'"},
+        {{"-s", "metric"}, "'metric'"},
+        {{"--starts", "0", "20tpi"}, "--starts"},
+        {{"--starts", "1.5", "20tpi"}, "'1.5'"},
+        {{"--clearance", "-1", "20tpi"}, "--clearance"},
+        {{"--max-teeth", "0", "20tpi"}, "--max-teeth"},
+        {{"--fixed-driver", "x", "20tpi"}, "--fixed-driver"},
+        {{"--require", "", "20tpi"}, "--require"},
+        {{"--cuts", "20/40,30"}, "'20/40,30'"},
+        {{"--cuts", "20/40,30/60,25/50,40/40"}, "--cuts"},
+        {{"--cuts", "20/0"}, "'20/0'"},
+        {{"--length", "25", "20tpi"}, "'25'"},
+        {{"--length", "0mm", "20tpi"}, "--length"},
+        {{"--tolerance", "1e3", "20tpi"}, "'1e3'"},
+    };
+    for (const UsageCase& c : cases) {
+        const ProgramRun r = run(c.args);
+        std::string shown;
+        for (const std::string& a : c.args) shown += a + " ";
+        EXPECT_EQ(r.status, 2) << shown;
+        EXPECT_EQ(r.out, "") << shown;
+        ASSERT_FALSE(r.err.empty()) << shown;
+        EXPECT_EQ(r.err.rfind("wheelchart: ", 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.err.back(), '\n') << r.err;
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << shown << "-> " << r.err;
+    }
+}
+
+TEST_F(Wheelchart, AGearFileThatCannotBeReadIsNamedWithTheSystemsReasonAndExitOne) {
+    ::mkdir(dir.file("folder").c_str(), 0755);
+    struct ReadCase {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<ReadCase> cases = {
+        {{"-g", "missing.dat", "20tpi"}, "wheelchart: missing.dat: No such file or directory\n"},
+        {{"-g", "folder", "20tpi"}, "wheelchart: folder: Is a directory\n"},
+        {{"-g", "GEARS.DAT/x", "20tpi"}, "wheelchart: GEARS.DAT/x: Not a directory\n"},
+    };
+    for (const ReadCase& c : cases) {
+        const ProgramRun r = run(c.args);
+        EXPECT_EQ(r.status, 1) << c.message;
+        EXPECT_EQ(r.err, c.message);
+        EXPECT_EQ(r.out, "");
+    }
+    ::unlink(dir.file("GEARS.DAT").c_str());
+    const ProgramRun missing = run({"20tpi"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "wheelchart: GEARS.DAT: No such file or directory\n");
+    // An empty file reads as the calculator reads it: no leadscrew, no wheels.
+    writeFile(dir.file("GEARS.DAT"), "");
+    const ProgramRun empty = run({"20tpi"});
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_NE(empty.err.find("GEARS.DAT: the leadscrew is 0tpi"), std::string::npos) << empty.err;
+    const ProgramRun given = run({"-l", "8tpi", "20tpi"});
+    EXPECT_EQ(given.status, 0);
+    EXPECT_EQ(linesOf(given.out).back(), "20tpi      no train fits");
+}
+
+TEST_F(Wheelchart, AWriteErrorIsReportedAndExitsOne) {
+    const ProgramRun r = runProgram(WHEELCHART_PROGRAM, {"20tpi"}, dir.path(), "", "/dev/full");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "wheelchart: write error: No space left on device\n");
+}
+
+TEST_F(Wheelchart, AClosedPipeEndsItQuietlyBySigpipe) {
+    const std::string script = "cd '" + dir.path() + "' && '" + WHEELCHART_PROGRAM +
+                               "' -s iso-coarse,iso-fine,unc,unf,bsw,bsf,ba,bsp -a 30 "
+                               "2>err | head -n 1 >/dev/null; echo ${PIPESTATUS[0]}";
+    const ProgramRun r = runProgram("/bin/bash", {"-c", script}, dir.path());
+    EXPECT_EQ(r.out, std::to_string(128 + SIGPIPE) + "\n");
+    EXPECT_EQ(fileText(dir.file("err")), "");
+}
+
+}  // namespace
+}  // namespace wheelfit::testing
