@@ -10,7 +10,8 @@
 #include <mutex>
 #include <thread>
 
-#include "calc/train_search.h"
+#include "calc/report_figures.h"
+#include "calc/train_chains.h"
 #include "chart/text_util.h"
 #include "chart/thread_spec.h"
 #include "core/failure.h"
@@ -148,8 +149,7 @@ std::vector<CutsRow> cutsRows(const ChartRequest& request, const ChartLathe& lat
             row.train = t;
             row.setting = s;
             try {
-                row.figures =
-                    cutsFigures(pitchOfTrain(request.cuts[t].teeth, lathe.settings[s].tpi));
+                row.figures = cutsFigures(meshPitch(request.cuts[t].teeth, lathe.settings[s].tpi));
             } catch (const Failure&) {
                 row.figures.reset();
             }
@@ -193,34 +193,49 @@ Chart buildChart(ChartRequest request, ChartLathe lathe, const RowProgress& prog
     return chart;
 }
 
-float figureInMeasure(Measure measure, float pitchInches) {
-    using namespace num;
-    const Ext p = ext(pitchInches);
+namespace {
+
+// Where each measure stands among the report's calculated figures.
+std::size_t calculatedRow(Measure measure) {
     switch (measure) {
-        case Measure::ThreadsPerInch:
-            return store(div(ext(1.0f), p));
-        case Measure::ThreadsPerMm:
-            return store(div(ext(store(div(ext(1.0f), p))), ext(kMmPerInch)));
         case Measure::PitchInches:
-            return pitchInches;
+            return 0;
         case Measure::PitchMm:
-            return store(mul(p, ext(kMmPerInch)));
+            return 1;
+        case Measure::ThreadsPerInch:
+            return 2;
+        case Measure::ThreadsPerMm:
+            return 3;
         case Measure::DiametralPitch:
-            return store(div(ext(piValue()), p));
+            return 4;
         case Measure::Module:
-            return store(div(mul(p, ext(kMmPerInch)), ext(piValue())));
+            return 5;
     }
-    return pitchInches;
+    return 0;
+}
+
+// The report's values for an achieved pitch; its threads per inch stored
+// first, as the report stores it.
+ReportValues achievedValues(float pitchInches) {
+    return ReportValues{0.0f, pitchInches, threadsPerInchOf(pitchInches), piValue()};
+}
+
+}  // namespace
+
+float figureInMeasure(Measure measure, float pitchInches) {
+    return kCalculatedFigures[calculatedRow(measure)](achievedValues(pitchInches));
 }
 
 CutsFigures cutsFigures(float pitchInches) {
+    const ReportValues values = achievedValues(pitchInches);
+    auto figure = [&](Measure m) { return kCalculatedFigures[calculatedRow(m)](values); };
     CutsFigures f;
-    f.pitchInches = figureInMeasure(Measure::PitchInches, pitchInches);
-    f.pitchMm = figureInMeasure(Measure::PitchMm, pitchInches);
-    f.threadsPerInch = figureInMeasure(Measure::ThreadsPerInch, pitchInches);
-    f.threadsPerMm = figureInMeasure(Measure::ThreadsPerMm, pitchInches);
-    f.diametralPitch = figureInMeasure(Measure::DiametralPitch, pitchInches);
-    f.module = figureInMeasure(Measure::Module, pitchInches);
+    f.pitchInches = figure(Measure::PitchInches);
+    f.pitchMm = figure(Measure::PitchMm);
+    f.threadsPerInch = figure(Measure::ThreadsPerInch);
+    f.threadsPerMm = figure(Measure::ThreadsPerMm);
+    f.diametralPitch = figure(Measure::DiametralPitch);
+    f.module = figure(Measure::Module);
     return f;
 }
 
@@ -228,23 +243,6 @@ double errorOverLength(const ChartLength& length, double ppm) {
     // ppm of a length in mm is ppm / 1e6 mm, that is ppm / 1000 micrometres;
     // of inches, ppm / 1000 thousandths.
     return length.value * ppm / 1e6 * 1000.0;
-}
-
-float pitchOfTrain(const std::vector<float>& teeth, float tpi) {
-    using namespace num;
-    auto e = [&](std::size_t i) { return ext(teeth[i]); };
-    switch (teeth.size()) {
-        case 2:
-            return store(div(e(0), mul(e(1), ext(tpi))));
-        case 4:
-            return trainPitch(WheelTrain{teeth[0], teeth[2], teeth[1], teeth[3]}, tpi);
-        case 6: {
-            const Ext d = mul(mul(mul(e(1), e(3)), e(5)), ext(tpi));
-            return store(mul(mul(div(e(0), d), e(2)), e(4)));
-        }
-        default:
-            raiseFailure(kIllegalFunctionCall);
-    }
 }
 
 std::string teethText(float teeth) {

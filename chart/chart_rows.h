@@ -81,10 +81,6 @@ float figureInMeasure(Measure measure, float pitchInches);
 double errorOverLength(const ChartLength& length, double ppm);
 CutsFigures cutsFigures(float pitchInches);
 
-// The pitch a train given in mesh order cuts with a leadscrew of `tpi`; raises
-// the calculator's failure when it cannot be formed.
-float pitchOfTrain(const std::vector<float>& teeth, float tpi);
-
 // "A/B C/D E/F" in mesh order; a 2-wheel train "A/B idler".
 std::string trainText(const std::vector<float>& teeth);
 // A number as the calculator prints it, without its sign blank.

@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "calc/report_figures.h"
 #include "chart/chart_error.h"
 #include "core/failure.h"
 #include "core/number_text.h"
-#include "core/numeric.h"
 #include "gears/gear_file.h"
 #include "gears/gear_store.h"
 

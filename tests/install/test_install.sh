@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks the tree a Debian user
-# expects: the program in bin/, its manual page in share/man/man1/, the page
-# free of warnings, and the installed program working.
+# expects: the programs in bin/, their manual pages in share/man/man1/, the
+# pages free of warnings, and the installed programs working.
 #   test_install.sh path/to/cmake path/to/build
 set -u
 cmake=${1:?usage: $0 cmake build-dir}
@@ -30,10 +30,20 @@ printf '"i"\r\n8\r\n20\r\n25\r\n30\r\n35\r\n40\r\n' >"$work/GEARS.DAT"
 (cd "$work" && printf '\nq\n' | "$program" >screens.txt) || fail "the installed program failed"
 grep -q 'Enter the letter required' "$work/screens.txt" || fail "the installed program showed no menu"
 
+chart=$prefix/bin/wheelchart
+chart_page=$prefix/share/man/man1/wheelchart.1
+[ -x "$chart" ] || fail "no program at bin/wheelchart"
+[ -f "$chart_page" ] || fail "no manual page at share/man/man1/wheelchart.1"
+grep -q '^\.TH WHEELCHART 1 .*"wheelchart [0-9][0-9.]*"' "$chart_page" || fail "wheelchart.1 names no version"
+(cd "$work" && "$chart" 20tpi >chart.txt) || fail "the installed wheelchart failed"
+grep -q '^20tpi ' "$work/chart.txt" || fail "the installed wheelchart printed no row"
+
 if ! command -v man >/dev/null 2>&1; then
     echo "SKIP: install: man is not installed, the page is not checked"
     exit 0
 fi
-warnings=$(cd "$prefix" && LC_ALL=C MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
-[ -z "$warnings" ] || fail "man warns about wheelfit.1: $warnings"
+for p in "$page" "$chart_page"; do
+    warnings=$(cd "$prefix" && LC_ALL=C MANWIDTH=80 man --warnings -l "$p" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "man warns about $(basename "$p"): $warnings"
+done
 echo "PASS: install"
