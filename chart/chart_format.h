@@ -21,6 +21,8 @@ std::string formatChart(const Chart& chart);
 std::string designationsWithin(const std::vector<std::string>& designations, std::size_t width);
 // What the header says of the options given, such as "clearance 10, error over 1in".
 std::string optionsText(const ChartRequest& request);
+// The same as items to wrap, each but the last with its comma.
+std::vector<std::string> optionItems(const ChartRequest& request);
 // The error over the length with its decimals: 1 for micrometres, 2 for thousandths.
 std::string lengthErrorText(const ChartLength& length, double error);
 // "um/25mm" or "thou/1in".

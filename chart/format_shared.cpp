@@ -24,7 +24,16 @@ std::string designationsWithin(const std::vector<std::string>& designations, std
 
 std::string optionsText(const ChartRequest& r) {
     std::string text;
-    auto add = [&](const std::string& item) { text += (text.empty() ? "" : ", ") + item; };
+    for (const std::string& item : optionItems(r)) text += (text.empty() ? "" : " ") + item;
+    return text;
+}
+
+std::vector<std::string> optionItems(const ChartRequest& r) {
+    std::vector<std::string> items;
+    auto add = [&](const std::string& item) {
+        if (!items.empty()) items.back() += ",";
+        items.push_back(item);
+    };
     if (r.rules.clearance) add("clearance " + teethText(*r.rules.clearance));
     if (r.rules.largestWheel) add("max teeth " + teethText(*r.rules.largestWheel));
     if (r.rules.fixedDriver) add("fixed driver " + teethText(*r.rules.fixedDriver));
@@ -37,7 +46,7 @@ std::string optionsText(const ChartRequest& r) {
         add(std::string("tolerance ") + buf + " ppm");
     }
     add("error over " + r.length.text);
-    return text;
+    return items;
 }
 
 std::string lengthErrorText(const ChartLength& length, double error) {

@@ -93,7 +93,7 @@ std::string header(const Chart& chart, std::size_t width) {
     std::string text = "Change-wheel chart, " + kindsText(chart.request.kinds) + "\n";
     text += stockLine(chart, width);
     text += settingsLine(chart, width);
-    text += "Options: " + optionsText(chart.request) + "\n";
+    text += wrapped("Options:", optionItems(chart.request), width);
     return text;
 }
 

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include "chart/chart_error.h"
@@ -42,6 +43,8 @@ int runChart(int argc, char** argv) {
         writeOutput("wheelchart " WHEELFIT_VERSION "\n");
         return 0;
     }
+    // Every THREAD is checked before any file is read: bad usage comes first.
+    chartThreads(request);
     ChartLathe lathe = loadLathe(request);
     const std::string leftOut = leftOutWarning(lathe);
     if (!request.quiet && !leftOut.empty()) warn("warning: " + leftOut);
@@ -64,5 +67,8 @@ int main(int argc, char** argv) {
     } catch (const ChartExit& exit) {
         warn(exit.message);
         return exit.status;
+    } catch (const std::exception& e) {
+        warn(std::string("internal error: ") + e.what());
+        return kExitFailed;
     }
 }

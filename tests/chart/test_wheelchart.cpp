@@ -113,6 +113,10 @@ TEST_F(Wheelchart, TextFitsEightyColumnsAndAHundredWithSixWheels) {
          {Width{{"-s", all, "-t", "2,4", "--tolerance", "10", "--starts", "3", "--gearbox",
                  "8tpi,16tpi,1.5mm", "-a", "2", "--cuts", "20/40,30/60", "--length", "25mm"},
                 80},
+          Width{{"-s", "me", "--clearance", "10", "--max-teeth", "120", "--fixed-driver", "20",
+                 "--require", "127", "-a", "100", "--starts", "100", "--tolerance", "100",
+                 "--length", "25mm"},
+                80},
           Width{{"-s", "me,dp", "-t", "6,2", "--tolerance", "10", "--starts", "3", "--gearbox",
                  "8tpi,16tpi,1.5mm", "--cuts", "20/40,30/60,25/50", "--max-teeth", "60"},
                 100}}) {
@@ -184,17 +188,14 @@ TEST_F(Wheelchart, FitRulesStartsLengthAndToleranceShowInRowsAndHeader) {
                               "--length", "25mm", "--tolerance", "100", "10tpi", "19tpi"});
     ASSERT_EQ(r.status, 0);
     const std::vector<std::string> lines = linesOf(r.out);
-    EXPECT_EQ(
-        lines[3],
-        "Options: clearance 5, fixed driver 40, 2 starts, tolerance 100 ppm, error over 25mm");
-    EXPECT_NE(lines[5].find("lead"), std::string::npos) << lines[5];
-    EXPECT_NE(lines[5].find("um/25mm"), std::string::npos) << lines[5];
-    for (std::size_t i = 6; i < lines.size(); ++i) {
-        // The fixed wheel drives first; with two starts the lead is twice the pitch.
-        EXPECT_NE(lines[i].find(" 40/"), std::string::npos) << lines[i];
-    }
-    EXPECT_NE(lines[6].find("10.0000 tpi  5.00000"), std::string::npos) << lines[6];
-    EXPECT_EQ(lines[7].back(), '*') << lines[7];
+    ASSERT_EQ(lines.size(), 9u);
+    // The options wrap within the width, under their label.
+    EXPECT_EQ(lines[3], "Options: clearance 5, fixed driver 40, 2 starts, tolerance 100 ppm,");
+    EXPECT_EQ(lines[4], "  error over 25mm");
+    EXPECT_EQ(lines[6], "thread     train          pitch         lead     ppm  um/25mm");
+    // The fixed wheel drives first; with two starts the lead is half the threads per inch.
+    EXPECT_EQ(lines[7], "10tpi      40/20 40/50  10.0000 tpi  5.00000     0.0      0.0");
+    EXPECT_EQ(lines[8], "19tpi      40/40 55/65  18.9091 tpi  9.45455  4784.7    119.6  *");
 }
 
 TEST_F(Wheelchart, ErrorOverLengthInMicrometresOrThousandths) {
@@ -300,6 +301,8 @@ struct UsageCase {
 };
 
 TEST_F(Wheelchart, BadUsageIsOneLineNamingTheArgumentAndExitTwo) {
+    std::string hundredAndOneWheels = "20";
+    for (int i = 0; i < 100; ++i) hundredAndOneWheels += ",20";
     const std::vector<UsageCase> cases = {
         {{}, "usage"},
         {{"-q"}, "usage"},
@@ -342,6 +345,7 @@ TEST_F(Wheelchart, BadUsageIsOneLineNamingTheArgumentAndExitTwo) {
         {{"--length", "25", "20tpi"}, "'25'"},
         {{"--length", "0mm", "20tpi"}, "--length"},
         {{"--tolerance", "1e3", "20tpi"}, "'1e3'"},
+        {{"-g", "missing.dat", "20tpx"}, "'20tpx'"},  // before the file is read
     };
     for (const UsageCase& c : cases) {
         const ProgramRun r = run(c.args);
