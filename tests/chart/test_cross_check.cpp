@@ -138,7 +138,19 @@ INSTANTIATE_TEST_SUITE_P(
               "\"i\"\r\n8\r\n20\r\n25\r\n30\r\n35\r\n40\r\n45\r\n50\r\n55\r\n60\r\n65\r\n"},
         Stock{"MetricLeadscrewWithTransposingWheel",
               "\"m\"\r\n8.466666\r\n20\r\n24\r\n25\r\n30\r\n32\r\n35\r\n36\r\n40\r\n45\r\n48\r\n"
-              "50\r\n55\r\n57\r\n60\r\n63\r\n65\r\n70\r\n75\r\n80\r\n100\r\n127\r\n"}),
+              "50\r\n55\r\n57\r\n60\r\n63\r\n65\r\n70\r\n75\r\n80\r\n100\r\n127\r\n"},
+        // A hundred wheels drawn at random from 18 to 127 teeth, repeats included.
+        Stock{"HundredWheelsWithRepeats",
+              "\"i\"\r\n8\r\n"
+              "59\r\n37\r\n68\r\n101\r\n24\r\n27\r\n123\r\n86\r\n30\r\n64\r\n92\r\n"
+              "25\r\n82\r\n45\r\n22\r\n29\r\n73\r\n71\r\n26\r\n48\r\n29\r\n88\r\n72\r\n"
+              "25\r\n123\r\n90\r\n33\r\n46\r\n98\r\n98\r\n92\r\n25\r\n91\r\n92\r\n"
+              "68\r\n24\r\n46\r\n23\r\n89\r\n127\r\n35\r\n55\r\n71\r\n36\r\n87\r\n"
+              "33\r\n91\r\n57\r\n89\r\n122\r\n105\r\n41\r\n31\r\n92\r\n91\r\n99\r\n"
+              "42\r\n65\r\n30\r\n88\r\n109\r\n26\r\n90\r\n25\r\n97\r\n44\r\n81\r\n"
+              "105\r\n86\r\n72\r\n117\r\n58\r\n77\r\n92\r\n76\r\n64\r\n56\r\n49\r\n"
+              "119\r\n41\r\n107\r\n117\r\n49\r\n28\r\n91\r\n56\r\n85\r\n81\r\n61\r\n"
+              "111\r\n75\r\n54\r\n95\r\n27\r\n33\r\n83\r\n71\r\n39\r\n114\r\n127\r\n"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "calc/target.h"
 #include "chart/chart_error.h"
+#include "chart/chart_rows.h"
 #include "chart/thread_series.h"
 #include "chart/thread_spec.h"
 #include "core/numeric.h"
@@ -161,6 +162,21 @@ TEST(ChartSeries, HoldTheStandardsPitches) {
                            Pitch{"1/4BSP", 19.0f},   Pitch{"1BSP", 11.0f},  Pitch{"MOD1.25", 1.25f},
                            Pitch{"DP20", 20.0f}}) {
         EXPECT_EQ(bits(parseThread(p.designation).figure), bits(p.figure)) << p.designation;
+    }
+}
+
+// A row's pitch: six significant digits, trailing zeros kept, never an exponent.
+TEST(ChartFigures, SixSignificantDigitsWithoutAnExponent) {
+    struct Digits {
+        float value;
+        const char* text;
+    };
+    for (const Digits& d :
+         {Digits{20.0f, "20.0000"}, Digits{19.066666f, "19.0667"}, Digits{0.05f, "0.0500000"},
+          Digits{1.0f, "1.00000"}, Digits{999999.5f, "1000000"}, Digits{123456.0f, "123456"},
+          Digits{1234567.0f, "1234570"}, Digits{0.00001234567f, "0.0000123457"},
+          Digits{9.999996f, "10.0000"}, Digits{-2.5f, "-2.50000"}, Digits{0.0f, "0.00000"}}) {
+        EXPECT_EQ(sixDigits(d.value), d.text) << d.value;
     }
 }
 
