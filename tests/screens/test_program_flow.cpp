@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "screens/program_flow.h"
+#include "tests/support/case_names.h"
 #include "tests/support/harness.h"
 
 namespace wheelfit {
@@ -176,6 +177,36 @@ TEST_F(ProgramFlow, LettersAreMatchedWholeAfterTrimmingBlanksAndQuotes) {
         EXPECT_EQ(fresh.presenter.waits.size(), 2u) << "no bad-choice screen";
     }
 }
+
+// Each letter of the menu, in either case, opens its own screen: the first
+// question that screen asks is on the screen when the input ends.
+struct MenuLetter {
+    const char* typed;
+    const char* firstQuestion;
+};
+
+const MenuLetter kMenuLetters[] = {
+    {"T", "                 Enter required threads per inch: ?"},
+    {"m", "                 Enter required threads per mm:  ?"},
+    {"I", "                 Enter required pitch in inches:  ?"},
+    {"p", "                 Enter required pitch in millimetres:"},
+    {"D", "                 Enter Diametral pitch of gear :?"},
+    {"w", "                 Enter Module for gear :?"},
+    {"c", "     Are these correct (Y/N)?"},
+};
+
+class MenuLetters : public ProgramFlow, public ::testing::WithParamInterface<MenuLetter> {};
+
+TEST_P(MenuLetters, OpenTheirScreen) {
+    EXPECT_EQ(run(std::string(" ") + GetParam().typed + "\r"), 0);
+    bool asked = false;
+    for (int r = 1; r <= kRows; ++r)
+        asked = asked || rig.presenter.last.row(r).starts_with(GetParam().firstQuestion);
+    EXPECT_TRUE(asked) << "no row starts with \"" << GetParam().firstQuestion << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MenuLetters, ::testing::ValuesIn(kMenuLetters),
+                         testing::NameFrom<&MenuLetter::typed>{});
 
 TEST_F(ProgramFlow, CtrlCWhileTypingEndsWithBreakAfterTheTypedText) {
     rig.keys.type(" t\x03");
