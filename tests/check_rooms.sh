@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The rooms depend one way. Fails, naming file and line, on any
-# #include "room/..." that points from a room to one it may not use.
+# The rooms depend one way. Fails, naming file and line, on any include of a
+# room's header ("room/..." or <room/...>) from a room that may not use it,
+# and on a room's include that climbs out of its folder ("../...").
 #   core -> core            gears -> core, gears        calc -> core, gears, calc
 #   console -> core, console
 #   screens -> core, gears, calc, console, screens
@@ -18,7 +19,6 @@ declare -A allowed=(
     [screens]="core gears calc console screens"
     [chart]="core gears calc chart"
 )
-rooms="core gears calc console screens chart"
 
 status=0
 for room in "${!allowed[@]}"; do
@@ -27,13 +27,17 @@ for room in "${!allowed[@]}"; do
         file=${hit%%:*}
         rest=${hit#*:}
         line=${rest%%:*}
-        target=$(sed -E 's/^[^"]*"([^/"]+)\/.*/\1/' <<<"${rest#*:}")
-        [[ " $rooms " == *" $target "* ]] || continue
-        if [[ " ${allowed[$room]} " != *" $target "* ]]; then
-            echo "$file:$line: $room/ may not include $target/ (${rest#*:})" >&2
+        text=${rest#*:}
+        path=$(sed -E 's/^[^"<]*["<]([^">]*)[">].*/\1/' <<<"$text")
+        target=${path%%/*}
+        if [[ $target == ".." ]]; then
+            echo "$file:$line: $room/ includes outside its folder by a relative path ($text)" >&2
+            status=1
+        elif [[ -n ${allowed[$target]+set} && " ${allowed[$room]} " != *" $target "* ]]; then
+            echo "$file:$line: $room/ may not include $target/ ($text)" >&2
             status=1
         fi
-    done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^/"]+/' "$room" \
+    done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<][^">]*/' "$room" \
                  --include='*.h' --include='*.cpp' || true)
 done
 exit $status
