@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Runs every fuzz target over its seed corpus (fuzz/corpus/<target>/).
+#   fuzz/run.sh BUILD             a fixed seed and a fixed number of runs each,
+#                                 about 20 s apiece on a workstation (as CI does)
+#   fuzz/run.sh BUILD SECONDS     each target that long, with a fresh seed
+# BUILD is a build folder configured with -DWHEELFIT_FUZZ=ON and clang++.
+# Inputs the runs add to a corpus go to a scratch folder; an input that fails
+# is written to ${FUZZ_FINDINGS:-./fuzz-findings}/ and the script fails.
+set -euo pipefail
+build=${1:?usage: fuzz/run.sh BUILD [SECONDS]}
+seconds=${2:-}
+here=$(cd "$(dirname "$0")" && pwd)
+findings=$(mkdir -p "${FUZZ_FINDINGS:-fuzz-findings}" && cd "${FUZZ_FINDINGS:-fuzz-findings}" && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/wheelfit-fuzz-corpus.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+targets=(number_parse gear_file key_decoder line_editor session)
+declare -A runs=(
+    [number_parse]=7000000
+    [gear_file]=180000
+    [key_decoder]=600000
+    [line_editor]=520000
+    [session]=11000
+)
+# A session's keys need not be long to reach every screen; longer ones only
+# repeat calculations.
+declare -A extra=([session]="-max_len=1024")
+
+status=0
+for target in "${targets[@]}"; do
+    mkdir -p "$work/$target"
+    args=(-artifact_prefix="$findings/$target-" -timeout=25 -print_final_stats=1)
+    if [ -n "$seconds" ]; then
+        args+=(-max_total_time="$seconds")
+    else
+        args+=(-seed=1 -runs="${runs[$target]}")
+    fi
+    # shellcheck disable=SC2206
+    args+=(${extra[$target]:-})
+    log="$work/$target.log"
+    start=$SECONDS
+    if "$build/fuzz_$target" "${args[@]}" "$work/$target" "$here/corpus/$target" >"$log" 2>&1; then
+        echo "fuzz_$target: $(grep -m1 '^Done' "$log") ($((SECONDS - start)) s)"
+    else
+        echo "fuzz_$target: FINDING"
+        grep -v -E '^#[0-9]+\s+(NEW|REDUCE|pulse)' "$log" | tail -60
+        status=1
+    fi
+done
+exit $status
