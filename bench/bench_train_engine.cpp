@@ -63,6 +63,15 @@ void BM_SixWheels100Search(benchmark::State& state) {
 }
 BENCHMARK(BM_SixWheels100Search)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// Every error rounds alike (a leadscrew of 1e6 tpi, a target of -99 inches):
+// the nearest trains are the first in loop order among nearly all of them.
+void BM_SixWheels100TieStorm(benchmark::State& state) {
+    const TrainEngine engine(consecutive(20, 100), {1e6f}, TrainKind::Six, {});
+    for (auto _ : state) benchmark::DoNotOptimize(engine.nearest(-99.0f, 1));
+    reportPeakMemory(state);
+}
+BENCHMARK(BM_SixWheels100TieStorm)->Unit(benchmark::kMillisecond);
+
 void BM_PlainSixWheels20(benchmark::State& state) {
     const testing::PlainTrains plain(consecutive(20, 20), {8}, TrainKind::Six, {});
     for (auto _ : state) benchmark::DoNotOptimize(plain.best(kOddPitch));

@@ -23,6 +23,18 @@
 // times while fewer than K classes fit) and the walk is repeated; past the
 // single range every class is weighed.
 //
+// Ties in great numbers. When the pitches are tiny beside the target every
+// error may round alike, and a window that settles would hold nearly every
+// class. So a window is first counted (cheaply, by the same walk without
+// weighing); one holding too many is not weighed. Instead the largest window
+// that holds few enough is weighed, which gives every class below its
+// radius, and the next error level is found by walking the driving
+// arrangements in loop order: for each, the driven sides whose pitch can give
+// an error from there to the lowest level met so far are weighed exactly.
+// Trains come in loop order, so the first classes met at the lowest level are
+// the ones the ties give; once K are in hand at the lowest possible level the
+// walk stops.
+//
 // Places in loop order. The loops run over stock positions, drivers first.
 // Wheels of one tooth count are alike in pitch, so of the position tuples of
 // one arrangement of counts the first in loop order gives each position, in
@@ -31,11 +43,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "calc/report_figures.h"
 #include "calc/train_chains.h"
@@ -77,6 +91,7 @@ struct Found {
     int setting = 0;
     Places places{};
     std::array<float, kMaxSlots> mesh{};  // A B C D E F
+    std::array<int, kMaxSlots> kinds{};   // its class, where the level walk needs it
     float pitch = 0;
     double ppm = 0;
 };
@@ -104,8 +119,11 @@ struct TrainEngine::Prepared {
     int requiredValue = -1;
     std::vector<float> teeth;              // distinct tooth counts, ascending
     std::vector<std::vector<int>> places;  // stock positions of each count, ascending
-    std::vector<Half> drivers;             // by product, ascending
-    std::vector<Half> driven;              // by product, ascending
+    std::vector<int> valueAt;              // the count of each stock position
+    std::vector<int> rankAt;               // its rank among the wheels of that count
+    std::size_t windowClasses = 0;
+    std::vector<Half> drivers;  // by product, ascending
+    std::vector<Half> driven;   // by product, ascending
 };
 
 namespace {
@@ -158,7 +176,10 @@ void prepareStock(Prepared& p, const std::vector<float>& wheels, const FitRules&
     p.places.assign(p.teeth.size(), {});
     for (int k = 0; k < static_cast<int>(stock.size()); ++k) {
         const auto at = std::lower_bound(p.teeth.begin(), p.teeth.end(), stock[k]);
-        p.places[static_cast<std::size_t>(at - p.teeth.begin())].push_back(k);
+        const int v = static_cast<int>(at - p.teeth.begin());
+        p.valueAt.push_back(v);
+        p.rankAt.push_back(static_cast<int>(p.places[v].size()));
+        p.places[v].push_back(k);
     }
 }
 
@@ -188,6 +209,21 @@ float pitchOf(const Prepared& p, const std::array<float, kMaxSlots>& m, float le
     return doubleCompoundPitch(m[0], m[2], m[4], m[1], m[3], m[5], lead);
 }
 
+// Approximate pitches P / (Q * lead) from lo to hi; lo 0 is no lower end.
+struct PitchBand {
+    double lo = 0;
+    double hi = kInfinity;
+    bool empty() const { return !(hi > 0) || hi < lo; }
+};
+
+// The driven products whose pitch with driving product `product` can lie in
+// the band, padded for the divisions.
+std::pair<double, double> drivenBounds(const PitchBand& band, double product, double lead) {
+    const double fewest = band.hi == kInfinity ? 0 : product / (lead * band.hi) * (1 - kBoundSlack);
+    const double most = band.lo > 0 ? product / (lead * band.lo) * (1 + kBoundSlack) : kInfinity;
+    return {fewest, most};
+}
+
 // Searches one setting.
 class SettingSearch {
   public:
@@ -198,37 +234,60 @@ class SettingSearch {
           target_(target),
           k_(static_cast<std::size_t>(k)) {}
 
+    // Weighs windows of growing radius while they hold few enough classes;
+    // when one holds too many (errors that tie in great numbers, or rules
+    // that refuse most trains), weighs the largest window that does not, and
+    // walks the next error level in loop order, which settles ties there.
     std::vector<Found> nearest() {
-        std::vector<Found> found;
-        if (p_.drivers.empty() || p_.driven.empty()) return found;
+        if (p_.drivers.empty() || p_.driven.empty()) return {};
+        std::vector<Found> known;  // every class with an error below `done`
+        float done = 0;
         double radius = startingRadius();
         for (;;) {
-            const float r = singleAtLeast(radius);
-            const bool everything = !std::isfinite(r);
-            found.clear();
-            walkWindow(everything, r, found);
-            const std::size_t keep = std::min(k_, found.size());
-            std::partial_sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(keep),
-                              found.end(), ranksBefore);
-            const bool settled = found.size() >= k_ && found[k_ - 1].error < r;
-            if (everything || settled) {
-                found.resize(keep);
-                return found;
+            const float r = std::max(singleAtLeast(radius), done);
+            if (classesWithin(r) <= p_.windowClasses) {
+                known = weighWithin(r);
+                if (!std::isfinite(r) || settled(known, r)) return firstK(known);
+                done = r;
+                radius = known.size() >= k_ ? nextUp(known[k_ - 1].error) : radius * 16;
+                continue;
             }
-            radius = found.size() >= k_
-                         ? static_cast<double>(std::nextafter(found[k_ - 1].error, kInfinity))
-                         : static_cast<double>(r) * 16;
+            const float few = largestFewWithin(done, r);
+            if (few > done) {
+                known = weighWithin(few);
+                if (settled(known, few)) return firstK(known);
+                done = few;
+            }
+            std::erase_if(known, [&](const Found& f) { return !(f.error < done); });
+            const std::size_t before = known.size();
+            walkNextLevel(done, known);
+            if (known.size() == before || known.size() >= k_) return firstK(known);
+            done = nextUp(known.back().error);
+            radius = std::max(radius, static_cast<double>(done));
         }
     }
 
   private:
+    static float nextUp(float v) {
+        return std::nextafter(v, std::numeric_limits<float>::infinity());
+    }
+
     // The smallest single at least v, or infinity past the single range.
     static float singleAtLeast(double v) {
         if (!(v <= kSingleMax)) return std::numeric_limits<float>::infinity();
         float r = static_cast<float>(v);
-        if (static_cast<double>(r) < v)
-            r = std::nextafter(r, std::numeric_limits<float>::infinity());
+        if (static_cast<double>(r) < v) r = nextUp(r);
         return std::max(r, std::numeric_limits<float>::denorm_min());
+    }
+
+    bool settled(const std::vector<Found>& known, float r) const {
+        return known.size() >= k_ && known[k_ - 1].error < r;
+    }
+
+    std::vector<Found> firstK(std::vector<Found> known) const {
+        std::sort(known.begin(), known.end(), ranksBefore);
+        if (known.size() > k_) known.resize(k_);
+        return known;
     }
 
     double approxPitch(const Half& d, const Half& n) const {
@@ -264,40 +323,77 @@ class SettingSearch {
         return (d + (std::fabs(t) + d) * 0x1p-21) * (1 + kRelativeSlack) + kAbsoluteSlack;
     }
 
-    // Weighs every class whose approximate pitch lies in the window of radius
-    // r around the target (every class at all when `everything`).
-    void walkWindow(bool everything, float r, std::vector<Found>& found) const {
+    // Where any arrangement cutting |t - p| <= r can have its approximate
+    // pitch; every pitch when r is infinite.
+    PitchBand bandWithin(float r) const {
+        PitchBand band;
+        if (!std::isfinite(r)) return band;
         const double t = target_;
-        const double radius = r;
-        double lo = 0, hi = kInfinity;  // lo 0: no lower bound
-        if (!everything) {
-            hi = (t + radius) * (1 + kRelativeSlack) + kAbsoluteSlack;
-            if (hi <= 0) return;  // every pitch is positive
-            const double below = t - radius;
-            if (below > 0) lo = std::max(0.0, below * (1 - kRelativeSlack) - kAbsoluteSlack);
-        }
+        band.hi = (t + r) * (1 + kRelativeSlack) + kAbsoluteSlack;
+        const double below = t - r;
+        if (below > 0) band.lo = std::max(0.0, below * (1 - kRelativeSlack) - kAbsoluteSlack);
+        return band;
+    }
+
+    // For every driving side, the range of driven sides in the band (the
+    // bounds only move up as the driving product grows).
+    template <class Visit>
+    void forEachRange(const PitchBand& band, Visit&& visit) const {
+        if (band.empty()) return;
         const std::vector<Half>& q = p_.driven;
-        const double lead = lead_;
         std::size_t begin = 0, end = 0;
         for (const Half& d : p_.drivers) {
-            // The driven products whose pitch with d lies in [lo, hi], padded.
-            const double fewest = hi == kInfinity ? 0 : d.product / (lead * hi) * (1 - kBoundSlack);
-            const double most = lo > 0 ? d.product / (lead * lo) * (1 + kBoundSlack) : kInfinity;
+            const auto [fewest, most] = drivenBounds(band, d.product, lead_);
             while (begin < q.size() && q[begin].product < fewest) ++begin;
             if (end < begin) end = begin;
             while (end < q.size() && q[end].product <= most) ++end;
-            for (std::size_t i = begin; i < end; ++i) weighClass(d, q[i], found);
+            visit(d, begin, end);
         }
     }
 
-    // The class of a driving and a driven multiset, if the stock holds both
-    // at once and the required wheel is among them: its best arrangement.
-    void weighClass(const Half& d, const Half& n, std::vector<Found>& found) const {
+    std::size_t classesWithin(float r) const {
+        std::size_t count = 0;
+        forEachRange(bandWithin(r),
+                     [&](const Half&, std::size_t b, std::size_t e) { count += e - b; });
+        return count;
+    }
+
+    // Every class with an error below r, and perhaps some more, weighed.
+    std::vector<Found> weighWithin(float r) const {
+        std::vector<Found> found;
+        forEachRange(bandWithin(r), [&](const Half& d, std::size_t b, std::size_t e) {
+            for (std::size_t i = b; i < e; ++i) weighClass(d, p_.driven[i], found);
+        });
+        std::sort(found.begin(), found.end(), ranksBefore);
+        return found;
+    }
+
+    // The largest radius from `from` below `above` whose window holds few
+    // enough classes (`from` itself when even its window holds too many).
+    // Radii are singles at least 0, ordered as their bit patterns.
+    float largestFewWithin(float from, float above) const {
+        if (classesWithin(from) > p_.windowClasses) return from;
+        std::uint32_t lo = std::bit_cast<std::uint32_t>(from);
+        std::uint32_t hi = std::bit_cast<std::uint32_t>(above);
+        while (hi - lo > 1) {
+            const std::uint32_t mid = lo + (hi - lo) / 2;
+            if (classesWithin(std::bit_cast<float>(mid)) <= p_.windowClasses)
+                lo = mid;
+            else
+                hi = mid;
+        }
+        return std::bit_cast<float>(lo);
+    }
+
+    // Whether the stock holds all the counts of both sides at once, and the
+    // required wheel among them.
+    bool stockHolds(const std::array<ValueIndex, kMaxMeshes>& dv,
+                    const std::array<ValueIndex, kMaxMeshes>& nv) const {
         const int dc = p_.driverStockWheels;
         const int nc = p_.meshes;
         std::array<ValueIndex, kMaxSlots> all{};
-        std::copy_n(d.values.begin(), dc, all.begin());
-        std::copy_n(n.values.begin(), nc, all.begin() + dc);
+        std::copy_n(dv.begin(), dc, all.begin());
+        std::copy_n(nv.begin(), nc, all.begin() + dc);
         const int count = dc + nc;
         for (int i = 1; i < count; ++i)  // six at most: insertion
             for (int j = i; j > 0 && all[j - 1] > all[j]; --j) std::swap(all[j - 1], all[j]);
@@ -305,15 +401,24 @@ class SettingSearch {
         for (int i = 0; i < count;) {
             int j = i;
             while (j < count && all[j] == all[i]) ++j;
-            if (j - i > static_cast<int>(p_.places[all[i]].size())) return;
+            if (j - i > static_cast<int>(p_.places[all[i]].size())) return false;
             if (all[i] == p_.requiredValue) required = true;
             i = j;
         }
-        if (!required) return;
-        // Too large a pitch certainly overflows, too small one rounds to 0.
-        const double approx = approxPitch(d, n);
-        if (approx > 2 * kSingleMax || approx < kSingleTiniest / 4) return;
+        return required;
+    }
 
+    // Too large a pitch certainly overflows, too small a one rounds to 0.
+    static bool cannotStore(double approx) {
+        return approx > 2 * kSingleMax || approx < kSingleTiniest / 4;
+    }
+
+    // The class of a driving and a driven multiset, if the stock holds both
+    // at once: its best arrangement.
+    void weighClass(const Half& d, const Half& n, std::vector<Found>& found) const {
+        if (!stockHolds(d.values, n.values) || cannotStore(approxPitch(d, n))) return;
+        const int dc = p_.driverStockWheels;
+        const int nc = p_.meshes;
         Found best;
         bool any = false;
         std::array<ValueIndex, kMaxMeshes> dv = d.values;
@@ -330,8 +435,148 @@ class SettingSearch {
         if (any) found.push_back(best);
     }
 
-    // One arrangement of counts: the mesh, its place, and whether it fits and
-    // its pitch, error and figure all hold.
+    // The lowest error level at or above `done` and the first classes of it
+    // in loop order, up to K in all with `known` (every class below `done`).
+    // The driving arrangements are taken in loop order; for each, the driven
+    // sides whose pitch can give an error from `done` to the lowest level met
+    // so far are weighed, arrangement by arrangement.
+    void walkNextLevel(float done, std::vector<Found>& known) const {
+        const std::size_t wanted = k_ - known.size();
+        LevelWalk walk{done, std::numeric_limits<float>::infinity(), {}};
+        std::array<ValueIndex, kMaxMeshes> dv{};
+        std::array<int, kMaxMeshes> used{};  // positions taken, per driving slot
+        auto visitDrivers = [&](auto&& self, int slot, double product) -> bool {
+            if (slot == p_.driverStockWheels) {
+                weighLevel(dv, product, known, wanted, walk);
+                // Later driving arrangements come later in loop order.
+                return !(walk.level == done && walk.hits.size() == wanted);
+            }
+            for (int pos = 0; pos < static_cast<int>(p_.valueAt.size()); ++pos) {
+                const int v = p_.valueAt[pos];
+                int taken = 0;
+                bool free = true;
+                for (int s = 0; s < slot; ++s) {
+                    free = free && used[s] != pos;
+                    taken += dv[s] == v ? 1 : 0;
+                }
+                // The lowest free wheel of its count stands for all of them.
+                if (!free || p_.rankAt[pos] != taken) continue;
+                dv[slot] = static_cast<ValueIndex>(v);
+                used[slot] = pos;
+                if (!self(self, slot + 1, product * static_cast<double>(p_.teeth[v]))) return false;
+            }
+            return true;
+        };
+        visitDrivers(visitDrivers, 0, p_.fixedDriver ? static_cast<double>(*p_.fixedDriver) : 1);
+        known.insert(known.end(), walk.hits.begin(), walk.hits.end());
+    }
+
+    struct LevelWalk {
+        float done;
+        float level;              // the lowest error at or above `done` met so far
+        std::vector<Found> hits;  // its first classes, by place
+    };
+
+    // The bands of approximate pitch where an error from `from` to `to` can be.
+    std::array<PitchBand, 2> levelBands(float from, float to) const {
+        const double t = target_;
+        const double near = std::max(0.0, from * (1 - kRelativeSlack) - kAbsoluteSlack);
+        const double far =
+            std::isfinite(to) ? to * (1 + kRelativeSlack) + kAbsoluteSlack : kInfinity;
+        auto band = [&](double a, double b) {  // pitches from a to b
+            PitchBand out;
+            out.hi = b == kInfinity ? kInfinity : b * (1 + kRelativeSlack) + kAbsoluteSlack;
+            out.lo = a > 0 ? std::max(0.0, a * (1 - kRelativeSlack) - kAbsoluteSlack) : 0;
+            return out;
+        };
+        PitchBand below = band(t - far, t - near);
+        if (!(t - near > 0)) below.hi = 0;  // no positive pitch there
+        return {below, band(t + near, far == kInfinity ? kInfinity : t + far)};
+    }
+
+    void weighLevel(const std::array<ValueIndex, kMaxMeshes>& dv, double product,
+                    const std::vector<Found>& known, std::size_t wanted, LevelWalk& walk) const {
+        const std::vector<Half>& q = p_.driven;
+        // The driven sides are distinct classes here: the best arrangement of
+        // each, and of those the best `wanted` by error, then place.
+        std::vector<Found> best;
+        auto worse = [](const Found& x, const Found& y) { return ranksBefore(x, y); };
+        for (const PitchBand& band : levelBands(walk.done, walk.level)) {
+            if (band.empty()) continue;
+            const auto [fewest, most] = drivenBounds(band, product, lead_);
+            auto begin = std::lower_bound(q.begin(), q.end(), fewest,
+                                          [](const Half& h, double v) { return h.product < v; });
+            for (auto n = begin; n != q.end() && n->product <= most; ++n) {
+                if (!stockHolds(dv, n->values)) continue;
+                if (cannotStore(product / (n->product * static_cast<double>(lead_)))) continue;
+                Found c;
+                if (!bestAtLevel(dv, n->values, walk, c) || isKnown(c, known)) continue;
+                if (best.size() == wanted && !ranksBefore(c, best.front())) continue;
+                if (std::any_of(best.begin(), best.end(),
+                                [&](const Found& b) { return sameClass(b, c); }))
+                    continue;  // the bands overlap where the error is small
+                best.push_back(c);
+                std::push_heap(best.begin(), best.end(), worse);
+                if (best.size() > wanted) {
+                    std::pop_heap(best.begin(), best.end(), worse);
+                    best.pop_back();
+                }
+            }
+        }
+        std::sort(best.begin(), best.end(), ranksBefore);
+        for (const Found& c : best) offerHit(c, wanted, walk);
+    }
+
+    // The best arrangement of these driving counts (in this order) with a
+    // driven multiset whose error lies from `done` to the level met so far.
+    bool bestAtLevel(const std::array<ValueIndex, kMaxMeshes>& dv,
+                     const std::array<ValueIndex, kMaxMeshes>& n, const LevelWalk& walk,
+                     Found& best) const {
+        bool any = false;
+        std::array<ValueIndex, kMaxMeshes> nv = n;
+        do {
+            Found c;
+            if (arrange(dv, nv, c) && !(c.error < walk.done) && !(c.error > walk.level) &&
+                (!any || ranksBefore(c, best))) {
+                best = c;
+                any = true;
+            }
+        } while (std::next_permutation(nv.begin(), nv.begin() + p_.meshes));
+        if (!any) return false;
+        // The class: the driving counts and the driven counts, each ascending.
+        std::array<int, kMaxSlots> kinds{};
+        kinds.fill(-1);
+        const int fixed = p_.fixedDriver ? 1 : 0;
+        for (int s = 0; s < p_.driverStockWheels; ++s) kinds[fixed + s] = dv[s];
+        for (int i = 1; i < p_.meshes; ++i)  // three at most: insertion
+            for (int j = i; j > 0 && kinds[j - 1] > kinds[j]; --j)
+                std::swap(kinds[j - 1], kinds[j]);
+        for (int s = 0; s < p_.meshes; ++s) kinds[p_.meshes + s] = n[s];  // ascending already
+        best.kinds = kinds;
+        return true;
+    }
+
+    void offerHit(const Found& c, std::size_t wanted, LevelWalk& walk) const {
+        if (c.error < walk.level) {
+            walk.level = c.error;
+            walk.hits.clear();
+        }
+        if (c.error != walk.level) return;
+        for (const Found& h : walk.hits)
+            if (sameClass(h, c)) return;  // hits come in loop order: the earlier stays
+        if (walk.hits.size() < wanted) walk.hits.push_back(c);
+    }
+
+    bool sameClass(const Found& x, const Found& y) const { return x.kinds == y.kinds; }
+
+    bool isKnown(const Found& c, const std::vector<Found>& known) const {
+        for (const Found& k : known)
+            if (sameClass(k, c)) return true;
+        return false;
+    }
+
+    // One arrangement of counts: the mesh, its place, and whether
+    // it fits and its pitch, error and figure all hold.
     bool arrange(const std::array<ValueIndex, kMaxMeshes>& dv,
                  const std::array<ValueIndex, kMaxMeshes>& nv, Found& c) const {
         const int fixed = p_.fixedDriver ? 1 : 0;
@@ -376,7 +621,11 @@ class SettingSearch {
 }  // namespace
 
 TrainEngine::TrainEngine(std::vector<float> wheels, std::vector<float> settingsTpi, TrainKind kind,
-                         FitRules rules) {
+                         FitRules rules)
+    : TrainEngine(std::move(wheels), std::move(settingsTpi), kind, rules, EngineLimits{}) {}
+
+TrainEngine::TrainEngine(std::vector<float> wheels, std::vector<float> settingsTpi, TrainKind kind,
+                         FitRules rules, EngineLimits limits) {
     if (settingsTpi.empty()) throw std::invalid_argument("train engine: no leadscrew setting");
     for (float s : settingsTpi)
         if (!finitePositive(s))
@@ -392,6 +641,7 @@ TrainEngine::TrainEngine(std::vector<float> wheels, std::vector<float> settingsT
     p->settings = std::move(settingsTpi);
     p->fixedDriver = rules.fixedDriver;
     p->clearance = rules.clearance;
+    p->windowClasses = limits.windowClasses;
     p->driverStockWheels = p->meshes - (rules.fixedDriver ? 1 : 0);
     prepareStock(*p, wheels, rules);
     if (rules.fixedDriver && !(*rules.fixedDriver > 0)) p->noTrain = true;

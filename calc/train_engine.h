@@ -5,6 +5,7 @@
 // calculator's own exact chains; no screen, no I/O.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -36,6 +37,15 @@ struct ChartTrain {
 inline constexpr int kMaxEngineWheels = 100;
 inline constexpr int kMaxNearestTrains = 100;
 
+// How the engine spends its work. Only tests change it, to walk the rare
+// paths on small stocks; the answers do not depend on it.
+struct EngineLimits {
+    // The most classes a search window may hold before the engine weighs the
+    // next error level by walking the trains in loop order instead (errors
+    // that tie in great numbers, or rules that refuse nearly every train).
+    std::size_t windowClasses = 100000;
+};
+
 // What does not depend on the target is worked out once, at construction.
 class TrainEngine {
   public:
@@ -48,6 +58,8 @@ class TrainEngine {
     // driver of 0 teeth or fewer is no wheel: then no train fits.
     TrainEngine(std::vector<float> wheels, std::vector<float> settingsTpi, TrainKind kind,
                 FitRules rules);
+    TrainEngine(std::vector<float> wheels, std::vector<float> settingsTpi, TrainKind kind,
+                FitRules rules, EngineLimits limits);
     // The K nearest distinct trains (1 <= K <= 100), best first; empty when no train fits.
     // Safe to call from several threads at once. Throws std::invalid_argument for K
     // outside 1..100.

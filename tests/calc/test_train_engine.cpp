@@ -201,10 +201,18 @@ void checkAgainstPlainLoops(TrainKind kind, int mostWheels, int fullCount, unsig
     CaseMaker maker(seed);
     for (int i = 0; i < count; ++i) {
         const Case c = maker.make(kind, mostWheels);
-        const TrainEngine engine(c.wheels, c.settings, c.kind, c.rules);
         const PlainTrains plain(c.wheels, c.settings, c.kind, c.rules);
-        ASSERT_TRUE(sameTrains(engine.nearest(c.target, c.k), plain.nearest(c.target, c.k)))
+        const std::vector<ChartTrain> expected = plain.nearest(c.target, c.k);
+        const TrainEngine engine(c.wheels, c.settings, c.kind, c.rules);
+        ASSERT_TRUE(sameTrains(engine.nearest(c.target, c.k), expected))
             << "case " << i << ": " << c.describe();
+        // The same with windows of a handful of classes at most, so that the
+        // error levels are walked in loop order.
+        const EngineLimits small{static_cast<std::size_t>(i % 4 == 0 ? 0 : i % 7)};
+        const TrainEngine walking(c.wheels, c.settings, c.kind, c.rules, small);
+        ASSERT_TRUE(sameTrains(walking.nearest(c.target, c.k), expected))
+            << "case " << i << " walking levels (windows of " << small.windowClasses
+            << "): " << c.describe();
     }
 }
 
@@ -407,6 +415,20 @@ TEST(TrainEngine, TrainsThatFailAreSkipped) {
     EXPECT_TRUE(sameTrains(
         far.nearest(-3e38f, 9),
         PlainTrains({1e30f, 1, 1e-30f}, {1e-8f}, TrainKind::Two, {}).nearest(-3e38f, 9)));
+}
+
+// Every error rounds alike when the pitches are tiny beside the target: the
+// nearest are then the first trains in loop order.
+TEST(TrainEngine, TiesInGreatNumbersGoToTheFirstInLoopOrder) {
+    const std::vector<float> wheels = {20, 25, 30, 35, 40, 45, 50, 55, 60, 65};
+    for (TrainKind kind : {TrainKind::Four, TrainKind::Six}) {
+        const TrainEngine engine(wheels, {1e6f}, kind, {});
+        const PlainTrains plain(wheels, {1e6f}, kind, {});
+        for (float target : {-99.0f, 1e5f}) {
+            const std::vector<ChartTrain> trains = engine.nearest(target, 7);
+            EXPECT_TRUE(sameTrains(trains, plain.nearest(target, 7))) << target;
+        }
+    }
 }
 
 TEST(TrainEngine, TargetsNoErrorCanBeFormedFor) {
