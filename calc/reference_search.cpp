@@ -17,6 +17,7 @@ struct BareHooks {
         }
     }
     void progress(float) {}
+    void catchUp(float) {}
 };
 
 }  // namespace

@@ -21,6 +21,23 @@ struct SearchValues {
 
 inline constexpr float kStartingBestError = 100;
 
+// Weighs one train of four different wheels as the loop does: counts it,
+// works out its pitch and error under the failure policy, and keeps it when
+// it beats the best so far. Returns true on an exact match.
+template <class Hooks>
+bool weighTrain(const WheelTrain& train, float lead, float target, SearchValues& v, Hooks& hooks) {
+    hooks.section(kSectionSearchPitch);
+    v.trainsTried = num::increment(v.trainsTried);
+    hooks.step([&] { v.trialPitch = trainPitch(train, lead); });
+    hooks.section(kSectionSearchCompare);
+    hooks.step([&] { v.trialError = trainError(target, v.trialPitch); });
+    if (v.trialError < v.bestError) {
+        v.bestError = v.trialError;
+        v.bestTrain = train;
+    }
+    return v.trialError == 0;
+}
+
 // The plain exhaustive loop, the reference for every faster search. Hooks:
 //   hooks.section(int)       the failure report's section (pitch or error);
 //   hooks.step(fn) -> bool   runs a step that may fail under the failure policy;
@@ -39,17 +56,8 @@ bool plainSearch(const GearStock& stock, float target, SearchValues& v, Hooks& h
             for (float c = 1; c <= n; c = increment(c)) {
                 for (float d = 1; d <= n; d = increment(d)) {
                     if (b != a && c != a && d != a && c != b && d != b && d != c) {
-                        hooks.section(kSectionSearchPitch);
-                        v.trainsTried = increment(v.trainsTried);
                         const WheelTrain train{wheel(a), wheel(b), wheel(c), wheel(d)};
-                        hooks.step([&] { v.trialPitch = trainPitch(train, lead); });
-                        hooks.section(kSectionSearchCompare);
-                        hooks.step([&] { v.trialError = trainError(target, v.trialPitch); });
-                        if (v.trialError < v.bestError) {
-                            v.bestError = v.trialError;
-                            v.bestTrain = train;
-                        }
-                        if (v.trialError == 0) return true;
+                        if (weighTrain(train, lead, target, v, hooks)) return true;
                     }
                     hooks.progress(v.trainsTried);
                 }
@@ -96,9 +104,42 @@ std::optional<SearchOutcome> fastSearch(const GearStock& stock, float target,
 // The number of trains to try, ((N - 1)(N - 2))(N - 3)N in that order.
 float trainsToTry(float wheelCount);
 
+// The first train whose pitch or error fails, met before the search ends.
+struct FailingTrain {
+    WheelTrain train;
+    float countBefore = 0;  // trains tried before it
+};
+
+// The plain loop's outcome worked out by meeting in the middle (for every
+// stock and target), and the first failing train the loop would meet.
+struct SearchPlan {
+    SearchOutcome outcome;
+    std::optional<FailingTrain> firstFailure;
+};
+SearchPlan planSearch(const GearStock& stock, float target, const SearchValues& before);
+
+// The plain loop's outcome without walking every train. The first failing
+// train is weighed under the hooks, after the progress line has caught up
+// with the trains before it (hooks.catchUp(count)), so that in the handling
+// state it ends the run exactly where the loop would; absorbed, it leaves
+// nothing behind.
+template <class Hooks>
+SearchOutcome meetSearch(const GearStock& stock, float target, const SearchValues& before,
+                         Hooks& hooks) {
+    const SearchPlan plan = planSearch(stock, target, before);
+    if (plan.firstFailure) {
+        SearchValues scratch = before;
+        scratch.trainsTried = plan.firstFailure->countBefore;
+        scratch.bestError = kStartingBestError;
+        hooks.catchUp(plan.firstFailure->countBefore);
+        weighTrain(plan.firstFailure->train, stock.leadscrewTpi(), target, scratch, hooks);
+    }
+    return plan.outcome;
+}
+
 enum class SearchPath {
-    Fastest,  // the fast search when it applies, else the plain loop
-    Plain,    // always the plain loop with its progress hook
+    Fastest,  // meeting in the middle
+    Plain,    // the plain loop with its progress hook
 };
 
 // One search as it ran.
@@ -128,8 +169,7 @@ struct ProgressNoting {
     }
 };
 
-// The search for the best train: the fast search where it applies and the
-// path allows it, else the plain loop under the given hooks (so that in the
+// The search for the best train, under the given hooks (so that in the
 // handling state the first failing train ends the run as the policy says).
 // `before` holds what carries over (bestTrain and trialPitch).
 template <class Hooks>
@@ -137,11 +177,9 @@ SearchRun searchTrains(const GearStock& stock, float target, const SearchValues&
                        Hooks& hooks, SearchPath path = SearchPath::Fastest) {
     SearchRun run;
     if (path == SearchPath::Fastest) {
-        if (std::optional<SearchOutcome> fast = fastSearch(stock, target, before)) {
-            run.outcome = *fast;
-            run.fast = true;
-            return run;
-        }
+        run.outcome = meetSearch(stock, target, before, hooks);
+        run.fast = true;
+        return run;
     }
     run.outcome.values = before;
     // A stock of its own that the hooks cannot reach, so the loop may keep

@@ -25,6 +25,10 @@ struct ScreenHooks {
         line.write(count);
         ctx.console.idle();
     }
+    // The progress line as the plain loop leaves it after counting to `count`.
+    void catchUp(float count) {
+        for (float c : progressReplayCounts(count)) line.write(c);
+    }
 };
 
 void showWaitScreen(Context& ctx) {
@@ -72,9 +76,7 @@ void searchWheelTrains(Context& ctx, SearchPath path) {
     const SearchRun run = searchTrains(s.stock, s.targetPitch, searchValuesOf(s), hooks, path);
     // The plain loop would have written every count from 0 on; these few
     // leave the same cells.
-    if (run.fast && run.outcome.progressWritten) {
-        for (float count : progressReplayCounts(run.outcome.progressCount)) line.write(count);
-    }
+    if (run.fast && run.outcome.progressWritten) hooks.catchUp(run.outcome.progressCount);
     keepSearchValues(s, run.outcome.values);
 }
 

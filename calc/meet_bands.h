@@ -1,0 +1,118 @@
+// The four-wheel search's inner workings: bands of pitch magnitude, and the
+// trains of one sign of pitch with one leadscrew.
+//
+// Why a band holds every train it should. A train of usable wheels has the
+// real pitch r = (driver1 driver2) / (driven1 driven2 |lead|) in magnitude;
+// the chain rounds three times in extended precision, so its unrounded value x
+// lies within 2^-62 of r, and rounding is monotone and symmetric in sign. So
+// every pitch that stores into [lo, hi] has x between the midpoints around lo
+// and hi, and every x within [lo, hi] stores there. The bands below widen the
+// first by 2^-40 (the outer band, which may hold a few trains more) and narrow
+// the second by as much (the inner band, which holds no train less), far more
+// than the double arithmetic that finds them can err.
+#pragma once
+
+#include <limits>
+#include <optional>
+
+#include "calc/meet_search.h"
+
+namespace wheelfit::meet {
+
+// The magnitude of a pitch that does not store: above every single.
+inline constexpr float kOverflowed = std::numeric_limits<float>::infinity();
+
+// A closed band of pitch magnitudes from 0 up to kOverflowed.
+struct Band {
+    float lo = 0;
+    float hi = 0;
+    bool contains(float magnitude) const { return lo <= magnitude && magnitude <= hi; }
+};
+
+// The real pitches whose chains can store into the band, and those whose
+// chains surely do.
+double outerLow(float lo);
+double outerHigh(float hi);
+double innerLow(float lo);
+double innerHigh(float hi);
+
+// The trains whose pitch has one sign (0: +0 and above, 1: -0 and below)
+// with one leadscrew (finite, not 0).
+class PitchSide {
+  public:
+    using Pair = FourWheelTable::Pair;
+
+    PitchSide(const FourWheelTable& table, float leadscrewTpi, int sign);
+
+    const FourWheelTable& table() const { return table_; }
+    int sign() const { return sign_; }
+    bool empty() const;
+
+    // The exact magnitude of the pitch of four groups, kOverflowed when it
+    // does not store.
+    float magnitude(int driver1, int driver2, int driven1, int driven2) const;
+
+    // Calls f(drivers, driven) for every pair of pairs the stock holds whose
+    // real pitch may lie in [rLo, rHi]; f returns false to stop.
+    template <class F>
+    void sweep(double rLo, double rHi, F&& f) const;
+    // How many pairs of pairs a sweep would look at.
+    std::size_t count(double rLo, double rHi) const;
+
+    // The largest real pitch at most `below` and the smallest within
+    // [aboveFrom, aboveTo], over the trains the stock holds.
+    struct Witnesses {
+        std::optional<double> below;
+        std::optional<double> above;
+    };
+    Witnesses witnesses(double below, double aboveFrom, double aboveTo) const;
+
+    // The first (or last) train in loop order whose pitch magnitude lies in
+    // the band, looking at positions rather than groups: for storms of equal
+    // errors, where a band holds a large share of all trains.
+    std::optional<TrainPositions> firstInBand(const Band& band, bool last) const;
+
+    // The largest and smallest real pitch any train of this side can have.
+    double widest() const { return widest_; }
+    double finest() const { return finest_; }
+
+  private:
+    int driverSign(int drivenSign) const { return sign_ ^ drivenSign ^ leadSign_; }
+
+    const FourWheelTable& table_;
+    int sign_;
+    int leadSign_;
+    float leadMagnitude_;
+    double lead_;
+    double widest_ = 0;
+    double finest_ = 0;
+};
+
+// Widening factors for bounds worked out in double.
+inline constexpr double kSlack = 0x1p-44;
+
+template <class F>
+void PitchSide::sweep(double rLo, double rHi, F&& f) const {
+    for (int drivenSign = 0; drivenSign < 2; ++drivenSign) {
+        const std::vector<Pair>& driven = table_.drivenPairs(drivenSign);
+        const std::vector<Pair>& drivers = table_.driverPairs(driverSign(drivenSign));
+        if (driven.empty() || drivers.empty()) continue;
+        std::size_t from = 0, to = 0;
+        // The driven pairs come by product, so both ends only move up.
+        for (const Pair& dp : driven) {
+            const double d = dp.product * lead_;
+            const double aLo = rLo * d * (1 - kSlack);
+            const double aHi = rHi * d * (1 + kSlack);
+            while (from < drivers.size() && drivers[from].product < aLo) ++from;
+            if (to < from) to = from;
+            while (to < drivers.size() && drivers[to].product <= aHi) ++to;
+            for (std::size_t k = from; k < to; ++k) {
+                const Pair& ap = drivers[k];
+                if (!table_.holds(ap.first, ap.second, dp.first, dp.second)) continue;
+                if (!f(ap, dp)) return;
+            }
+        }
+    }
+}
+
+}  // namespace wheelfit::meet
