@@ -2,10 +2,11 @@
 // targets that no train cuts exactly, so both visit every train.
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <random>
 #include <vector>
 
-#include "calc/train_search.h"
+#include "bench/fast_search_baseline.h"
 
 namespace wheelfit {
 namespace {
@@ -39,11 +40,38 @@ struct Setting {
     float target;
 };
 
+// The wheels 20 to 118 and a 0 last: a gear file of 99 wheels whose blank
+// last line reads as a wheel of no teeth.
+GearStock blankLastLine() {
+    GearStock stock;
+    stock.setLeadscrewTpi(8);
+    for (int k = 1; k <= 99; ++k) stock.setWheel(k, static_cast<float>(19 + k));
+    stock.setWheel(100, 0);
+    stock.wheelCount = 100;
+    return stock;
+}
+
+GearStock withLeadscrew(GearStock stock, float tpi) {
+    stock.setLeadscrewTpi(tpi);
+    return stock;
+}
+
 Setting setting(int which) {
     // Odd pitches that no train of these stocks cuts exactly (checked in
     // BM_FastSearch), so both searches visit every train.
-    if (which == 0) return {workshopStock(), 0.0712345f};
-    return {randomStock(), 0.0688976f};
+    switch (which) {
+        case 0:
+            return {workshopStock(), 0.0712345f};
+        case 1:
+            return {randomStock(), 0.0688976f};
+        // The inputs that defeat the old search's pruning or its preconditions.
+        case 2:  // every error rounds to 99
+            return {withLeadscrew(randomStock(), 1e6f), -99};
+        case 3:
+            return {blankLastLine(), 0.0712345f};
+        default:  // past every pitch
+            return {randomStock(), 1e37f};
+    }
 }
 
 void BM_PlainLoop(benchmark::State& state) {
@@ -70,14 +98,39 @@ void BM_FastSearch(benchmark::State& state) {
     }
 }
 
-// Argument 0: the workshop set; 1: random teeth.
+// The calculator's search: meeting in the middle, on one thread.
+void BM_MeetSearch(benchmark::State& state) {
+    const Setting s = setting(static_cast<int>(state.range(0)));
+    struct {
+        void section(int) {}
+        bool step(const std::function<void()>& f) {
+            try {
+                f();
+                return true;
+            } catch (const Failure&) {
+                return false;
+            }
+        }
+        void progress(float) {}
+        void catchUp(float) {}
+    } hooks;
+    for (auto _ : state) {
+        SearchRun out = searchTrains(s.stock, s.target, SearchValues{}, hooks);
+        benchmark::DoNotOptimize(out);
+    }
+}
+
+// Argument 0: the workshop set; 1: random teeth; 2: a storm of equal
+// errors; 3: a blank last line (a wheel of 0); 4: a target of 1e37 inches.
 BENCHMARK(BM_PlainLoop)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FastSearch)
     ->Args({0, kFastSearchThreads})
     ->Args({1, kFastSearchThreads})
     ->Args({0, 1})
     ->Args({1, 1})
+    ->Args({2, 1})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeetSearch)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace wheelfit

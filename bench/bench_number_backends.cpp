@@ -59,6 +59,14 @@ void searchOn(benchmark::State& state, const probe::Backend* backend, const Sett
     }
 }
 
+// The calculator's search, meeting in the middle.
+void meetOn(benchmark::State& state, const probe::Backend* backend, const Setting* s) {
+    for (auto _ : state) {
+        auto out = backend->meetSearch(s->stock, s->target, SearchValues{});
+        benchmark::DoNotOptimize(out);
+    }
+}
+
 // The pitch and error of trains of 20 to 119 teeth, one after another.
 void bareChain(benchmark::State& state, const probe::Backend* backend) {
     std::vector<WheelTrain> trains;
@@ -89,6 +97,9 @@ int registerBackends() {
                 (std::string("BM_SearchOn/") + b->name + "/" + s.name).c_str(), searchOn, b, &s)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
+            benchmark::RegisterBenchmark(
+                (std::string("BM_MeetSearchOn/") + b->name + "/" + s.name).c_str(), meetOn, b, &s)
+                ->Unit(benchmark::kMillisecond);
         }
         benchmark::RegisterBenchmark((std::string("BM_PitchAndErrorChain/") + b->name).c_str(),
                                      bareChain, b);

@@ -90,17 +90,6 @@ struct SearchOutcome {
 // target, starting from `before` (bestTrain and trialPitch carry over).
 SearchOutcome referenceSearch(const GearStock& stock, float target, const SearchValues& before);
 
-// The most threads the fast search uses (fewer where the machine has fewer
-// cores, one for small stocks).
-inline constexpr int kFastSearchThreads = 4;
-
-// The same outcome, computed faster. Empty when its preconditions do not hold
-// (a wheel or leadscrew of zero or below, values that could overflow, or
-// anything not proven equivalent); the caller then runs the plain loop.
-std::optional<SearchOutcome> fastSearch(const GearStock& stock, float target,
-                                        const SearchValues& before,
-                                        int maxThreads = kFastSearchThreads);
-
 // The number of trains to try, ((N - 1)(N - 2))(N - 3)N in that order.
 float trainsToTry(float wheelCount);
 

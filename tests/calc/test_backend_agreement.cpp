@@ -264,6 +264,31 @@ TEST(BackendAgreement, FastSearchOnFullStocks) {
     }
 }
 
+// The calculator's search on full stocks, with a wheel of 0 teeth last (a
+// blank last line), a storm of equal errors and a target past every pitch.
+TEST(BackendAgreement, MeetSearchOnFullStocks) {
+    const int count = testing::randomCaseCount(12);
+    Rng rng{12};
+    for (int i = 0; i < count; ++i) {
+        GearStock stock = randomStock(rng, between(rng, 90, 100), false);
+        const WheelTrain train{stock.wheel(1), stock.wheel(2), stock.wheel(3), stock.wheel(4)};
+        const Figure cut = mine().trainPitch(train, stock.leadscrewTpi());
+        float target = i % 2 == 0 && cut.failure == 0
+                           ? std::bit_cast<float>(static_cast<std::uint32_t>(cut.bits))
+                           : typed(rng) / 100;
+        if (i % 4 == 1) stock.setWheel(static_cast<int>(stock.wheelCount), 0);
+        if (i % 4 == 3) {
+            stock.setLeadscrewTpi(1e6f);
+            target = -99;
+        }
+        if (i % 6 == 5) target = 1e37f;
+        const auto a = mine().meetSearch(stock, target, SearchValues{});
+        const auto b = other().meetSearch(stock, target, SearchValues{});
+        ASSERT_TRUE(a.has_value() && b.has_value()) << "case " << i;
+        EXPECT_EQ(*a, *b) << "case " << i << ": " << describe(*a) << " against " << describe(*b);
+    }
+}
+
 #else
 
 TEST(BackendAgreement, TargetFormulasOfEveryMeasure) {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "calc/train_search.h"
+#include "bench/fast_search_baseline.h"
 
 namespace wheelfit {
 namespace {

@@ -3,6 +3,7 @@
 #include <bit>
 #include <exception>
 
+#include "bench/fast_search_baseline.h"
 #include "core/failure.h"
 #include "core/numeric.h"
 
@@ -74,6 +75,29 @@ std::optional<SearchOutcome> fast(const GearStock& stock, float target,
         return std::nullopt;
     }
 }
+struct NoHooks {
+    void section(int) {}
+    template <class F>
+    bool step(F&& f) {
+        try {
+            f();
+            return true;
+        } catch (const Failure&) {
+            return false;
+        }
+    }
+    void progress(float) {}
+    void catchUp(float) {}
+};
+std::optional<SearchOutcome> meet(const GearStock& stock, float target,
+                                  const SearchValues& before) {
+    try {
+        NoHooks hooks;
+        return searchTrains(stock, target, before, hooks, SearchPath::Fastest).outcome;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
 SearchOutcome reference(const GearStock& stock, float target, const SearchValues& before) {
     try {
         return referenceSearch(stock, target, before);
@@ -97,6 +121,7 @@ constexpr Backend kBackend{
     trainCount,
     pi,
     fast,
+    meet,
     reference,
 };
 

@@ -39,7 +39,10 @@ struct Backend {
     Figure (*increment)(float counter);
     Figure (*trainsToTry)(float wheelCount);
     Figure (*piFromArctangent)();
+    // The fast search of old (the baseline), and the calculator's own.
     std::optional<SearchOutcome> (*fastSearch)(const GearStock& stock, float target,
+                                               const SearchValues& before);
+    std::optional<SearchOutcome> (*meetSearch)(const GearStock& stock, float target,
                                                const SearchValues& before);
     SearchOutcome (*referenceSearch)(const GearStock& stock, float target,
                                      const SearchValues& before);

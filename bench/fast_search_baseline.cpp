@@ -24,6 +24,8 @@
 //   - a negative leadscrew is searched as its mirror image: negating the
 //     leadscrew and the target negates every pitch and keeps every error bit
 //     for bit, since rounding to nearest is symmetric.
+#include "bench/fast_search_baseline.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -33,8 +35,6 @@
 #include <initializer_list>
 #include <thread>
 #include <vector>
-
-#include "calc/train_search.h"
 
 namespace wheelfit {
 namespace {
