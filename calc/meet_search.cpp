@@ -125,6 +125,16 @@ bool FourWheelTable::holds(int driver1, int driver2, int driven1, int driven2) c
     return true;
 }
 
+bool FourWheelTable::holds(int driver2, int driven1, int driven2) const {
+    const std::array<int, 3> g{driver2, driven1, driven2};
+    for (std::size_t x = 0; x < 3; ++x) {
+        int needed = 0;
+        for (std::size_t y = 0; y < 3; ++y) needed += g[y] == g[x] ? 1 : 0;
+        if (needed > group(g[x]).count) return false;
+    }
+    return true;
+}
+
 namespace meet {
 namespace {
 
@@ -363,6 +373,49 @@ void forEachTrainInBand(const FourWheelTable& table, float leadscrewTpi, float l
                        return going;
                    });
         if (!going) return;
+    }
+}
+
+void forEachTrainInBandWithDriver(const FourWheelTable& table, float fixedDriver1,
+                                  float leadscrewTpi, float lo, float hi,
+                                  const std::function<bool(const PlacedTrain&)>& visit) {
+    // A place no stock wheel holds stands for the fixed driver.
+    PositionSet fixed;
+    fixed.insert(127);
+    const double driver = std::fabs(fixedDriver1);
+    const double lead = std::fabs(leadscrewTpi);
+    const int signs = (fixedDriver1 < 0 ? 1 : 0) ^ (leadscrewTpi < 0 ? 1 : 0);
+    for (int sign = 0; sign < 2; ++sign) {
+        const auto band = meet::sideBand(sign, lo, hi);
+        if (!band) continue;
+        const double rLo = meet::outerLow(band->lo), rHi = meet::outerHigh(band->hi);
+        for (int drivenSign = 0; drivenSign < 2; ++drivenSign) {
+            const int driverSign = sign ^ signs ^ drivenSign;
+            const std::vector<double>& mags = table.magnitudes(driverSign);
+            for (const FourWheelTable::Pair& dp : table.drivenPairs(drivenSign)) {
+                const double d = dp.product * lead;
+                const auto from = std::lower_bound(mags.begin(), mags.end(),
+                                                   rLo * d / driver * (1 - meet::kSlack));
+                const auto to =
+                    std::upper_bound(from, mags.end(), rHi * d / driver * (1 + meet::kSlack));
+                for (auto it = from; it != to; ++it) {
+                    const int g = table.groupsByMagnitude(
+                        driverSign)[static_cast<std::size_t>(it - mags.begin())];
+                    if (!table.holds(g, dp.first, dp.second)) continue;
+                    for (int turn = 0; turn < 2; ++turn) {
+                        if (turn == 1 && dp.first == dp.second) break;
+                        const auto& b = table.group(g);
+                        const auto& c = table.group(turn == 0 ? dp.first : dp.second);
+                        const auto& e = table.group(turn == 0 ? dp.second : dp.first);
+                        auto at = firstDistinct(fixed, b.positions, c.positions, e.positions);
+                        if (!at) continue;
+                        (*at)[0] = 0;
+                        if (!visit(PlacedTrain{{fixedDriver1, b.teeth, c.teeth, e.teeth}, *at}))
+                            return;
+                    }
+                }
+            }
+        }
     }
 }
 

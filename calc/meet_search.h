@@ -118,8 +118,10 @@ class FourWheelTable {
     const PositionSet& unusable() const { return unusable_; }  // NaN or infinite
     PositionSet all() const { return usable_.with(zeros_).with(unusable_); }
 
-    // Whether the stock holds enough wheels of each group for the four.
+    // Whether the stock holds enough wheels of each group for the four (or
+    // the three, beside a fixed driver).
     bool holds(int driver1, int driver2, int driven1, int driven2) const;
+    bool holds(int driver2, int driven1, int driven2) const;
 
   private:
     std::vector<float> teeth_;
@@ -149,6 +151,14 @@ struct PlacedTrain {
 // finite and not 0.
 void forEachTrainInBand(const FourWheelTable& table, float leadscrewTpi, float lo, float hi,
                         const std::function<bool(const PlacedTrain&)>& visit);
+
+// The same with driver1 a wheel of `fixedDriver1` teeth that is no stock
+// wheel (fixed on the spindle; finite and not 0): driver2, driven1 and
+// driven2 are three different stock positions, the first in loop order, and
+// positions[0] is 0.
+void forEachTrainInBandWithDriver(const FourWheelTable& table, float fixedDriver1,
+                                  float leadscrewTpi, float lo, float hi,
+                                  const std::function<bool(const PlacedTrain&)>& visit);
 
 // At least as many as forEachTrainInBand visits, found by lookups alone.
 std::size_t countTrainsInBand(const FourWheelTable& table, float leadscrewTpi, float lo, float hi);

@@ -388,5 +388,103 @@ TEST(MeetSearch, StormOfEqualErrors) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// The core as the train engine uses it: every arrangement in a band, once,
+// with its first positions, against trying every choice of positions.
+
+struct Arrangement {
+    WheelTrain teeth;
+    TrainPositions positions{};
+};
+
+// Every arrangement of tooth counts whose pitch stores into [lo, hi], with the
+// first positions in loop order that hold it; `fixed` stands in for driver1.
+std::vector<Arrangement> everyArrangementIn(const std::vector<float>& wheels,
+                                            std::optional<float> fixed, float lead, float lo,
+                                            float hi) {
+    std::vector<Arrangement> found;
+    const int n = static_cast<int>(wheels.size());
+    auto usable = [](float t) { return std::isfinite(t) && t != 0; };
+    for (int a = fixed ? 0 : 1; a <= (fixed ? 0 : n); ++a)
+        for (int b = 1; b <= n; ++b)
+            for (int c = 1; c <= n; ++c)
+                for (int d = 1; d <= n; ++d) {
+                    if (b == a || c == a || d == a || c == b || d == b || d == c) continue;
+                    const float t1 = fixed ? *fixed : wheels[static_cast<std::size_t>(a - 1)];
+                    const WheelTrain t{t1, wheels[static_cast<std::size_t>(b - 1)],
+                                       wheels[static_cast<std::size_t>(c - 1)],
+                                       wheels[static_cast<std::size_t>(d - 1)]};
+                    if (!usable(t.driver1) || !usable(t.driver2) || !usable(t.driven1) ||
+                        !usable(t.driven2))
+                        continue;
+                    float p = 0;
+                    try {
+                        p = trainPitch(t, lead);
+                    } catch (const Failure&) {
+                        continue;
+                    }
+                    if (!(lo <= p && p <= hi)) continue;
+                    bool seen = false;
+                    for (const Arrangement& f : found) seen = seen || f.teeth == t;
+                    if (!seen) found.push_back({t, {a, b, c, d}});
+                }
+    return found;
+}
+
+TEST(FourWheelTable, VisitsEveryArrangementInTheBandOnce) {
+    Draw r{std::mt19937_64(301)};
+    const int cases = wheelfit::testing::randomCaseCount(300);
+    for (int i = 0; i < cases; ++i) {
+        const Shape shape{4, 9, 10, 30, 0.05, 0.2, 0, 0.1, 1};
+        const GearStock stock = drawStock(r, shape);
+        const int n = static_cast<int>(stock.wheelCount);
+        std::vector<float> wheels;
+        for (int k = 1; k <= n; ++k) wheels.push_back(stock.wheel(k));
+        const float lead = r.pick<float>({8.0f, -4.0f, 8.466666f, 1e6f});
+        const bool withDriver = r.chance(0.3);
+        const std::optional<float> fixed =
+            withDriver ? std::optional<float>(r.pick<float>({20.0f, -127.0f, 0.5f})) : std::nullopt;
+        GearStock priced = stockOf(lead, wheels);
+        if (fixed) priced.setWheel(1, *fixed);
+        const float centre = pitchOfSomeTrain(r, priced);
+        const float width = r.pick<float>({0.0f, 1e-7f, 1e-3f, 0.1f});
+        const float lo = centre - std::fabs(centre) * width,
+                    hi = centre + std::fabs(centre) * width;
+
+        const FourWheelTable table(wheels);
+        std::vector<PlacedTrain> visited;
+        auto keep = [&](const PlacedTrain& t) {
+            visited.push_back(t);
+            return true;
+        };
+        if (fixed)
+            forEachTrainInBandWithDriver(table, *fixed, lead, lo, hi, keep);
+        else
+            forEachTrainInBand(table, lead, lo, hi, keep);
+        const std::vector<Arrangement> expected = everyArrangementIn(wheels, fixed, lead, lo, hi);
+        std::ostringstream what;
+        what << "case " << i << ": band " << show(lo) << " to " << show(hi) << " for "
+             << show(stock, 0, SearchValues{});
+        for (const Arrangement& e : expected) {
+            int times = 0;
+            for (const PlacedTrain& v : visited) {
+                if (!(v.teeth == e.teeth)) continue;
+                ++times;
+                EXPECT_EQ(v.positions, e.positions) << what.str() << " train " << show(e.teeth);
+            }
+            EXPECT_EQ(times, 1) << what.str() << " train " << show(e.teeth);
+        }
+        // The few more it visits lie just outside the band.
+        for (const PlacedTrain& v : visited) {
+            const float p = trainPitch(v.teeth, lead);
+            EXPECT_TRUE(std::nextafter(lo, -kInf) <= p && p <= std::nextafter(hi, kInf))
+                << what.str() << " visited " << show(v.teeth) << " pitch " << show(p);
+        }
+        if (!fixed) {
+            EXPECT_GE(countTrainsInBand(table, lead, lo, hi), visited.size()) << what.str();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace wheelfit
