@@ -1,6 +1,7 @@
 // The plain loop against the fast search on full 100-wheel stocks, with
 // targets that no train cuts exactly, so both visit every train.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <functional>
 #include <random>
@@ -118,6 +119,10 @@ void BM_MeetSearch(benchmark::State& state) {
         SearchRun out = searchTrains(s.stock, s.target, SearchValues{}, hooks);
         benchmark::DoNotOptimize(out);
     }
+    // The benchmark process's peak memory so far (Linux counts in KiB).
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024;
 }
 
 // Argument 0: the workshop set; 1: random teeth; 2: a storm of equal

@@ -123,6 +123,8 @@ SearchOutcome meetSearch(const GearStock& stock, float target, const SearchValue
         hooks.catchUp(plan.firstFailure->countBefore);
         weighTrain(plan.firstFailure->train, stock.leadscrewTpi(), target, scratch, hooks);
     }
+    // The loop leaves the section of its last error step behind.
+    if (plan.outcome.values.trainsTried > 0) hooks.section(kSectionSearchCompare);
     return plan.outcome;
 }
 

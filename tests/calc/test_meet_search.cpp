@@ -94,6 +94,7 @@ struct WatchingHooks {
 
 struct Watched {
     SearchOutcome outcome;
+    int section = 0;  // the section the search leaves behind
     std::optional<SeenFailure> failure;
     bool ended = false;
 };
@@ -109,6 +110,7 @@ Watched watch(const GearStock& stock, float target, const SearchValues& before, 
         w.ended = true;
     }
     w.failure = hooks.first;
+    w.section = hooks.section_;
     return w;
 }
 
@@ -159,6 +161,8 @@ std::string describe(const std::optional<SeenFailure>& f) {
         if (meet.ended != plain.ended)
             diff << "\n  ended: meet " << meet.ended << ", plain " << plain.ended;
         if (!plain.ended) {
+            if (meet.section != plain.section)
+                diff << "\n  section left: meet " << meet.section << ", plain " << plain.section;
             ::testing::AssertionResult same = sameOutcome(meet.outcome, plain.outcome);
             if (!same) diff << same.message();
         }

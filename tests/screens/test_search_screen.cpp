@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "calc/train_search.h"
 #include "screens/search_screen.h"
@@ -147,6 +148,66 @@ TEST(SearchScreen, FastAndPlainPathsLeaveTheSameState) {
         EXPECT_EQ(fast.state.trialError, plain.state.trialError) << where;
         EXPECT_EQ(fast.state.bestError, plain.state.bestError) << where;
         EXPECT_EQ(fast.state.bestTrain, plain.state.bestTrain) << where;
+    }
+}
+
+// Trains whose pitch or error fails: absorbed, the screen and the values are
+// the same on either path; in the handling state both end at the same train
+// with the same failure report (text, line and address) after the same
+// progress line.
+TEST(SearchScreen, FailingTrainsLeaveTheSameScreenOnEitherPath) {
+    struct Case {
+        const char* what;
+        float lead;
+        std::vector<float> wheels;
+        float target;
+        bool fails;
+    } const cases[] = {
+        {"a blank last line", 8, {20, 25, 30, 35, 40, 45, 0}, 0.1f, true},
+        {"a zero wheel first", 8, {0, 25, 30, 35, 40, 45}, 0.05f, true},
+        {"a zero leadscrew", 0, {20, 25, 30, 35, 40}, 0.1f, true},
+        {"pitches past the single range", 1e-30f, {20, 1e30f, 30, 1e10f, 40}, 0.1f, true},
+        {"errors past the single range", -1e-34f, {20, 25, 1e5f, 30, 40}, 3e38f, true},
+        {"an exact match before the zero", 8, {20, 60, 30, 50, 0}, 0.1f, false},
+    };
+    for (const Case& c : cases) {
+        for (bool handling : {false, true}) {
+            CalcContext fast;
+            CalcContext plain;
+            bool ended[2] = {false, false};
+            int k = 0;
+            for (CalcContext* t : {&fast, &plain}) {
+                t->setStock(c.lead, {});
+                for (std::size_t w = 0; w < c.wheels.size(); ++w)
+                    t->state.stock.setWheel(static_cast<int>(w + 1), c.wheels[w]);
+                t->state.stock.wheelCount = static_cast<float>(c.wheels.size());
+                t->state.targetPitch = c.target;
+                t->state.trialPitch = 0.125f;
+                if (handling) {
+                    try {
+                        t->policy.onFailure(kFileNotFound, SourcePosition::current());
+                    } catch (const Transfer&) {
+                    }
+                }
+                try {
+                    searchWheelTrains(t->ctx, t == &fast ? SearchPath::Fastest : SearchPath::Plain);
+                } catch (const ProgramEnd&) {
+                    ended[k] = true;
+                }
+                ++k;
+            }
+            const std::string where = std::string(c.what) + (handling ? ", handling" : "");
+            testing::expectSameScreen(fast.screen, plain.screen, where);
+            EXPECT_EQ(ended[0], ended[1]) << where;
+            EXPECT_EQ(ended[1], handling && c.fails) << where;
+            EXPECT_EQ(fast.policy.section(), plain.policy.section()) << where;
+            if (ended[1]) continue;
+            EXPECT_EQ(fast.state.trainsTried, plain.state.trainsTried) << where;
+            EXPECT_EQ(fast.state.trialPitch, plain.state.trialPitch) << where;
+            EXPECT_EQ(fast.state.trialError, plain.state.trialError) << where;
+            EXPECT_EQ(fast.state.bestError, plain.state.bestError) << where;
+            EXPECT_EQ(fast.state.bestTrain, plain.state.bestTrain) << where;
+        }
     }
 }
 
