@@ -14,7 +14,32 @@ std::string textChart(const Chart& chart);
 // RFC 4180: CRLF line ends, one header row, one row per thread, kind and train.
 std::string csvChart(const Chart& chart);
 
+// One self-contained page to print, with a drawing of every train.
+std::string htmlChart(const Chart& chart);
+
 std::string formatChart(const Chart& chart);
+
+// The text format's parts, which the page shows too.
+// The header: title, stock, leadscrew or settings, options, wheel changes;
+// lines wrapped within `width`.
+std::string chartHeader(const Chart& chart, std::size_t width);
+// What each --cuts train cuts; empty without --cuts.
+std::string chartCuts(const Chart& chart);
+
+struct TableColumn {
+    std::string title;
+    bool alignRight = false;
+    std::vector<std::string> cells;  // one per line
+};
+
+// The table as the text format lays it out: the columns shown, the thread
+// cells cut to the same width, and what each line shows.
+struct ChartTable {
+    std::vector<TableColumn> columns;
+    std::vector<const RowTrain*> trains;  // per line; null: no train fits
+    std::vector<bool> firstOfRow;         // per line: false on a further train of the row
+};
+ChartTable chartTable(const Chart& chart);
 
 // Pieces the writers share.
 // The designations joined by blanks, cut to `width` with "+N" for the rest.
@@ -28,5 +53,7 @@ std::string lengthErrorText(const ChartLength& length, double error);
 // "um/25mm" or "thou/1in".
 std::string lengthErrorUnit(const ChartLength& length);
 std::string ppmText(double ppm);
+// "Wheel changes: 12 going down the chart, 30 with the best trains".
+std::string changesText(const WheelChangeCount& changes);
 
 }  // namespace wheelfit::chart

@@ -17,6 +17,8 @@ namespace {
 constexpr int kMaxWheels = 100;
 constexpr int kMaxAlternatives = 100;
 constexpr int kMaxStarts = 100;
+// The nearest trains a row offers the fewest-changes choice unless --alternatives says.
+constexpr int kFewestChangesCandidates = 20;
 
 enum LongOnly : int {
     kGearbox = 256,
@@ -28,9 +30,10 @@ enum LongOnly : int {
     kCuts,
     kLength,
     kTolerance,
+    kFewestChanges,
 };
 
-constexpr std::array<option, 20> kOptions = {{
+constexpr std::array<option, 21> kOptions = {{
     {"gears", required_argument, nullptr, 'g'},
     {"wheels", required_argument, nullptr, 'w'},
     {"leadscrew", required_argument, nullptr, 'l'},
@@ -47,6 +50,7 @@ constexpr std::array<option, 20> kOptions = {{
     {"cuts", required_argument, nullptr, kCuts},
     {"length", required_argument, nullptr, kLength},
     {"tolerance", required_argument, nullptr, kTolerance},
+    {"fewest-changes", no_argument, nullptr, kFewestChanges},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -221,7 +225,8 @@ ChartLength lengthOf(std::string_view text) {
 ChartFormat formatOf(std::string_view text) {
     if (equalsIgnoringCase(text, "text")) return ChartFormat::Text;
     if (equalsIgnoringCase(text, "csv")) return ChartFormat::Csv;
-    badValue('f', text, "give text or csv");
+    if (equalsIgnoringCase(text, "html")) return ChartFormat::Html;
+    badValue('f', text, "give text, csv or html");
 }
 
 void takeOption(ChartRequest& r, int code, std::string_view arg) {
@@ -249,6 +254,7 @@ void takeOption(ChartRequest& r, int code, std::string_view arg) {
             break;
         case 'a':
             r.alternatives = wholeNumber('a', arg, 1, kMaxAlternatives);
+            r.alternativesGiven = true;
             break;
         case 's':
             addSeries(r.series, arg);
@@ -280,6 +286,9 @@ void takeOption(ChartRequest& r, int code, std::string_view arg) {
         case kTolerance:
             r.tolerancePpm = decimalAsDouble(
                 code, arg, "give parts per million, 0 or more (a plain decimal such as 100)");
+            break;
+        case kFewestChanges:
+            r.fewestChanges = true;
             break;
         case 'q':
             r.quiet = true;
@@ -333,6 +342,10 @@ ChartRequest parseArguments(int argc, char** argv) {
     if (r.help || r.version) return r;
     if (r.kinds.empty()) r.kinds.push_back(TrainKind::Four);
     checkLathe(r);
+    if (r.fewestChanges && !r.tolerancePpm) {
+        usageError("--fewest-changes needs --tolerance PPM: the trains within it are the choices");
+    }
+    if (r.fewestChanges && !r.alternativesGiven) r.alternatives = kFewestChangesCandidates;
     if (r.threads.empty() && r.series.empty() && r.cuts.empty()) usageError(usageLine());
     return r;
 }
@@ -364,13 +377,17 @@ std::string helpText() {
         "      --fixed-driver=T    the first driver is a wheel of T teeth on the spindle\n"
         "      --require=T         every train uses a stock wheel of T teeth\n"
         "  -a, --alternatives=K    the K nearest trains per row (1 to 100, default 1)\n"
+        "      --fewest-changes    one train per row, chosen among the K nearest within\n"
+        "                          the tolerance (K default 20) for the fewest wheel\n"
+        "                          changes going down the chart; needs --tolerance\n"
         "      --starts=N          multi-start threads: the train cuts N times the pitch\n"
         "      --cuts=A/B[,C/D[,E/F]]  what a train cuts, in all six measures\n"
         "Threads:\n"
         "  -s, --series=LIST       add built-in series: iso-coarse, iso-fine, unc, unf,\n"
         "                          bsw, bsf, ba, me, bsp, module, dp\n"
         "Output:\n"
-        "  -f, --format=FORMAT     text (default) or csv\n"
+        "  -f, --format=FORMAT     text (default), csv, or html: a page to print, with\n"
+        "                          a drawing of every train\n"
         "      --length=LENGTH     give the error over this length (default 1in; or 25mm)\n"
         "      --tolerance=PPM     mark with * the trains whose error exceeds PPM\n"
         "  -q, --quiet             no warnings, no progress bar\n"

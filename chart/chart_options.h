@@ -29,7 +29,7 @@ struct CutsTrain {
     std::vector<float> teeth;
 };
 
-enum class ChartFormat { Text, Csv };
+enum class ChartFormat { Text, Csv, Html };
 
 struct ChartRequest {
     std::optional<std::string> gearsPath;  // "-" is standard input
@@ -38,7 +38,9 @@ struct ChartRequest {
     std::vector<ChartSetting> gearbox;
     std::vector<TrainKind> kinds;  // in the order given, without repeats; default 4 wheels
     FitRules rules;
-    int alternatives = 1;
+    int alternatives = 1;  // with fewestChanges, the candidates per row (default 20)
+    bool alternativesGiven = false;
+    bool fewestChanges = false;  // one train per row, for the fewest wheel changes
     int starts = 1;
     ChartLength length;
     std::optional<double> tolerancePpm;

@@ -16,6 +16,7 @@ html { font: 8pt/1.25 "DejaVu Sans", "Liberation Sans", Arial, sans-serif; color
 body { margin: 0 auto; max-width: 190mm; }
 @media screen { body { margin: 8mm auto; } }
 h1 { font-size: 12pt; margin: 0 0 1.5mm; }
+pre { font-size: 8pt; margin: 0 0 3mm; }
 .chart-header { margin: 0 0 3mm; }
 .chart-header p { margin: 0; }
 table { border-collapse: collapse; width: 100%; }
@@ -100,9 +101,14 @@ std::string chartPageHtml(const ChartPage& page) {
             "</style>\n</head>\n<body>\n";
     html += "<h1>" + htmlEscaped(page.title) + "</h1>\n<div class=\"chart-header\">\n";
     for (const std::string& line : page.headerLines) html += "<p>" + htmlEscaped(line) + "</p>\n";
-    html += "</div>\n<table>\n<thead>\n" + headingRow(page) + "</thead>\n<tbody>\n";
-    for (const PageRow& row : page.rows) html += bodyRow(page, row, largestTeeth);
-    return html + "</tbody>\n</table>\n</body>\n</html>\n";
+    html += "</div>\n";
+    if (!page.preformatted.empty()) html += "<pre>" + htmlEscaped(page.preformatted) + "</pre>\n";
+    if (!page.rows.empty()) {
+        html += "<table>\n<thead>\n" + headingRow(page) + "</thead>\n<tbody>\n";
+        for (const PageRow& row : page.rows) html += bodyRow(page, row, largestTeeth);
+        html += "</tbody>\n</table>\n";
+    }
+    return html + "</body>\n</html>\n";
 }
 
 }  // namespace wheelfit::chart

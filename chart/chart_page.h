@@ -26,13 +26,14 @@ struct PageRow {
 struct ChartPage {
     std::string title;
     std::vector<std::string> headerLines;  // stock, leadscrew or settings, options
+    std::string preformatted;              // shown as it is, before the table
     std::vector<PageColumn> columns;
     std::vector<PageRow> rows;
     std::string drawingHeading = "Train drawing";
 };
 
 // The whole page. Every text is escaped; the heading row is repeated on
-// every printed page and no row is split across pages.
+// every printed page and no row is split across pages. No rows: no table.
 std::string chartPageHtml(const ChartPage& page);
 
 std::string htmlEscaped(std::string_view text);

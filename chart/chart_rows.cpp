@@ -13,6 +13,7 @@
 
 #include "calc/report_figures.h"
 #include "calc/train_chains.h"
+#include "chart/chart_changes.h"
 #include "chart/text_util.h"
 #include "chart/thread_spec.h"
 #include "core/failure.h"
@@ -191,6 +192,7 @@ Chart buildChart(ChartRequest request, ChartLathe lathe, const RowProgress& prog
         }
     }
     searchRows(chart, engines, progress);
+    if (chart.request.fewestChanges) keepFewestChanges(chart);
     return chart;
 }
 

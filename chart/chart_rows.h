@@ -58,12 +58,20 @@ struct CutsRow {
     std::optional<CutsFigures> figures;  // empty when the pitch cannot be formed
 };
 
+// The wheel changes going down a chart of --fewest-changes, over the rows
+// that have a train within the tolerance.
+struct WheelChangeCount {
+    long chart = 0;       // with the trains shown
+    long bestTrains = 0;  // with each of those rows' best train instead
+};
+
 struct Chart {
     ChartRequest request;
     ChartLathe lathe;
-    std::vector<ChartThread> threads;  // in chart order, each once
-    std::vector<ChartRow> rows;        // thread by thread, kinds in the order given
-    std::vector<CutsRow> cuts;         // train by train, settings in order
+    std::vector<ChartThread> threads;              // in chart order, each once
+    std::vector<ChartRow> rows;                    // thread by thread, kinds in the order given
+    std::vector<CutsRow> cuts;                     // train by train, settings in order
+    std::optional<WheelChangeCount> wheelChanges;  // with --fewest-changes
 };
 
 // Reports rows done so far, from any thread; may be empty.

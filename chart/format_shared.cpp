@@ -38,7 +38,11 @@ std::vector<std::string> optionItems(const ChartRequest& r) {
     if (r.rules.largestWheel) add("max teeth " + teethText(*r.rules.largestWheel));
     if (r.rules.fixedDriver) add("fixed driver " + teethText(*r.rules.fixedDriver));
     if (r.rules.requiredWheel) add("require " + teethText(*r.rules.requiredWheel));
-    if (r.alternatives > 1) add(std::to_string(r.alternatives) + " alternatives");
+    if (r.fewestChanges) {
+        add("fewest changes among the " + std::to_string(r.alternatives) + " nearest");
+    } else if (r.alternatives > 1) {
+        add(std::to_string(r.alternatives) + " alternatives");
+    }
     if (r.starts > 1) add(std::to_string(r.starts) + " starts");
     if (r.tolerancePpm) {
         char buf[64];
@@ -65,10 +69,17 @@ std::string ppmText(double ppm) {
     return buf;
 }
 
+std::string changesText(const WheelChangeCount& changes) {
+    return "Wheel changes: " + std::to_string(changes.chart) + " going down the chart, " +
+           std::to_string(changes.bestTrains) + " with the best trains";
+}
+
 std::string formatChart(const Chart& chart) {
     switch (chart.request.format) {
         case ChartFormat::Csv:
             return csvChart(chart);
+        case ChartFormat::Html:
+            return htmlChart(chart);
         case ChartFormat::Text:
             break;
     }

@@ -89,15 +89,16 @@ std::string settingsLine(const Chart& chart, std::size_t width) {
     return wrapped(chart.lathe.gearbox ? "Gearbox settings:" : "Leadscrew:", texts, width);
 }
 
-std::string header(const Chart& chart, std::size_t width) {
+std::string headerText(const Chart& chart, std::size_t width) {
     std::string text = "Change-wheel chart, " + kindsText(chart.request.kinds) + "\n";
     text += stockLine(chart, width);
     text += settingsLine(chart, width);
     text += wrapped("Options:", optionItems(chart.request), width);
+    if (chart.wheelChanges) text += changesText(*chart.wheelChanges) + "\n";
     return text;
 }
 
-std::string cutsBlock(const Chart& chart) {
+std::string cutsText(const Chart& chart) {
     std::string text;
     for (const CutsRow& row : chart.cuts) {
         const CutsTrain& train = chart.request.cuts[row.train];
@@ -131,11 +132,13 @@ struct Table {
     Column length{"", Align::Right, {}};
     Column mark{"", Align::Left, {}};
     std::vector<const std::vector<std::string>*> designations;  // per line; null on sub-rows
+    std::vector<const RowTrain*> trains;                        // per line; null: no train fits
 };
 
 void addLine(Table& t, const Chart& chart, const ChartRow& row, const RowTrain* rt, bool first) {
     const ChartThread& thread = chart.threads[row.thread];
     t.designations.push_back(first ? &thread.designations : nullptr);
+    t.trains.push_back(rt);
     t.thread.cells.emplace_back();
     t.kind.cells.push_back(first ? std::to_string(static_cast<int>(row.kind)) : "");
     if (rt == nullptr) {
@@ -179,8 +182,8 @@ std::size_t widthOf(const Column& c) {
     return w;
 }
 
-std::string tableText(const Chart& chart, std::size_t width) {
-    Table t = tableOf(chart);
+// The columns shown and their widths; the thread cells cut to fit.
+std::vector<Column*> layOut(const Chart& chart, std::size_t width, Table& t) {
     std::vector<Column*> shown = {&t.thread};
     if (chart.request.kinds.size() > 1) shown.push_back(&t.kind);
     if (chart.lathe.gearbox) shown.push_back(&t.setting);
@@ -217,6 +220,12 @@ std::string tableText(const Chart& chart, std::size_t width) {
             t.thread.cells[i] = designationsWithin(*t.designations[i], t.thread.width);
         }
     }
+    return shown;
+}
+
+std::string tableText(const Chart& chart, std::size_t width) {
+    Table t = tableOf(chart);
+    const std::vector<Column*> shown = layOut(chart, width, t);
 
     auto line = [&](auto cellOf) {
         std::string text;
@@ -235,10 +244,28 @@ std::string tableText(const Chart& chart, std::size_t width) {
 
 }  // namespace
 
+std::string chartHeader(const Chart& chart, std::size_t width) {
+    return headerText(chart, width);
+}
+
+std::string chartCuts(const Chart& chart) {
+    return cutsText(chart);
+}
+
+ChartTable chartTable(const Chart& chart) {
+    Table t = tableOf(chart);
+    ChartTable table;
+    for (const Column* c : layOut(chart, chartWidth(chart), t))
+        table.columns.push_back({c->title, c->align == Align::Right, c->cells});
+    table.trains = t.trains;
+    for (const auto* d : t.designations) table.firstOfRow.push_back(d != nullptr);
+    return table;
+}
+
 std::string textChart(const Chart& chart) {
     const std::size_t width = chartWidth(chart);
-    std::string text = header(chart, width);
-    text += cutsBlock(chart);
+    std::string text = headerText(chart, width);
+    text += cutsText(chart);
     if (!chart.rows.empty()) text += "\n" + tableText(chart, width);
     return text;
 }

@@ -1,4 +1,4 @@
-// wheelchart: every thread a lathe cuts from its own wheels, as text or CSV.
+// wheelchart: every thread a lathe cuts from its own wheels, as text, CSV or a page.
 #include <unistd.h>
 
 #include <cerrno>
@@ -54,6 +54,10 @@ int runChart(int argc, char** argv) {
                    [&](std::size_t done, std::size_t total) { bar.update(done, total); });
     bar.finish();
     writeOutput(formatChart(chart));
+    // CSV has no header for it: the count goes beside the data.
+    if (chart.request.format == ChartFormat::Csv && chart.wheelChanges) {
+        std::fprintf(stderr, "%s\n", changesText(*chart.wheelChanges).c_str());
+    }
     return 0;
 }
 

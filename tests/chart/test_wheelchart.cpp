@@ -328,7 +328,7 @@ TEST_F(Wheelchart, BadUsageIsOneLineNamingTheArgumentAndExitTwo) {
         {{"--gearbox", "16tpi,", "20tpi"}, "--gearbox"},
         {{"-t", "3", "20tpi"}, "--train"},
         {{"-t", "2,8", "20tpi"}, "'2,8'"},
-        {{"-f", "html", "20tpi"}, "'html'"},
+        {{"-f", "pdf", "20tpi"}, "'pdf'"},
         {{"-a", "0", "20tpi"}, "--alternatives"},
         {{"-a", "101", "20tpi"}, "'101'"},
         {{"-a", "2x", "20tpi"}, "'2x'"},

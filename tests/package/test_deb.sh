@@ -5,8 +5,7 @@
 #   test_deb.sh path/to/build
 set -euo pipefail
 build=$(cd "${1:?usage: $0 build-dir}" && pwd)
-programs=(wheelfit)
-[[ -x $build/wheelchart ]] && programs+=(wheelchart)
+programs=(wheelfit wheelchart)
 
 fail() {
     echo "FAIL: package: $*" >&2
@@ -44,12 +43,11 @@ printf '"i"\r\n8\r\n20\r\n25\r\n30\r\n35\r\n40\r\n' >"$work/lathe/GEARS.DAT"
 (cd "$work/lathe" && printf '\nq\n' | /usr/bin/wheelfit >screens.txt) ||
     fail "/usr/bin/wheelfit failed"
 grep -q 'Enter the letter required' "$work/lathe/screens.txt" || fail "/usr/bin/wheelfit showed no menu"
-if [[ " ${programs[*]} " == *" wheelchart "* ]]; then
-    [[ $(/usr/bin/wheelchart --version) == "wheelchart 1.0.0" ]] ||
-        fail "/usr/bin/wheelchart --version"
-    (cd "$work/lathe" && /usr/bin/wheelchart 10tpi >chart.txt) || fail "/usr/bin/wheelchart 10tpi"
-    grep -q '10tpi' "$work/lathe/chart.txt" || fail "/usr/bin/wheelchart printed no 10tpi row"
-fi
+# wheelchart from the package: its version, and a chart of the same gear file.
+[[ $(/usr/bin/wheelchart --version) == "wheelchart 1.0.0" ]] || fail "/usr/bin/wheelchart --version"
+(cd "$work/lathe" && /usr/bin/wheelchart 10tpi >chart.txt) || fail "/usr/bin/wheelchart 10tpi"
+grep -q '^10tpi  *20/30 40/35  *10.5000 tpi' "$work/lathe/chart.txt" || fail "/usr/bin/wheelchart printed no 10tpi row"
+
 if command -v man >/dev/null; then
     for program in "${programs[@]}"; do
         LC_ALL=C MANWIDTH=80 man "$program" 2>/dev/null | grep -q "$program" ||

@@ -9,10 +9,10 @@ have_print_tools() {
 # print_page HTML SIZE PDF: SIZE as CSS writes it (A4, letter), injected
 # before </head>, since the page itself declares no paper size.
 print_page() {
-    local html=$1 size=$2 pdf=$3 sized profile
-    sized="${pdf%.pdf}.html"
-    sed "s|</head>|<style>@page { size: $size; }</style></head>|" "$html" >"$sized"
+    local html=$1 size=$2 pdf=$3 profile
     profile=$(mktemp -d)
+    local sized=$profile/page.html
+    sed "s|</head>|<style>@page { size: $size; }</style></head>|" "$html" >"$sized"
     local sandbox=()
     ((EUID == 0)) && sandbox=(--no-sandbox)
     chromium --headless "${sandbox[@]}" --no-pdf-header-footer --disable-gpu --no-first-run \

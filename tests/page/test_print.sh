@@ -1,21 +1,43 @@
 #!/usr/bin/env bash
 # The chart page printed by headless Chromium on A4 and on Letter: the page
-# count, the heading row on every page, every row once and whole on one
-# page with its drawing, nothing cut off at the right.
+# count, printed at full size (not shrunk to fit), the heading row on every
+# page, every row once and whole on one page with its drawing.
+#   test_print.sh path/to/page_fixture path/to/wheelchart
 set -euo pipefail
 fixture=$1
+wheelchart=$2
 here=$(dirname "$0")
 source "$here/lib.sh"
 have_print_tools || { echo "chromium or poppler-utils missing: skipped"; exit 77; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# check_print NAME SIZE EXPECTED_PAGES(exact, or "several") FIXTURE_ARGS...
+# What a text chart's table must show on the page, as the fixture's --expect
+# lists it: the heading row and " drawing", then per line its cells and,
+# after a "|", the labels of its drawing (none for "no train fits").
+expect_of_text_chart() {
+    awk '
+        !table { if ($0 == "") table = 1; next }
+        {
+            $1 = $1  # blanks squeezed
+            if (!heading++) { print $0 " drawing"; next }
+            labels = ""; n = 0
+            for (i = 1; i <= NF; ++i) {
+                if ($i !~ /^[0-9.]+\/[0-9.]+$/) continue
+                split($i, mesh, "/")
+                labels = labels (n ? " " : "") substr("ABCDEF", n + 1, 1) " " mesh[1]
+                if ($(i + 1) == "idler") labels = labels " idler"
+                labels = labels " " substr("ABCDEF", n + 2, 1) " " mesh[2]
+                n += 2
+            }
+            print $0 "|" labels
+        }'
+}
+
+# check_print NAME SIZE EXPECTED_PAGES(a number, or "several")
+# with $work/NAME.html and $work/NAME.expect in place.
 check_print() {
     local name=$1 size=$2 want=$3
-    shift 3
-    "$fixture" "$@" >"$work/$name.html"
-    "$fixture" "$@" --expect >"$work/$name.expect"
     local pdf="$work/$name-$size.pdf"
     print_page "$work/$name.html" "$size" "$pdf"
     local pages
@@ -26,8 +48,9 @@ check_print() {
         ((pages == want)) || fail "$name on $size: $pages pages, expected $want"
     fi
     # 8 pt type is about 9.3 pt from descender to ascender.
-    local height
-    height=$(word_height "$pdf" Thread)
+    local height first
+    first=$(head -n 1 "$work/$name.expect" | cut -d' ' -f1)
+    height=$(word_height "$pdf" "$first")
     awk -v h="${height:-0}" 'BEGIN { exit !(h >= 8.5) }' ||
         fail "$name on $size: printed shrunk (heading $height pt high): too wide for the paper"
     local heading p
@@ -39,7 +62,7 @@ check_print() {
             fail "$name on $size: page $p lacks the heading row '$heading'"
         sed "s/^/$p\t/" "$work/page$p.txt" >>"$work/all.txt"
     done
-    # Each row's cells as one whole line, once in the document, with its
+    # Each line's cells as one whole line, once in the document, with its
     # drawing's labels on the same page.
     local problems
     problems=$(tail -n +2 "$work/$name.expect" | awk -F'\t' '
@@ -47,15 +70,35 @@ check_print() {
         {
             bar = index($0, "|"); cells = substr($0, 1, bar - 1); labels = substr($0, bar + 1)
             if (seen[cells] != 1) print "row \"" cells "\" printed " seen[cells]+0 " times"
-            else if (!onPage[page[cells], labels]) print "drawing of \"" cells "\" not whole on its page"
+            else if (labels != "" && !onPage[page[cells], labels])
+                print "drawing of \"" cells "\" not whole on its page"
         }' "$work/all.txt" -)
     [[ -z $problems ]] || fail "$name on $size: $problems"
-    local rows
-    rows=$(($(wc -l <"$work/$name.expect") - 1))
-    echo "$name on $size: $pages page(s), $rows rows"
+    echo "$name on $size: $pages page(s), $(($(wc -l <"$work/$name.expect") - 1)) rows"
 }
 
+# chart NAME ARGS...: the page and its expectations from wheelchart.
+chart() {
+    local name=$1
+    shift
+    "$wheelchart" -q "$@" -f html >"$work/$name.html"
+    "$wheelchart" -q "$@" | expect_of_text_chart >"$work/$name.expect"
+}
+
+"$fixture" rows12 >"$work/fixture12.html"
+"$fixture" rows12 --expect >"$work/fixture12.expect"
+"$fixture" rows 150 >"$work/fixture150.html"
+"$fixture" rows 150 --expect >"$work/fixture150.expect"
+wheels=20,25,30,35,40,45,50,55,60,65,70,75,80,127
+chart twelve -w "$wheels" -l 8tpi 8tpi 9tpi 10tpi 11tpi 12tpi 13tpi 14tpi 16tpi 18tpi 19tpi \
+    20tpi 22tpi
+chart series -w "$wheels" -l 8tpi --tolerance 100 \
+    -s iso-coarse,iso-fine,unc,unf,bsw,bsf,ba,me,bsp,module,dp
+chart kinds -w "$wheels" -l 3mm -t 2,4,6 -a 2 --clearance 10 --tolerance 50 -s bsw,me
 for size in A4 letter; do
-    check_print twelve "$size" 1 rows12
-    check_print series "$size" several rows 150
+    check_print fixture12 "$size" 1
+    check_print fixture150 "$size" several
+    check_print twelve "$size" 1
+    check_print series "$size" several
+    check_print kinds "$size" several
 done

@@ -1,0 +1,56 @@
+#include <cstdint>
+#include <string_view>
+
+#include "chart/chart_format.h"
+#include "chart/chart_page.h"
+
+namespace wheelfit::chart {
+
+namespace {
+
+std::vector<std::string> linesOf(std::string_view text) {
+    std::vector<std::string> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        lines.emplace_back(text.substr(0, end));
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+std::vector<PageRow> pageRows(const Chart& chart, const ChartTable& table) {
+    std::vector<PageRow> rows(table.trains.size());
+    for (std::size_t line = 0; line < rows.size(); ++line) {
+        PageRow& row = rows[line];
+        for (const TableColumn& column : table.columns) row.cells.push_back(column.cells[line]);
+        row.alternative = !table.firstOfRow[line];
+        if (const RowTrain* train = table.trains[line]) {
+            row.train =
+                MountedTrain{train->train.teeth, chart.request.rules.fixedDriver.has_value()};
+            row.marked = train->missesTolerance;
+        }
+    }
+    return rows;
+}
+
+}  // namespace
+
+std::string htmlChart(const Chart& chart) {
+    ChartPage page;
+    // The page wraps the header's lines itself.
+    std::vector<std::string> header = linesOf(chartHeader(chart, SIZE_MAX));
+    page.title = header.front();
+    page.headerLines.assign(header.begin() + 1, header.end());
+    page.preformatted = chartCuts(chart);
+    if (!chart.rows.empty()) {
+        const ChartTable table = chartTable(chart);
+        for (const TableColumn& column : table.columns)
+            page.columns.push_back({column.title, column.alignRight});
+        page.rows = pageRows(chart, table);
+        page.drawingHeading = "drawing";
+    }
+    return chartPageHtml(page);
+}
+
+}  // namespace wheelfit::chart
