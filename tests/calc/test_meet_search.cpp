@@ -92,6 +92,17 @@ struct WatchingHooks {
     void catchUp(float count) { progress(count); }
 };
 
+struct NoHooksForCount {
+    void section(int) {}
+    template <class F>
+    bool step(F&& f) {
+        f();
+        return true;
+    }
+    void progress(float) {}
+    void catchUp(float) {}
+};
+
 struct Watched {
     SearchOutcome outcome;
     int section = 0;  // the section the search leaves behind
@@ -325,6 +336,10 @@ const Family kFamilies[] = {
     {"Larger", 210, 6, {20, 30, 10, 127, 0.02, 0.05, 0, 0.1, 1}},
 };
 
+void PrintTo(const Family& family, std::ostream* out) {
+    *out << family.name;
+}
+
 class MeetSearchMatchesPlainLoop : public ::testing::TestWithParam<Family> {};
 
 TEST_P(MeetSearchMatchesPlainLoop, EveryFieldAndTheFirstFailure) {
@@ -389,6 +404,19 @@ TEST(MeetSearch, StormOfEqualErrors) {
     const GearStock stock = stockOf(1e6f, workshopSet(18, 9));
     for (float target : {-99.0f, 99.0f, -1.0f, 1e-30f, 0.0f}) {
         EXPECT_TRUE(agrees(stock, target, SearchValues{})) << target;
+    }
+}
+
+// The table holds 100 wheels; a count past it (which neither the entry
+// dialog nor the gear file can give) searches those 100 and reads no further.
+TEST(MeetSearch, CountPastTheTableSearchesItsHundredWheels) {
+    GearStock stock = stockOf(8, workshopSet(100, 3));
+    const float target = 0.0712345f;
+    NoHooksForCount hooks;
+    const SearchOutcome hundred = searchTrains(stock, target, SearchValues{}, hooks).outcome;
+    for (float count : {101.0f, 150.5f, kInf}) {
+        stock.wheelCount = count;
+        EXPECT_EQ(searchTrains(stock, target, SearchValues{}, hooks).outcome, hundred) << count;
     }
 }
 
