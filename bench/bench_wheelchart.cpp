@@ -1,0 +1,87 @@
+// wheelchart's work on the chart of every built-in series, 100 wheels,
+// 4-wheel trains: the best trains, the fewest changes, and the printable
+// page of the fewest changes, side by side (the command line read, the
+// chart searched on every core, the output formed; no writing).
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "chart/chart_format.h"
+#include "chart/chart_options.h"
+#include "chart/chart_rows.h"
+#include "chart/lathe.h"
+
+namespace wheelfit::chart {
+namespace {
+
+std::string hundredWheels() {
+    std::string list;
+    for (int teeth = 20; teeth < 120; ++teeth)
+        list += (list.empty() ? "" : ",") + std::to_string(teeth);
+    return list;
+}
+
+void chartOfEverySeries(benchmark::State& state, std::vector<std::string> extra) {
+    std::vector<std::string> args = {
+        "wheelchart", "-q",   "-w", hundredWheels(),
+        "-l",         "8tpi", "-s", "iso-coarse,iso-fine,unc,unf,bsw,bsf,ba,me,bsp,module,dp"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        ChartRequest request = parseArguments(static_cast<int>(args.size()), argv.data());
+        ChartLathe lathe = loadLathe(request);
+        const Chart chart = buildChart(std::move(request), std::move(lathe));
+        const std::string out = formatChart(chart);
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+// The output alone, from one chart of the fewest changes built beforehand.
+void formatOfFewestChanges(benchmark::State& state, ChartFormat format) {
+    std::vector<std::string> args = {"wheelchart",
+                                     "-q",
+                                     "-w",
+                                     hundredWheels(),
+                                     "-l",
+                                     "8tpi",
+                                     "--tolerance",
+                                     "100",
+                                     "--fewest-changes",
+                                     "-s",
+                                     "iso-coarse,iso-fine,unc,unf,bsw,bsf,ba,me,bsp,module,dp"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ChartRequest request = parseArguments(static_cast<int>(args.size()), argv.data());
+    request.format = format;
+    ChartLathe lathe = loadLathe(request);
+    const Chart chart = buildChart(std::move(request), std::move(lathe));
+    for (auto _ : state) {
+        const std::string out = formatChart(chart);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
+BENCHMARK_CAPTURE(formatOfFewestChanges, text, ChartFormat::Text)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(formatOfFewestChanges, html, ChartFormat::Html)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_CAPTURE(chartOfEverySeries, best_trains_text, std::vector<std::string>{})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(chartOfEverySeries, fewest_changes_text,
+                  std::vector<std::string>{"--tolerance", "100", "--fewest-changes"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(chartOfEverySeries, fewest_changes_html,
+                  std::vector<std::string>{"--tolerance", "100", "--fewest-changes", "-f", "html"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+}  // namespace wheelfit::chart
