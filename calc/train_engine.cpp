@@ -1,5 +1,10 @@
 // The train engine: meet in the middle over the two sides of a train.
 //
+// Compound (4-wheel) trains go through the calculator's own four-wheel search
+// (calc/meet_search.h), so that the engine and the calculator search alike;
+// simple and double compound trains, and compound trains whose bands hold
+// too many trains, through the engine's own walk described here.
+//
 // A class of trains, as a machinist tells them apart, is a setting, a multiset
 // of driving tooth counts and a multiset of driven tooth counts. All the
 // arrangements of a class cut nearly the same pitch: the chains differ only
@@ -49,8 +54,10 @@
 #include <functional>
 #include <limits>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 
+#include "calc/meet_search.h"
 #include "calc/report_figures.h"
 #include "calc/train_chains.h"
 #include "core/failure.h"
@@ -117,13 +124,15 @@ struct TrainEngine::Prepared {
     std::optional<float> clearance;
     bool noTrain = false;
     int requiredValue = -1;
+    std::vector<float> stock;              // the wheels taken, in the order given
     std::vector<float> teeth;              // distinct tooth counts, ascending
     std::vector<std::vector<int>> places;  // stock positions of each count, ascending
     std::vector<int> valueAt;              // the count of each stock position
     std::vector<int> rankAt;               // its rank among the wheels of that count
     std::size_t windowClasses = 0;
-    std::vector<Half> drivers;  // by product, ascending
-    std::vector<Half> driven;   // by product, ascending
+    std::vector<Half> drivers;                 // by product, ascending
+    std::vector<Half> driven;                  // by product, ascending
+    std::optional<FourWheelTable> fourWheels;  // the shared search's table, compound trains
 };
 
 namespace {
@@ -170,6 +179,7 @@ void prepareStock(Prepared& p, const std::vector<float>& wheels, const FitRules&
     }
     if (stock.size() > static_cast<std::size_t>(kMaxEngineWheels))
         throw std::invalid_argument("train engine: more than 100 wheels");
+    p.stock = stock;
     p.teeth = stock;
     std::sort(p.teeth.begin(), p.teeth.end());
     p.teeth.erase(std::unique(p.teeth.begin(), p.teeth.end()), p.teeth.end());
@@ -238,7 +248,7 @@ class SettingSearch {
     // when one holds too many (errors that tie in great numbers, or rules
     // that refuse most trains), weighs the largest window that does not, and
     // walks the next error level in loop order, which settles ties there.
-    std::vector<Found> nearest() {
+    std::vector<Found> nearest() const {
         if (p_.drivers.empty() || p_.driven.empty()) return {};
         std::vector<Found> known;  // every class with an error below `done`
         float done = 0;
@@ -265,33 +275,6 @@ class SettingSearch {
             done = nextUp(known.back().error);
             radius = std::max(radius, static_cast<double>(done));
         }
-    }
-
-  private:
-    static float nextUp(float v) {
-        return std::nextafter(v, std::numeric_limits<float>::infinity());
-    }
-
-    // The smallest single at least v, or infinity past the single range.
-    static float singleAtLeast(double v) {
-        if (!(v <= kSingleMax)) return std::numeric_limits<float>::infinity();
-        float r = static_cast<float>(v);
-        if (static_cast<double>(r) < v) r = nextUp(r);
-        return std::max(r, std::numeric_limits<float>::denorm_min());
-    }
-
-    bool settled(const std::vector<Found>& known, float r) const {
-        return known.size() >= k_ && known[k_ - 1].error < r;
-    }
-
-    std::vector<Found> firstK(std::vector<Found> known) const {
-        std::sort(known.begin(), known.end(), ranksBefore);
-        if (known.size() > k_) known.resize(k_);
-        return known;
-    }
-
-    double approxPitch(const Half& d, const Half& n) const {
-        return d.product / (n.product * static_cast<double>(lead_));
     }
 
     // A first radius from the nearest approximate pitch of each driving side:
@@ -321,6 +304,33 @@ class SettingSearch {
                          nearestOf.end());
         const double d = nearestOf[kth];
         return (d + (std::fabs(t) + d) * 0x1p-21) * (1 + kRelativeSlack) + kAbsoluteSlack;
+    }
+
+  private:
+    static float nextUp(float v) {
+        return std::nextafter(v, std::numeric_limits<float>::infinity());
+    }
+
+    // The smallest single at least v, or infinity past the single range.
+    static float singleAtLeast(double v) {
+        if (!(v <= kSingleMax)) return std::numeric_limits<float>::infinity();
+        float r = static_cast<float>(v);
+        if (static_cast<double>(r) < v) r = nextUp(r);
+        return std::max(r, std::numeric_limits<float>::denorm_min());
+    }
+
+    bool settled(const std::vector<Found>& known, float r) const {
+        return known.size() >= k_ && known[k_ - 1].error < r;
+    }
+
+    std::vector<Found> firstK(std::vector<Found> known) const {
+        std::sort(known.begin(), known.end(), ranksBefore);
+        if (known.size() > k_) known.resize(k_);
+        return known;
+    }
+
+    double approxPitch(const Half& d, const Half& n) const {
+        return d.product / (n.product * static_cast<double>(lead_));
     }
 
     // Where any arrangement cutting |t - p| <= r can have its approximate
@@ -618,6 +628,163 @@ class SettingSearch {
     std::size_t k_;
 };
 
+// Compound trains through the calculator's own four-wheel search (one search,
+// shared): bands of pitch around the target, widened until the K-th class
+// found has an error below that of either end of the band, which every train
+// outside it has at least (rounding is monotone). A band that holds too many
+// trains (ties in great numbers, or rules that refuse most) is left to the
+// engine's own level walk.
+class CompoundSearch {
+  public:
+    CompoundSearch(const Prepared& p, int setting, float target, int k)
+        : p_(p),
+          setting_(setting),
+          lead_(p.settings[static_cast<std::size_t>(setting)]),
+          target_(target),
+          k_(static_cast<std::size_t>(k)) {}
+
+    std::vector<Found> nearest() const {
+        const SettingSearch own(p_, setting_, target_, static_cast<int>(k_));
+        if (p_.drivers.empty() || p_.driven.empty()) return {};
+        double radius = own.startingRadius();
+        for (;;) {
+            const Band band = bandOf(radius);
+            std::optional<std::vector<Found>> found = classesIn(band);
+            if (!found) return own.nearest();
+            std::vector<Found>& f = *found;
+            const bool everything = band.lo == 0 && !std::isfinite(band.hi);
+            if (everything || (f.size() >= k_ && f[k_ - 1].error < outsideError(band))) {
+                if (f.size() > k_) f.resize(k_);
+                return f;
+            }
+            radius =
+                f.size() >= k_
+                    ? std::max(radius * 2, static_cast<double>(f[k_ - 1].error) * (1 + 0x1p-18) +
+                                               kAbsoluteSlack)
+                    : radius * 16;
+        }
+    }
+
+  private:
+    struct Band {
+        float lo = 0;  // 0: every pitch below too (no pitch is below 0)
+        float hi = 0;
+    };
+
+    Band bandOf(double radius) const {
+        const double t = target_;
+        const double r = radius * (1 + 0x1p-20);
+        Band band;
+        const double lo = t - r;
+        if (lo > 0) {
+            band.lo = static_cast<float>(lo);
+            if (static_cast<double>(band.lo) > lo) band.lo = std::nextafter(band.lo, 0.0f);
+        }
+        const double hi = t + r;
+        band.hi = std::numeric_limits<float>::infinity();
+        if (hi <= kSingleMax) {
+            band.hi = static_cast<float>(hi);
+            if (static_cast<double>(band.hi) < hi) band.hi = std::nextafter(band.hi, band.hi * 2);
+        }
+        band.hi = std::max(band.hi, band.lo);
+        return band;
+    }
+
+    // What every train outside the band has at least as its error.
+    float outsideError(const Band& band) const {
+        auto errorAt = [&](float pitch) {
+            try {
+                return trainError(target_, pitch);
+            } catch (const Failure&) {
+                return std::numeric_limits<float>::infinity();  // such trains fail
+            }
+        };
+        const float below = band.lo > 0 ? errorAt(band.lo) : std::numeric_limits<float>::infinity();
+        const float above =
+            std::isfinite(band.hi) ? errorAt(band.hi) : std::numeric_limits<float>::infinity();
+        return std::min(below, above);
+    }
+
+    // The classes of the trains in the band, each by its best arrangement,
+    // ranked; nothing when the band holds more trains than a window may.
+    std::optional<std::vector<Found>> classesIn(const Band& band) const {
+        std::vector<Found> found;
+        std::size_t visited = 0;
+        bool tooMany = false;
+        auto visit = [&](const PlacedTrain& t) {
+            if (++visited > p_.windowClasses) {
+                tooMany = true;
+                return false;
+            }
+            Found c;
+            if (weigh(t, c)) found.push_back(c);
+            return true;
+        };
+        if (p_.fixedDriver)
+            forEachTrainInBandWithDriver(*p_.fourWheels, *p_.fixedDriver, lead_, band.lo, band.hi,
+                                         visit);
+        else
+            forEachTrainInBand(*p_.fourWheels, lead_, band.lo, band.hi, visit);
+        if (tooMany) return std::nullopt;
+        // Each class by its best arrangement, then the classes ranked.
+        auto classOf = [](const Found& f) {
+            return std::make_tuple(std::min(f.mesh[0], f.mesh[2]), std::max(f.mesh[0], f.mesh[2]),
+                                   std::min(f.mesh[1], f.mesh[3]), std::max(f.mesh[1], f.mesh[3]));
+        };
+        std::sort(found.begin(), found.end(), [&](const Found& x, const Found& y) {
+            const auto cx = classOf(x), cy = classOf(y);
+            return cx != cy ? cx < cy : ranksBefore(x, y);
+        });
+        found.erase(
+            std::unique(found.begin(), found.end(),
+                        [&](const Found& x, const Found& y) { return classOf(x) == classOf(y); }),
+            found.end());
+        std::sort(found.begin(), found.end(), ranksBefore);
+        return found;
+    }
+
+    // One train the shared search yields, under the rules and the chains.
+    bool weigh(const PlacedTrain& t, Found& c) const {
+        c.setting = setting_;
+        c.mesh.fill(0);
+        c.mesh[0] = t.teeth.driver1;
+        c.mesh[1] = t.teeth.driven1;
+        c.mesh[2] = t.teeth.driver2;
+        c.mesh[3] = t.teeth.driven2;
+        c.places.fill(-1);
+        for (std::size_t s = 0; s < t.positions.size(); ++s)
+            c.places[s] = t.positions[s] - 1;  // the fixed driver's 0 becomes -1
+        if (p_.requiredValue >= 0) {
+            const float required = p_.teeth[static_cast<std::size_t>(p_.requiredValue)];
+            bool holds = false;
+            for (std::size_t s = 0; s < t.positions.size(); ++s) {
+                const float w = s == 0   ? t.teeth.driver1
+                                : s == 1 ? t.teeth.driver2
+                                : s == 2 ? t.teeth.driven1
+                                         : t.teeth.driven2;
+                holds = holds || (t.positions[s] > 0 && w == required);
+            }
+            if (!holds) return false;
+        }
+        if (!clears(p_, c.mesh)) return false;
+        try {
+            c.pitch = trainPitch(t.teeth, lead_);
+            if (c.pitch == 0) return false;
+            c.error = trainError(target_, c.pitch);
+            c.ppm = partsPerMillion(c.pitch, target_);
+        } catch (const Failure&) {
+            return false;
+        }
+        return true;
+    }
+
+    const Prepared& p_;
+    int setting_;
+    float lead_;
+    float target_;
+    std::size_t k_;
+};
+
 }  // namespace
 
 TrainEngine::TrainEngine(std::vector<float> wheels, std::vector<float> settingsTpi, TrainKind kind,
@@ -656,6 +823,7 @@ TrainEngine::TrainEngine(std::vector<float> wheels, std::vector<float> settingsT
         const double fixed = rules.fixedDriver ? static_cast<double>(*rules.fixedDriver) : 1.0;
         p->drivers = sidesOf(*p, p->driverStockWheels, fixed);
         p->driven = sidesOf(*p, p->meshes, 1.0);
+        if (kind == TrainKind::Four) p->fourWheels.emplace(p->stock);
     }
     prepared_ = std::move(p);
 }
@@ -668,7 +836,8 @@ std::vector<ChartTrain> TrainEngine::nearest(float targetPitch, int k) const {
     if (p.noTrain || !std::isfinite(targetPitch)) return {};
     std::vector<Found> all;
     for (int s = 0; s < static_cast<int>(p.settings.size()); ++s) {
-        std::vector<Found> some = SettingSearch(p, s, targetPitch, k).nearest();
+        std::vector<Found> some = p.fourWheels ? CompoundSearch(p, s, targetPitch, k).nearest()
+                                               : SettingSearch(p, s, targetPitch, k).nearest();
         all.insert(all.end(), some.begin(), some.end());
     }
     std::sort(all.begin(), all.end(), ranksBefore);
