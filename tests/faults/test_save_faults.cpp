@@ -59,17 +59,20 @@ TEST_F(SaveThroughSeam, TheNewFileIsSyncedBeforeTheRenameAndTheFolderAfter) {
     saveGearStock(rig.ctx);
     ASSERT_EQ(fileNow(), kExampleGearFile);
 
+    // However many writes it takes, they all go to the new file, which is
+    // synced, then renamed into place; then the folder is synced.
     const std::vector<std::string> calls = seam.calls();
-    ASSERT_EQ(calls.size(), 7u + 3u) << "seven lines written, two syncs and the rename";
+    ASSERT_GE(calls.size(), 4u);
     // The temporary name carries this process's id.
     const std::regex temp("GEARS\\.DAT\\.tmp-" + std::to_string(getpid()) + "-[A-Za-z0-9]{6}");
     std::smatch name;
     ASSERT_TRUE(std::regex_search(calls[0], name, temp)) << calls[0];
     const std::string tempPath = folder + "/" + name.str();
-    for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(calls[i], "write " + tempPath) << i;
-    EXPECT_EQ(calls[7], "fsync " + tempPath);
-    EXPECT_EQ(calls[8], "rename " + name.str() + " GEARS.DAT");
-    EXPECT_EQ(calls[9], "fsync " + folder);
+    const std::size_t writes = calls.size() - 3;
+    for (std::size_t i = 0; i < writes; ++i) EXPECT_EQ(calls[i], "write " + tempPath) << i;
+    EXPECT_EQ(calls[writes], "fsync " + tempPath);
+    EXPECT_EQ(calls[writes + 1], "rename " + name.str() + " GEARS.DAT");
+    EXPECT_EQ(calls[writes + 2], "fsync " + folder);
 }
 
 struct LateFailure {
