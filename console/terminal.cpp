@@ -41,6 +41,9 @@ struct Saved {
     volatile std::sig_atomic_t exitLength[2] = {0, 0};
     volatile std::sig_atomic_t activeExit = 0;
     volatile std::sig_atomic_t resized = 0;
+    // The program is on its way out (an ending or crash signal, an escaping
+    // exception): the exit bytes have been written and must not be again.
+    volatile std::sig_atomic_t leaving = 0;
     alignas(16) char signalStack[kSignalStackBytes] = {};
 };
 
@@ -84,15 +87,24 @@ void restoreFromSignal() {
     if (s.rawFd >= 0) ::tcsetattr(s.rawFd, TCSANOW, &s.settings);
 }
 
-extern "C" void onEndingSignal(int) {
+// Once only: an escaping exception aborts, and the abort's own signal must
+// not write the exit bytes a second time.
+void restoreForGood() {
+    Saved& s = saved();
+    if (s.leaving != 0) return;
+    s.leaving = 1;
     restoreFromSignal();
+}
+
+extern "C" void onEndingSignal(int) {
+    restoreForGood();
     ::_exit(0);
 }
 
 // The terminal first, then the signal's own default action (a core dump, a
 // status that says which signal), raised again with nothing blocking it.
 extern "C" void onCrashSignal(int sig) {
-    restoreFromSignal();
+    restoreForGood();
     ::signal(sig, SIG_DFL);
     sigset_t only{};
     sigemptyset(&only);
@@ -122,7 +134,7 @@ extern "C" void onContinue(int) {
 }
 
 void onTerminate() {
-    restoreFromSignal();
+    restoreForGood();
     std::abort();
 }
 

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include "console/terminal.h"
@@ -143,6 +144,44 @@ TEST(FatalSignals, AStackOverflowRestoresTheTerminalAndStillCrashes) {
     });
     EXPECT_TRUE(ending.bySignal && ending.code == SIGSEGV) << describe(ending);
     EXPECT_TRUE(pty.usable()) << "the terminal was left raw";
+}
+
+// The bytes that put the terminal right go out once on the way out, even
+// where one way out leads into another (an escaping exception aborts).
+TEST(FatalSignals, TheExitBytesAreWrittenOnceOnTheWayOut) {
+    struct Way {
+        const char* name;
+        void (*leave)();
+        bool crash;
+    };
+    for (const Way& way : {Way{"ending signal", [] { raise(SIGTERM); }, false},
+                           Way{"escaping exception", [] { std::terminate(); }, true}}) {
+        SCOPED_TRACE(way.name);
+#ifdef WHEELFIT_SANITIZED
+        if (way.crash) continue;
+#endif
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        pid_t child = fork();
+        if (child == 0) {
+            rlimit noCore{0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
+            dup2(out[1], STDOUT_FILENO);
+            terminal::installSignalHandlers();
+            terminal::setExitBytes("<exit>");
+            way.leave();
+            _exit(91);
+        }
+        close(out[1]);
+        std::string written;
+        char buf[64];
+        for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) written.append(buf, n);
+        close(out[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_EQ(written, "<exit>");
+        EXPECT_EQ(WIFSIGNALED(status), way.crash);
+    }
 }
 
 TEST(FatalSignals, AWritePastTheFileSizeLimitFailsInsteadOfKilling) {
