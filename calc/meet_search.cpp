@@ -87,22 +87,23 @@ FourWheelTable::FourWheelTable(std::span<const float> teeth) : teeth_(teeth.begi
         groupAt_[static_cast<std::size_t>(p)] = g;
     }
     const int count = static_cast<int>(groups_.size());
+    // The driven pairs sorted by product; the driver pairs are the same
+    // pairs in both orders, so they come out sorted too.
     for (int i = 0; i < count; ++i) {
-        for (int j = 0; j < count; ++j) {
+        for (int j = i; j < count; ++j) {
             if (i == j && group(i).count < 2) continue;
             const double product = static_cast<double>(group(i).magnitude) * group(j).magnitude;
-            const int sign = group(i).sign ^ group(j).sign;
-            driverPairs_[sign].push_back(Pair{product, i, j});
-            if (i <= j) drivenPairs_[sign].push_back(Pair{product, i, j});
+            drivenPairs_[group(i).sign ^ group(j).sign].push_back(Pair{product, i, j});
         }
     }
-    auto byProduct = [](const Pair& x, const Pair& y) {
-        if (x.product != y.product) return x.product < y.product;
-        return x.first != y.first ? x.first < y.first : x.second < y.second;
-    };
     for (int s = 0; s < 2; ++s) {
-        std::sort(driverPairs_[s].begin(), driverPairs_[s].end(), byProduct);
-        std::sort(drivenPairs_[s].begin(), drivenPairs_[s].end(), byProduct);
+        std::sort(drivenPairs_[s].begin(), drivenPairs_[s].end(),
+                  [](const Pair& x, const Pair& y) { return x.product < y.product; });
+        driverPairs_[s].reserve(2 * drivenPairs_[s].size());
+        for (const Pair& p : drivenPairs_[s]) {
+            driverPairs_[s].push_back(p);
+            if (p.first != p.second) driverPairs_[s].push_back(Pair{p.product, p.second, p.first});
+        }
         for (int g = 0; g < count; ++g)
             if (group(g).sign == s) byMagnitude_[s].push_back(g);
         std::sort(byMagnitude_[s].begin(), byMagnitude_[s].end(),
