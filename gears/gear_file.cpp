@@ -100,16 +100,31 @@ mode_t newFileMode(const struct stat* old) {
     return static_cast<mode_t>(0666 & ~mask);
 }
 
+// How many symbolic links a save follows from GEARS.DAT to the file itself,
+// as the system's own limit for a path.
+constexpr int kMaxLinkHops = 40;
+
 // A GEARS.DAT that is a symbolic link is saved where it points, so the link
-// itself stays.
+// itself stays; so is one whose target does not exist yet, which the save
+// then makes, as writing through the link would. A chain of links is
+// followed to its end; one without an end is returned as the link it is.
 std::string resolvedPath(const char* path) {
-    struct stat link {};
-    if (::lstat(path, &link) != 0 || !S_ISLNK(link.st_mode)) return path;
-    char* target = ::realpath(path, nullptr);
-    if (target == nullptr) return path;
-    std::string resolved = target;
-    std::free(target);
-    return resolved;
+    std::string current = path;
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+        std::array<char, 4096> target{};
+        const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+        if (length <= 0 || static_cast<std::size_t>(length) == target.size()) return current;
+        const std::string next(target.data(), static_cast<std::size_t>(length));
+        current = next.front() == '/' ? next : directoryOf(current) + "/" + next;
+    }
+    return current;
+}
+
+bool isLink(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 }  // namespace
@@ -263,9 +278,7 @@ std::string baseNameOf(const std::string& path) {
 // renamed over.
 bool replaceable(const std::string& path) {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return true;
-    // A link still here did not resolve (it dangles); the save replaces it.
-    return S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
+    return ::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode);
 }
 
 bool isMkstempSuffix(std::string_view s) {
@@ -333,6 +346,8 @@ void SafeFileWriter::open(const char* path) {
     discard();
     path_ = resolvedPath(path);
     spoiled_ = false;
+    // Links that lead round in a circle name no file at all.
+    if (isLink(path_)) raiseSaveErrno(ELOOP, kPathFileAccessError);
     if (!replaceable(path_)) raiseFailure(kPathFileAccessError);
     struct stat old {};
     const bool replacing = ::stat(path_.c_str(), &old) == 0 && S_ISREG(old.st_mode);

@@ -78,9 +78,8 @@ std::string numberLine(float value);
 // either its old bytes or the new ones, never a mix. So the save needs a
 // folder that takes a new file; where it does not, the save fails and the old
 // file stays. Only a regular file (or nothing) at `path` is replaced; a link
-// to one is saved through to its target. Each operation raises the failure
-// kind of its cause; destroying the writer before commit() removes the new
-// file.
+// is saved through to the file it leads to, made there if it is missing. Each operation raises the
+// failure kind of its cause; destroying the writer before commit() removes the new file.
 //
 // The new file is named `path`.tmp-<process id>-XXXXXX. Opening also removes
 // what killed saves left beside `path`: such files of processes that no

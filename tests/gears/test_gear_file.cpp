@@ -306,6 +306,35 @@ TEST_F(GearFileSave, ASymbolicLinkIsSavedThroughAndStaysALink) {
     EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{kGearFileName, "lathe.dat"}));
 }
 
+// A chain of links, and one whose file does not exist yet (its folder
+// does): the stock goes to the file at the end, and every link stays.
+TEST_F(GearFileSave, LinksAreFollowedToTheFileEvenOneStillToBeMade) {
+    std::filesystem::create_directory(dir.path() / "store");
+    std::filesystem::create_symlink("store/current", dir.path() / kGearFileName);
+    std::filesystem::create_symlink("lathe.dat", dir.path() / "store/current");
+    testing::setExampleStock(rig.state.stock);
+    saveGearStock(rig.ctx);
+    EXPECT_TRUE(rig.presenter.waits.empty()) << "a good save shows nothing";
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / kGearFileName));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "store/current"));
+    EXPECT_EQ(dir.read("store/lathe.dat"), kExampleGearFile);
+    EXPECT_EQ(namesIn(dir.path() / "store"), (std::vector<std::string>{"current", "lathe.dat"}));
+}
+
+TEST_F(GearFileSave, LinksInACircleAreNoFileAndStayAsTheyAre) {
+    std::filesystem::create_symlink("other", dir.path() / kGearFileName);
+    std::filesystem::create_symlink(kGearFileName, dir.path() / "other");
+    testing::setExampleStock(rig.state.stock);
+    rig.keys.type("k");
+    saveGearStock(rig.ctx);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / kGearFileName));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "other"));
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{kGearFileName, "other"}));
+    ASSERT_EQ(rig.presenter.waits.size(), 1u);
+    EXPECT_EQ(rig.presenter.waits[0].row(12),
+              "                      ║  Path not found.             ║");
+}
+
 const Rows kDiskFullNotice = rowsWith({
     {11, "                      ╔══════════════════════════════╗"},
     {12, "                      ║  Disk full.                  ║"},
