@@ -4,6 +4,7 @@
 // searches themselves must give the same bits and the same failures.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cinttypes>
 #include <cmath>
@@ -287,6 +288,70 @@ TEST(BackendAgreement, MeetSearchOnFullStocks) {
         ASSERT_TRUE(a.has_value() && b.has_value()) << "case " << i;
         EXPECT_EQ(*a, *b) << "case " << i << ": " << describe(*a) << " against " << describe(*b);
     }
+}
+
+// ---- The train engine ----
+
+TEST(BackendAgreement, TwoAndSixWheelChainsAndMeshOrder) {
+    const Mismatches m = across("engine chains", kCases, [](Rng& rng, Mismatches& out) {
+        const bool wheels = rng() % 4 != 0;
+        auto teeth = [&] { return wheels ? toothCount(rng) : operand(rng); };
+        const float lead = rng() % 2 == 0 ? 8.0f : operand(rng);
+        const std::array<float, 6> six{teeth(), teeth(), teeth(), teeth(), teeth(), teeth()};
+        std::string of;
+        for (float t : six) of += hexOf(t) + " ";
+        of += "on " + hexOf(lead);
+        out.check("2 wheels " + of, mine().simpleTrainPitch(six[0], six[1], lead),
+                  other().simpleTrainPitch(six[0], six[1], lead));
+        out.check("6 wheels " + of, mine().doubleCompoundPitch(six, lead),
+                  other().doubleCompoundPitch(six, lead));
+        const std::span<const float> mesh(six.data(),
+                                          2 * static_cast<std::size_t>(between(rng, 1, 3)));
+        out.check("mesh order " + of, mine().meshPitch(mesh, lead), other().meshPitch(mesh, lead));
+        const float mm = rng() % 2 == 0 ? typed(rng) : operand(rng);
+        out.check("metric leadscrew " + hexOf(mm), mine().tpiOfPitchMm(mm),
+                  other().tpiOfPitchMm(mm));
+    });
+    EXPECT_AGREEMENT(m);
+}
+
+std::string describe(const ChartTrain& t) {
+    std::string s = "setting " + std::to_string(t.setting) + " teeth";
+    for (float w : t.teeth) s += " " + hexOf(w);
+    char ppm[24];
+    std::snprintf(ppm, sizeof ppm, "%016" PRIx64, std::bit_cast<std::uint64_t>(t.ppm));
+    return s + " pitch " + hexOf(t.pitch) + " error " + hexOf(t.error) + " ppm " + ppm;
+}
+
+// Each kind of train with and without fit rules, on small stocks and a
+// gearbox of several settings, the nearest few trains compared in full.
+TEST(BackendAgreement, TrainEngineNearestTrains) {
+    const int count = testing::randomCaseCount(60);
+    Rng rng{13};
+    constexpr TrainKind kKinds[] = {TrainKind::Two, TrainKind::Four, TrainKind::Six};
+    std::size_t compared = 0;
+    for (int i = 0; i < count; ++i) {
+        const TrainKind kind = kKinds[i % 3];
+        std::vector<float> wheels;
+        const int n = kind == TrainKind::Six ? between(rng, 6, 14) : between(rng, 2, 30);
+        for (int k = 0; k < n; ++k) wheels.push_back(toothCount(rng));
+        std::vector<float> settings{8.0f};
+        if (rng() % 2 == 0) settings.push_back(std::abs(typed(rng)) + 1.0f);
+        FitRules rules;
+        if (rng() % 3 == 0) rules.clearance = static_cast<float>(between(rng, 0, 20));
+        if (rng() % 3 == 0) rules.largestWheel = static_cast<float>(between(rng, 40, 150));
+        const float target = std::abs(typed(rng)) / 100;
+        const int k = between(rng, 1, 8);
+        const auto a = mine().nearestTrains(wheels, settings, kind, rules, target, k);
+        const auto b = other().nearestTrains(wheels, settings, kind, rules, target, k);
+        ASSERT_TRUE(a.has_value() && b.has_value()) << "case " << i;
+        ASSERT_EQ(a->size(), b->size()) << "case " << i;
+        compared += a->size();
+        for (std::size_t j = 0; j < a->size(); ++j) {
+            EXPECT_EQ(describe((*a)[j]), describe((*b)[j])) << "case " << i << " train " << j;
+        }
+    }
+    EXPECT_GE(compared, static_cast<std::size_t>(count));
 }
 
 #else

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "bench/fast_search_baseline.h"
+#include "calc/train_chains.h"
 #include "core/failure.h"
 #include "core/numeric.h"
 
@@ -106,6 +107,29 @@ SearchOutcome reference(const GearStock& stock, float target, const SearchValues
     }
 }
 
+Figure simplePitch(float driver, float driven, float lead) {
+    return figureOf([&] { return simpleTrainPitch(driver, driven, lead); });
+}
+// Teeth in the order driver1, driver2, driver3, driven1, driven2, driven3.
+Figure sixWheelPitch(std::span<const float, 6> t, float lead) {
+    return figureOf([&] { return doubleCompoundPitch(t[0], t[1], t[2], t[3], t[4], t[5], lead); });
+}
+Figure pitchInMeshOrder(std::span<const float> teeth, float lead) {
+    return figureOf([&] { return meshPitch(teeth, lead); });
+}
+Figure metricLeadscrew(float pitchMm) {
+    return figureOf([&] { return tpiOfPitchMm(pitchMm); });
+}
+std::optional<std::vector<ChartTrain>> nearest(const std::vector<float>& wheels,
+                                               const std::vector<float>& settings, TrainKind kind,
+                                               const FitRules& rules, float target, int k) {
+    try {
+        return TrainEngine(wheels, settings, kind, rules).nearest(target, k);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 constexpr Backend kBackend{
     WHEELFIT_SOFT_EXTENDED ? "software" : "hardware",
     targetPitch,
@@ -123,6 +147,11 @@ constexpr Backend kBackend{
     fast,
     meet,
     reference,
+    simplePitch,
+    sixWheelPitch,
+    pitchInMeshOrder,
+    metricLeadscrew,
+    nearest,
 };
 
 }  // namespace

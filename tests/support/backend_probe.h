@@ -7,9 +7,12 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "calc/report_figures.h"
 #include "calc/target.h"
+#include "calc/train_engine.h"
 #include "calc/train_search.h"
 #include "calc/wheel_train.h"
 #include "gears/gear_stock.h"
@@ -46,6 +49,17 @@ struct Backend {
                                                const SearchValues& before);
     SearchOutcome (*referenceSearch)(const GearStock& stock, float target,
                                      const SearchValues& before);
+    // The train engine's chains: 2 and 6 wheels, any train in mesh order,
+    // a metric leadscrew in tpi.
+    Figure (*simpleTrainPitch)(float driver, float driven, float leadscrewTpi);
+    Figure (*doubleCompoundPitch)(std::span<const float, 6> teeth, float leadscrewTpi);
+    Figure (*meshPitch)(std::span<const float> meshTeeth, float leadscrewTpi);
+    Figure (*tpiOfPitchMm)(float pitchMm);
+    // The engine's K nearest trains; empty when it refused its arguments.
+    std::optional<std::vector<ChartTrain>> (*nearestTrains)(const std::vector<float>& wheels,
+                                                            const std::vector<float>& settingsTpi,
+                                                            TrainKind kind, const FitRules& rules,
+                                                            float targetPitch, int k);
 };
 
 // The backend this binary is built with.
