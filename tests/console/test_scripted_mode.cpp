@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,6 +21,12 @@ fs::path programPath() {
     return fs::read_symlink("/proc/self/exe").parent_path() / "wheelfit";
 }
 
+// What starts a program built for another CPU (an emulator), or nothing.
+std::string launcher() {
+    const char* text = std::getenv("WHEELFIT_LAUNCHER");
+    return text != nullptr && *text != '\0' ? std::string(text) + " " : std::string();
+}
+
 struct ProgramRun {
     std::string output;
     int status = -1;
@@ -34,8 +41,8 @@ ProgramRun runScripted(const std::string& typed, const fs::path& dir) {
         std::fwrite(typed.data(), 1, typed.size(), f);
         std::fclose(f);
     }
-    std::string command =
-        "cd '" + dir.string() + "' && '" + programPath().string() + "' < typed.bin";
+    std::string command = "cd '" + dir.string() + "' && " + launcher() + "'" +
+                          programPath().string() + "' < typed.bin";
     ProgramRun run;
     std::FILE* p = ::popen(command.c_str(), "r");
     char buf[4096];

@@ -1,8 +1,10 @@
 // Keys as the program reads them from a terminal: bytes through the
 // character-set converter and the key decoder into a key wait or a line.
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <deque>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -102,7 +104,22 @@ TEST(KeyCharset, TheLocaleDecidesOutputAndKeys) {
     for (const Case& c : cases) EXPECT_EQ(terminalEncodingFor(c.codeset), c.expected) << c.codeset;
 }
 
+// Whether the C library can convert from these character sets at all: a
+// cross build's C library under an emulator comes without its conversion
+// modules, and only UTF-8 and ASCII are built in.
+bool converterInstalled(std::initializer_list<const char*> charsets) {
+    for (const char* charset : charsets) {
+        const iconv_t cd = ::iconv_open("UTF-8", charset);
+        if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+        ::iconv_close(cd);
+    }
+    return true;
+}
+
+constexpr const char* kNoConverter = "this C library has no converter for the character set";
+
 TEST(KeyCharset, Latin1KeysBecomeUtf8) {
+    if (!converterInstalled({"ISO-8859-1"})) GTEST_SKIP() << kNoConverter;
     auto latin1 = KeyConverter::open("ISO-8859-1");
     ASSERT_NE(latin1, nullptr);
     EXPECT_EQ(latin1->convert("caf\xE9 \xC7\xFC"), "caf\u00E9 \u00C7\u00FC");
@@ -111,6 +128,7 @@ TEST(KeyCharset, Latin1KeysBecomeUtf8) {
 }
 
 TEST(KeyCharset, UndefinedBytesAndHeldCharacters) {
+    if (!converterInstalled({"CP1252", "EUC-JP"})) GTEST_SKIP() << kNoConverter;
     auto cp1252 = KeyConverter::open("CP1252");
     ASSERT_NE(cp1252, nullptr);
     EXPECT_EQ(cp1252->convert("a\x81"
@@ -132,6 +150,7 @@ TEST(KeyCharset, UndefinedBytesAndHeldCharacters) {
 }
 
 TEST(KeyCharset, LettersTypedInLatin1ReachTheLine) {
+    if (!converterInstalled({"ISO-8859-1"})) GTEST_SKIP() << kNoConverter;
     // "Grüße" and a code page 437 letter typed at an ISO 8859-1 terminal.
     TerminalRig rig({"Gr\xFC\xDF", "e \xE9\r"}, "ISO-8859-1");
     EXPECT_EQ(rig.console.inputText("Name:", false), cp437::fromUtf8("Grüße é"));
