@@ -54,16 +54,26 @@ class TempDir {
     std::string path_;
 };
 
+// What starts a program built here for another CPU (an emulator, from
+// WHEELFIT_LAUNCHER, followed by a blank), or nothing.
+inline std::string launcherText() {
+    const char* text = std::getenv("WHEELFIT_LAUNCHER");
+    return text != nullptr && *text != '\0' ? std::string(text) + " " : std::string();
+}
+
 // `outPath` other than empty sends standard output there instead (such as
 // /dev/full); then `out` stays empty.
 inline ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args,
                              const std::string& dir, const std::string& input = "",
-                             const std::string& outPath = "") {
+                             const std::string& outPath = "", bool launched = false) {
     TempDir io;
     const std::string in = io.file("in"), out = io.file("out"), err = io.file("err");
     writeFile(in, input);
     const std::string target = outPath.empty() ? out : outPath;
-    std::vector<std::string> argv = {program};
+    std::vector<std::string> argv;
+    std::istringstream launcher(launched ? launcherText() : "");
+    for (std::string word; launcher >> word;) argv.push_back(word);
+    argv.push_back(program);
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
     for (std::string& a : argv) cargv.push_back(a.data());
@@ -78,7 +88,7 @@ inline ProgramRun runProgram(const std::string& program, const std::vector<std::
         ::dup2(i, 0);
         ::dup2(o, 1);
         ::dup2(e, 2);
-        ::execv(program.c_str(), cargv.data());
+        ::execvp(cargv[0], cargv.data());
         ::_exit(127);
     }
     ProgramRun run;
@@ -89,6 +99,13 @@ inline ProgramRun runProgram(const std::string& program, const std::vector<std::
     if (outPath.empty()) run.out = fileText(out);
     run.err = fileText(err);
     return run;
+}
+
+// A program of this build, started through the launcher where there is one.
+inline ProgramRun runBuiltProgram(const std::string& program, const std::vector<std::string>& args,
+                                  const std::string& dir, const std::string& input = "",
+                                  const std::string& outPath = "") {
+    return runProgram(program, args, dir, input, outPath, true);
 }
 
 }  // namespace wheelfit::testing

@@ -107,10 +107,10 @@ TEST_P(CrossCheck, FourWheelRowsAreTheCalculatorsReports) {
         args.emplace_back(t.chart);
     }
     keys += "q\n";
-    const ProgramRun calculator = runProgram(WHEELFIT_PROGRAM, {}, dir.path(), keys);
+    const ProgramRun calculator = runBuiltProgram(WHEELFIT_PROGRAM, {}, dir.path(), keys);
     ASSERT_EQ(calculator.status, 0);
     const std::vector<Report> reports = reportsOf(calculator.out);
-    const ProgramRun chart = runProgram(WHEELCHART_PROGRAM, args, dir.path());
+    const ProgramRun chart = runBuiltProgram(WHEELCHART_PROGRAM, args, dir.path());
     ASSERT_EQ(chart.status, 0) << chart.err;
     std::vector<std::string> rows = split(chart.out, '\n');
     rows.erase(rows.begin());  // the header

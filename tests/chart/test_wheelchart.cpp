@@ -40,7 +40,7 @@ class Wheelchart : public ::testing::Test {
   protected:
     void SetUp() override { writeFile(dir.file("GEARS.DAT"), kTenWheels); }
     ProgramRun run(const std::vector<std::string>& args, const std::string& input = "") {
-        return runProgram(WHEELCHART_PROGRAM, args, dir.path(), input);
+        return runBuiltProgram(WHEELCHART_PROGRAM, args, dir.path(), input);
     }
     TempDir dir;
 };
@@ -393,13 +393,15 @@ TEST_F(Wheelchart, AGearFileThatCannotBeReadIsNamedWithTheSystemsReasonAndExitOn
 }
 
 TEST_F(Wheelchart, AWriteErrorIsReportedAndExitsOne) {
-    const ProgramRun r = runProgram(WHEELCHART_PROGRAM, {"20tpi"}, dir.path(), "", "/dev/full");
+    const ProgramRun r =
+        runBuiltProgram(WHEELCHART_PROGRAM, {"20tpi"}, dir.path(), "", "/dev/full");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "wheelchart: write error: No space left on device\n");
 }
 
 TEST_F(Wheelchart, AClosedPipeEndsItQuietlyBySigpipe) {
-    const std::string script = "cd '" + dir.path() + "' && '" + WHEELCHART_PROGRAM +
+    const std::string script = "cd '" + dir.path() + "' && " + launcherText() + "'" +
+                               WHEELCHART_PROGRAM +
                                "' -s iso-coarse,iso-fine,unc,unf,bsw,bsf,ba,bsp -a 30 "
                                "2>err | head -n 1 >/dev/null; echo ${PIPESTATUS[0]}";
     const ProgramRun r = runProgram("/bin/bash", {"-c", script}, dir.path());
