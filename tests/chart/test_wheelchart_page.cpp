@@ -50,7 +50,7 @@ class WheelchartPage : public ::testing::Test {
   protected:
     void SetUp() override { writeFile(dir.file("GEARS.DAT"), kTenWheels); }
     ProgramRun run(const std::vector<std::string>& args) {
-        return runProgram(WHEELCHART_PROGRAM, args, dir.path());
+        return runBuiltProgram(WHEELCHART_PROGRAM, args, dir.path());
     }
     TempDir dir;
 };
