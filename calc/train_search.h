@@ -136,8 +136,8 @@ enum class SearchPath {
 // One search as it ran.
 struct SearchRun {
     SearchOutcome outcome;
-    // The fast search gave the outcome: the progress hook was never called,
-    // so a display that shows the count brings itself up to
+    // Met in the middle: the progress line was only caught up before a
+    // failing train, so a display that shows the count catches up with
     // outcome.progressCount on its own.
     bool fast = false;
 };

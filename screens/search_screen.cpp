@@ -10,7 +10,7 @@ namespace {
 
 constexpr const char* kTotalLabel = "                                   out of";
 
-// The plain loop's hooks: the failure policy's sections and steps, and the
+// The search's hooks: the failure policy's sections and steps, and the
 // progress line into the screen model with the display kept up to date.
 struct ScreenHooks {
     Context& ctx;

@@ -148,6 +148,30 @@ TEST(ProgressReplay, LeavesTheScreenOfEveryCountWrittenBeyond1E7) {
                                   11000000, 11000005, 12345678, 16000000, 16777215, 16777216});
 }
 
+// The search catches the line up before a failing train and again at its
+// end: two replays leave what the second alone leaves.
+TEST(ProgressReplay, CatchingUpTwiceIsCatchingUpOnce) {
+    const std::pair<float, float> pairs[] = {{0, 5},
+                                             {9, 10},
+                                             {96, 1234},
+                                             {99999, 100000},
+                                             {5, 16777216},
+                                             {10000004, 10000005},
+                                             {999999, 10000049},
+                                             {16777215, 16777216},
+                                             {123456, 12345678}};
+    for (const auto& [first, last] : pairs) {
+        Screen once, twice;
+        for (Screen* s : {&once, &twice}) printTotalLine(*s, 22004840);
+        ProgressLine onceLine(once), twiceLine(twice);
+        for (float c : progressReplayCounts(last)) onceLine.write(c);
+        for (float c : progressReplayCounts(first)) twiceLine.write(c);
+        for (float c : progressReplayCounts(last)) twiceLine.write(c);
+        expectSameScreen(twice, once,
+                         "up to " + std::to_string(first) + ", then " + std::to_string(last));
+    }
+}
+
 TEST(ProgressReplay, UnreachableCountIsWrittenAlone) {
     for (float v : {-1.0f, 0.5f, 16777218.0f, 1e20f}) {
         EXPECT_EQ(progressReplayCounts(v), std::vector<float>{v});
