@@ -12,21 +12,23 @@ failure report's code address masked, since it names a source position),
 standard error, the exit status, and every file left in the directory.
 
   screen_diff.py --base OLD --new NEW [--new NEW2 ...] [--count N] [--seed S]
-  screen_diff.py --new NEW --golden FILE        compare against recorded dumps
-  screen_diff.py --base OLD --record FILE       record dumps for --golden
+  screen_diff.py --base OLD --record FILE [--count N] [--seed S]
+                                       record the sessions and OLD's results
+  screen_diff.py --golden FILE --new NEW    NEW against a recording
+                                       (its first sessions, WHEELFIT_TEST_SCALE)
 
 The generator is seeded per session (seed, index), so a session can be
-replayed alone with --only INDEX and its keys and gear file written out with
---show.
+replayed alone with --only INDEX; --show prints its keys and gear file.
 """
 import argparse
 import concurrent.futures
-import hashlib
+import gzip
 import json
+import math
 import os
 import random
 import re
-import shutil
+import shlex
 import struct
 import subprocess
 import sys
@@ -435,15 +437,20 @@ def make_session(seed, index, heavy=False):
 # ---------------------------------------------------------------- running
 
 
-def run_one(binary, session, timeout):
+# Passed on to the program, for sanitizer builds.
+PASSED_ON = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
+
+
+def run_one(binary, session, timeout, launcher=()):
     with tempfile.TemporaryDirectory(prefix="wfdiff.") as d:
         if session["gears"] is not None:
             with open(os.path.join(d, "GEARS.DAT"), "wb") as f:
                 f.write(session["gears"])
         env = {"PATH": "/usr/bin:/bin", "LANG": session["locale"], "LC_ALL": session["locale"],
                "HOME": d}
+        env.update({k: os.environ[k] for k in PASSED_ON if k in os.environ})
         try:
-            p = subprocess.run([binary], input=session["keys"], cwd=d, env=env,
+            p = subprocess.run([*launcher, binary], input=session["keys"], cwd=d, env=env,
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
             rc, out, err = p.returncode, p.stdout, p.stderr
         except subprocess.TimeoutExpired as e:
@@ -482,65 +489,99 @@ def show(session):
     print("keys:", repr(session["keys"]))
 
 
-def digest(result):
-    return hashlib.sha256(json.dumps(result, sort_keys=True).encode()).hexdigest()
+# A recording: one JSON object a line, gzipped: the session (gear file and keys
+# as hex) and what the recording binary did with it.
+def write_recording(path, sessions, results):
+    with gzip.open(path, "wt", encoding="utf-8", compresslevel=9) as f:
+        for s, r in zip(sessions, results):
+            entry = {"gears": None if s["gears"] is None else s["gears"].hex(),
+                     "keys": s["keys"].hex(), "locale": s["locale"]}
+            entry.update(r)
+            f.write(json.dumps(entry, sort_keys=True) + "\n")
+
+
+def read_recording(path):
+    sessions, results = [], []
+    with gzip.open(path, "rt", encoding="utf-8") as f:
+        for line in f:
+            e = json.loads(line)
+            sessions.append({"gears": None if e["gears"] is None else bytes.fromhex(e["gears"]),
+                             "keys": bytes.fromhex(e["keys"]), "locale": e["locale"]})
+            results.append({k: e[k] for k in ("rc", "out", "err", "files")})
+    return sessions, results
+
+
+def scaled(count):
+    """The case count of a randomized suite under WHEELFIT_TEST_SCALE."""
+    try:
+        scale = float(os.environ.get("WHEELFIT_TEST_SCALE", "1"))
+    except ValueError:
+        scale = 1.0
+    if not math.isfinite(scale) or scale <= 0:
+        scale = 1.0
+    return max(1, min(count, math.ceil(count * scale)))
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--base")
-    ap.add_argument("--new", action="append", default=[])
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("--base", help="the binary the others are compared with")
+    ap.add_argument("--new", action="append", default=[], help="a binary to compare")
     ap.add_argument("--count", type=int, default=1000)
     ap.add_argument("--seed", default="1")
     ap.add_argument("--jobs", type=int, default=6)
     ap.add_argument("--timeout", type=float, default=30)
-    ap.add_argument("--only", type=int)
-    ap.add_argument("--show", action="store_true")
-    ap.add_argument("--record")
-    ap.add_argument("--golden")
+    ap.add_argument("--only", type=int, help="this session alone")
+    ap.add_argument("--show", action="store_true", help="print the sessions, run nothing")
+    ap.add_argument("--record", help="write the sessions and --base's results here")
+    ap.add_argument("--golden", help="compare --new against this recording")
     ap.add_argument("--max-report", type=int, default=20)
+    ap.add_argument("--launcher", default="",
+                    help="a command that starts the binaries (a cross build's emulator)")
     ap.add_argument("--heavy", action="store_true",
                     help="stocks of 31 to 100 wheels with zero, negative or huge ones "
                          "(seconds per session in a plain loop)")
     args = ap.parse_args()
 
-    indexes = [args.only] if args.only is not None else list(range(args.count))
-    if args.show:
-        for i in indexes:
-            show(make_session(args.seed, i, args.heavy))
-        return 0
-    binaries = ([args.base] if args.base else []) + args.new
-    golden = None
     if args.golden:
-        with open(args.golden) as f:
-            golden = json.load(f)
-        args.seed = golden["seed"]
-        indexes = list(range(golden["count"]))
+        sessions, recorded = read_recording(args.golden)
+        keep = scaled(len(sessions))
+        sessions, recorded = sessions[:keep], recorded[:keep]
+        indexes = list(range(len(sessions)))
+        binaries = args.new
+    else:
+        indexes = [args.only] if args.only is not None else list(range(args.count))
+        sessions = [make_session(args.seed, i, args.heavy) for i in indexes]
+        binaries = ([args.base] if args.base else []) + args.new
+    if args.show:
+        for i, s in zip(indexes, sessions):
+            print(f"session {i}")
+            show(s)
+        return 0
+    if not binaries:
+        ap.error("no binary to run")
 
-    def work(i):
-        s = make_session(args.seed, i, args.heavy)
-        return i, [run_one(b, s, args.timeout) for b in binaries]
+    def work(n):
+        return [run_one(b, sessions[n], args.timeout, shlex.split(args.launcher))
+                for b in binaries]
 
-    diffs, timeouts, digests = [], 0, {}
+    diffs, timeouts, first = [], 0, []
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-        for i, results in pool.map(work, indexes):
+        for n, results in enumerate(pool.map(work, range(len(sessions)))):
             timeouts += sum(r["rc"] == "timeout" for r in results)
-            if golden is not None:
-                want = golden["digests"][str(i)]
-                if digest(results[0]) != want:
-                    diffs.append((i, binaries[0], "golden", "differs from the recorded dumps"))
-                continue
-            digests[str(i)] = digest(results[0])
-            for b, r in zip(binaries[1:], results[1:]):
-                d = first_difference(results[0], r)
+            first.append(results[0])
+            pairs = ([(recorded[n], b, r) for b, r in zip(binaries, results)] if args.golden
+                     else [(results[0], b, r) for b, r in zip(binaries[1:], results[1:])])
+            for want, b, got in pairs:
+                d = first_difference(want, got)
                 if d:
-                    diffs.append((i, b) + d)
+                    diffs.append((n, b) + d)
     if args.record:
-        with open(args.record, "w") as f:
-            json.dump({"seed": args.seed, "count": len(indexes), "digests": digests}, f, indent=0)
-    for i, b, key, text in diffs[: args.max_report]:
-        print(f"session {i} [{b}] {key}: {text}")
-    print(f"{len(indexes)} sessions, {len(binaries)} binaries, {len(diffs)} differences, "
+        write_recording(args.record, sessions, first)
+    for n, b, key, text in diffs[: args.max_report]:
+        print(f"session {indexes[n]} [{b}] {key}: {text}")
+        if args.golden:
+            show(sessions[n])
+    print(f"{len(sessions)} sessions, {len(binaries)} binaries, {len(diffs)} differences, "
           f"{timeouts} timeouts")
     return 1 if diffs or timeouts else 0
 
