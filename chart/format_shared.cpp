@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <string_view>
 
 #include "chart/chart_format.h"
 #include "chart/chart_rows.h"
@@ -53,10 +54,23 @@ std::vector<std::string> optionItems(const ChartRequest& r) {
     return items;
 }
 
+namespace {
+
+// A figure that rounds to zero is shown as 0: a minus sign before nothing but
+// zeros would tell the machinist of a direction the error does not have.
+std::string withoutSignOfZero(const char* text) {
+    const std::string_view s(text);
+    if (s.size() > 1 && s.front() == '-' && s.find_first_not_of("0.", 1) == std::string_view::npos)
+        return std::string(s.substr(1));
+    return std::string(s);
+}
+
+}  // namespace
+
 std::string lengthErrorText(const ChartLength& length, double error) {
     char buf[64];
     std::snprintf(buf, sizeof buf, length.inches ? "%.2f" : "%.1f", error);
-    return buf;
+    return withoutSignOfZero(buf);
 }
 
 std::string lengthErrorUnit(const ChartLength& length) {
@@ -66,7 +80,7 @@ std::string lengthErrorUnit(const ChartLength& length) {
 std::string ppmText(double ppm) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.1f", ppm);
-    return buf;
+    return withoutSignOfZero(buf);
 }
 
 std::string changesText(const WheelChangeCount& changes) {

@@ -8,6 +8,7 @@
 
 #include "calc/target.h"
 #include "chart/chart_error.h"
+#include "chart/chart_format.h"
 #include "chart/chart_rows.h"
 #include "chart/thread_series.h"
 #include "chart/thread_spec.h"
@@ -177,6 +178,28 @@ TEST(ChartFigures, SixSignificantDigitsWithoutAnExponent) {
           Digits{1234567.0f, "1234570"}, Digits{0.00001234567f, "0.0000123457"},
           Digits{9.999996f, "10.0000"}, Digits{-2.5f, "-2.50000"}, Digits{0.0f, "0.00000"}}) {
         EXPECT_EQ(sixDigits(d.value), d.text) << d.value;
+    }
+}
+
+// Figures rounded to their decimals; one that rounds to zero has no sign.
+TEST(ChartFigures, ErrorsThatRoundToZeroHaveNoSign) {
+    struct Rounded {
+        double value;
+        const char* ppm;
+        const char* thou;  // the same figure as thousandths over an inch length
+        const char* um;    // and as micrometres over a mm length
+    };
+    const ChartLength inch{"1in", 1, true};
+    const ChartLength mm{"25mm", 25, false};
+    for (const Rounded& r :
+         {Rounded{-0.04, "0.0", "-0.04", "0.0"}, Rounded{-0.004, "0.0", "0.00", "0.0"},
+          Rounded{0.04, "0.0", "0.04", "0.0"}, Rounded{-0.06, "-0.1", "-0.06", "-0.1"},
+          Rounded{-0.006, "0.0", "-0.01", "0.0"}, Rounded{0.0, "0.0", "0.00", "0.0"},
+          Rounded{-3508.75, "-3508.8", "-3508.75", "-3508.8"},
+          Rounded{-1e-300, "0.0", "0.00", "0.0"}}) {
+        EXPECT_EQ(ppmText(r.value), r.ppm) << r.value;
+        EXPECT_EQ(lengthErrorText(inch, r.value), r.thou) << r.value;
+        EXPECT_EQ(lengthErrorText(mm, r.value), r.um) << r.value;
     }
 }
 

@@ -211,6 +211,36 @@ TEST_F(Wheelchart, ErrorOverLengthInMicrometresOrThousandths) {
     EXPECT_EQ(column({"19tpi", "--length=10in"}), "-35.09");
 }
 
+// With a 127 wheel a metric pitch misses by a hair below: -0.0789 ppm. What
+// rounds to zero is shown without a sign; CSV keeps the exact figure.
+TEST_F(Wheelchart, AnErrorThatRoundsToZeroHasNoSign) {
+    const std::vector<std::string> stock = {"-w", "20,25,30,35,40,45,50,55,60,65,127", "-l",
+                                            "8tpi"};
+    struct Rounded {
+        std::vector<std::string> args;
+        std::string row;
+    };
+    for (const Rounded& c : {
+             Rounded{{"M1.4"}, "M1.4       20/50 30/127  0.300000 mm  -0.1      0.00"},
+             Rounded{{"M1.4", "--length", "25mm"},
+                     "M1.4       20/50 30/127  0.300000 mm  -0.1      0.0"},
+             Rounded{{"M1.4", "--length", "0.1in"},
+                     "M1.4       20/50 30/127  0.300000 mm  -0.1        0.00"},
+         }) {
+        std::vector<std::string> args = stock;
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProgramRun r = run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(linesOf(r.out).back(), c.row);
+    }
+    std::vector<std::string> csv = stock;
+    csv.insert(csv.end(), {"-f", "csv", "M1.4"});
+    const std::vector<std::string> f = fieldsOf(linesOf(run(csv).out, "\r\n").back());
+    ASSERT_EQ(f.size(), 16u);
+    EXPECT_EQ(f[8], "-0.078851978277857018");
+    EXPECT_EQ(f[9], "-7.8851978277857018e-05");
+}
+
 TEST_F(Wheelchart, NoTrainFitsIsARowAndStillSuccess) {
     const ProgramRun r = run({"--require", "127", "20tpi"});
     EXPECT_EQ(r.status, 0);
