@@ -223,20 +223,41 @@ std::vector<Column*> layOut(const Chart& chart, std::size_t width, Table& t) {
     return shown;
 }
 
+std::size_t lineWidth(const std::vector<Column*>& shown) {
+    std::size_t w = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        w += (i > 0 ? shown[i]->gap : 0) + shown[i]->width;
+    return w;
+}
+
 std::string tableText(const Chart& chart, std::size_t width) {
     Table t = tableOf(chart);
-    const std::vector<Column*> shown = layOut(chart, width, t);
+    std::vector<Column*> shown = layOut(chart, width, t);
+    // When the figures leave the thread column too little room, each row's
+    // designations take a line of their own above its trains, indented below.
+    const bool ownLine = lineWidth(shown) > width;
+    std::string indent;
+    if (ownLine) {
+        shown.erase(shown.begin());
+        indent.assign(lineWidth(shown) + 2 <= width ? 2 : 0, ' ');
+    }
 
     auto line = [&](auto cellOf) {
-        std::string text;
+        std::string text = indent;
         for (std::size_t i = 0; i < shown.size(); ++i) {
             if (i > 0) text += std::string(shown[i]->gap, ' ');
             text += padded(cellOf(*shown[i]), shown[i]->width, shown[i]->align);
         }
         return trimmedRight(text) + "\n";
     };
-    std::string text = line([](const Column& c) { return c.title; });
+    std::string text = ownLine ? t.thread.title + "\n" : "";
+    text += line([](const Column& c) { return c.title; });
+    const std::vector<std::string>* named = nullptr;  // one line for all kinds of a thread
     for (std::size_t i = 0; i < t.designations.size(); ++i) {
+        if (ownLine && t.designations[i] != nullptr && t.designations[i] != named) {
+            named = t.designations[i];
+            text += designationsWithin(*named, width) + "\n";
+        }
         text += line([i](const Column& c) { return c.cells[i]; });
     }
     return text;

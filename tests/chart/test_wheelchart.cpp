@@ -109,6 +109,8 @@ TEST_F(Wheelchart, TextFitsEightyColumnsAndAHundredWithSixWheels) {
         std::size_t limit;
     };
     const std::string all = "iso-coarse,iso-fine,unc,unf,bsw,bsf,ba,me,bsp,module,dp";
+    std::string hundredWheels = "20";
+    for (int teeth = 21; teeth < 120; ++teeth) hundredWheels += "," + std::to_string(teeth);
     for (const Width& w :
          {Width{{"-s", all, "-t", "2,4", "--tolerance", "10", "--starts", "3", "--gearbox",
                  "8tpi,16tpi,1.5mm", "-a", "2", "--cuts", "20/40,30/60", "--length", "25mm"},
@@ -116,6 +118,12 @@ TEST_F(Wheelchart, TextFitsEightyColumnsAndAHundredWithSixWheels) {
           Width{{"-s", "me", "--clearance", "10", "--max-teeth", "120", "--fixed-driver", "20",
                  "--require", "127", "-a", "100", "--starts", "100", "--tolerance", "100",
                  "--length", "25mm"},
+                80},
+          Width{{"-w", hundredWheels, "--gearbox", "4tpi,8tpi,16tpi,1.5mm,3mm", "-s", all, "-t",
+                 "2,4", "--tolerance", "10", "--starts", "3", "--length", "100mm"},
+                80},
+          Width{{"-w", hundredWheels, "--gearbox", "4tpi,8tpi,16tpi,1.5mm,3mm", "-s", all, "-t",
+                 "2,4", "-a", "5", "--tolerance", "5", "--starts", "7", "--length", "1000mm"},
                 80},
           Width{{"-s", "me,dp", "-t", "6,2", "--tolerance", "10", "--starts", "3", "--gearbox",
                  "8tpi,16tpi,1.5mm", "--cuts", "20/40,30/60,25/50", "--max-teeth", "60"},
@@ -126,6 +134,26 @@ TEST_F(Wheelchart, TextFitsEightyColumnsAndAHundredWithSixWheels) {
             EXPECT_LE(line.size(), w.limit) << line;
         }
     }
+}
+
+// Large errors of 2-wheel trains over a long length leave the thread column
+// no room: the designations go on a line of their own, in full.
+TEST_F(Wheelchart, CrowdedFiguresPutTheDesignationsOnALineOfTheirOwn) {
+    const ProgramRun r =
+        run({"-t", "2,4", "--gearbox", "4tpi,0.5mm", "--starts", "3", "--tolerance", "10",
+             "--length", "10000mm", "dp1", "1/4bsw", "1/4unc"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = linesOf(r.out);
+    ASSERT_EQ(lines.size(), 13u) << r.out;
+    EXPECT_EQ(
+        std::vector<std::string>(lines.begin() + 5, lines.end()),
+        (std::vector<std::string>{
+            "thread", "  kind setting train         pitch        lead         ppm   um/10000mm",
+            "dp1", "     2 4tpi    65/20 idler 11.5997 dp  3.86658 -10599726.8 -105997267.5 *",
+            "     4 4tpi    60/20 65/25 4.83322 dp  1.61107  -3833219.4  -38332193.6 *",
+            "1/4bsw 1/4unc",
+            "     2 4tpi    30/50 idler 20.0000 tpi 6.66667         0.0          0.0",
+            "     4 4tpi    20/25 30/40 20.0000 tpi 6.66667         0.0          0.0"}));
 }
 
 TEST_F(Wheelchart, CutsLongDesignationListsWithACountOfTheRest) {
