@@ -73,14 +73,15 @@ std::string wrapped(const std::string& label, const std::vector<std::string>& it
 }
 
 std::string stockLine(const Chart& chart, std::size_t width) {
-    std::vector<std::string> teeth;
-    for (float w : chart.lathe.wheels) teeth.push_back(teethText(w));
-    std::string label = "Stock: " + chart.lathe.source + ", " +
-                        std::to_string(chart.lathe.wheels.size()) + " wheels";
+    // The source and the count are items of their own, so that a gear file
+    // deep in folders wraps before the count.
+    std::string count = std::to_string(chart.lathe.wheels.size()) + " wheels";
     if (!chart.lathe.leftOut.empty()) {
-        label += " (" + std::to_string(chart.lathe.leftOut.size()) + " left out)";
+        count += " (" + std::to_string(chart.lathe.leftOut.size()) + " left out)";
     }
-    return wrapped(label + ":", teeth, width);
+    std::vector<std::string> items = {chart.lathe.source + ",", count + ":"};
+    for (float w : chart.lathe.wheels) items.push_back(teethText(w));
+    return wrapped("Stock:", items, width);
 }
 
 std::string settingsLine(const Chart& chart, std::size_t width) {

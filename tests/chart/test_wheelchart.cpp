@@ -309,6 +309,18 @@ TEST_F(Wheelchart, TheLatheFromAnotherFileStandardInputOrTheCommandLine) {
     EXPECT_EQ(linesOf(given.out).back(), linesOf(file.out).back());
 }
 
+TEST_F(Wheelchart, AGearFileDeepInFoldersWrapsTheStockLine) {
+    const std::string folder = "a_long_folder_name_for_the_workshop_lathe_gear_files";
+    ::mkdir(dir.file(folder).c_str(), 0755);
+    writeFile(dir.file(folder + "/GEARS.DAT"), kTenWheels);
+    const ProgramRun r = run({"-g", folder + "/GEARS.DAT", "20tpi"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = linesOf(r.out);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "Stock: " + folder + "/GEARS.DAT,");
+    EXPECT_EQ(lines[2], "  10 wheels: 20 25 30 35 40 45 50 55 60 65");
+}
+
 TEST_F(Wheelchart, WheelsOfNoTeethAreLeftOutWithOneWarning) {
     // A blank line at the end of the file reads as a last wheel of 0 teeth.
     writeFile(
