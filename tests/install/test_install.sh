@@ -27,7 +27,9 @@ grep -q '^\.TH WHEELFIT 1 .*"wheelfit [0-9][0-9.]*"' "$page" || fail "the page n
 work=$prefix/work
 mkdir "$work"
 printf '"i"\r\n8\r\n20\r\n25\r\n30\r\n35\r\n40\r\n' >"$work/GEARS.DAT"
-(cd "$work" && printf '\nq\n' | "$program" >screens.txt) || fail "the installed program failed"
+# A cross build's programs start through its emulator (WHEELFIT_LAUNCHER).
+read -ra launcher <<<"${WHEELFIT_LAUNCHER:-}"
+(cd "$work" && printf '\nq\n' | "${launcher[@]}" "$program" >screens.txt) || fail "the installed program failed"
 grep -q 'Enter the letter required' "$work/screens.txt" || fail "the installed program showed no menu"
 
 chart=$prefix/bin/wheelchart
@@ -35,7 +37,7 @@ chart_page=$prefix/share/man/man1/wheelchart.1
 [ -x "$chart" ] || fail "no program at bin/wheelchart"
 [ -f "$chart_page" ] || fail "no manual page at share/man/man1/wheelchart.1"
 grep -q '^\.TH WHEELCHART 1 .*"wheelchart [0-9][0-9.]*"' "$chart_page" || fail "wheelchart.1 names no version"
-(cd "$work" && "$chart" 20tpi >chart.txt) || fail "the installed wheelchart failed"
+(cd "$work" && "${launcher[@]}" "$chart" 20tpi >chart.txt) || fail "the installed wheelchart failed"
 grep -q '^20tpi ' "$work/chart.txt" || fail "the installed wheelchart printed no row"
 
 if ! command -v man >/dev/null 2>&1; then
