@@ -57,8 +57,11 @@ def number_text(rng, kind=None):
          "bad", "over", "suffix", "blank"],
         [8, 10, 6, 3, 2, 4, 3, 2, 2, 3, 2, 2, 2])[0]
     if kind == "small":
+        # 99, 99.99, -99.5 and 0.0101 (T: 99 inches) lie just within 100 inches of
+        # every train: errors that round alike for many trains, ties of the first.
         v = rng.choice([1, 2, 4, 8, 10, 11, 12, 13, 16, 19, 19.2, 20, 24, 26, 32, 40,
-                        0.5, 0.75, 1.25, 1.5, 2.5, 3, 6, 0.0625, 0.1, 0.05, 0.001])
+                        0.5, 0.75, 1.25, 1.5, 2.5, 3, 6, 0.0625, 0.1, 0.05, 0.001,
+                        99, 99.99, -99.5, 0.0101, 64])
         return (repr(v) if isinstance(v, float) else str(v)), float(v)
     if kind == "int":
         v = rng.randint(1, 200)
@@ -137,10 +140,15 @@ def gear_file(rng, small_only, heavy=False):
     lines = [unit, leadscrew]
     pool = list(range(10, 128))
     base_teeth = rng.sample(pool, min(count, len(pool))) if rng.random() < 0.5 else None
+    if tame and rng.random() < 0.2:
+        # Many wheels of a few tooth counts: trains that differ only by which
+        # equal wheel sits where, all of the same pitch.
+        base_teeth = rng.sample(pool, rng.randint(1, 5))
     for k in range(count):
         if tame:
             if base_teeth and rng.random() < 0.8:
-                t = str(base_teeth[k % len(base_teeth)])
+                t = str(rng.choice(base_teeth) if len(base_teeth) <= 5
+                        else base_teeth[k % len(base_teeth)])
             elif rng.random() < 0.8:
                 t = str(rng.randint(10, 127))
             else:
