@@ -46,6 +46,12 @@ BACKSPACE, TAB, CTRL_C, CTRL_BREAK = b"\x7f", b"\t", b"\x03", b"\x1c"
 ODD_KEYS = [LEFT, RIGHT, HOME, END, CTRL_LEFT, CTRL_RIGHT, CTRL_END, INS, DEL, UP,
             DOWN, F1, F5, PGUP, BACKSPACE, TAB, b"\x08", b"\x01", b"\x1b[1;5A",
             b"\xc3\xa9", b"\xff", b"\xc0\x80", b"\x1bOM", b"\x1bOq"]
+# Typed characters beyond ASCII: code page 437's own (letters, shades, boxes,
+# Greek, the no-break space), some it lacks, and malformed UTF-8 (a lone
+# continuation byte, a cut sequence, overlong forms, a surrogate, beyond U+10FFFF).
+ODD_KEYS += [c.encode() for c in "üÇ½░╬═αßπ·■\u00a0ÿ€中😀"]
+ODD_KEYS += [b"\x80", b"\xc3", b"\xe2\x95", b"\xe0\x80\xaf", b"\xed\xa0\x80",
+             b"\xf4\x90\x80\x80", b"\xc1\xbf"]
 
 # ---------------------------------------------------------------- numbers
 
