@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <string_view>
+#include <vector>
 
 #include "chart/chart_error.h"
 #include "chart/text_util.h"
@@ -316,6 +318,45 @@ void checkLathe(const ChartRequest& r) {
     }
 }
 
+// The argument getopt_long refused: a long option is a whole argument, a
+// short one a letter of one.
+std::string refusedArgument(int argc, char** argv) {
+    if (optind >= 1 && optind <= argc && std::string_view(argv[optind - 1]).starts_with("--")) {
+        return argv[optind - 1];
+    }
+    return std::string("-") + static_cast<char>(optopt);
+}
+
+[[noreturn]] void refuseOption(int argc, char** argv) {
+    const std::string given = refusedArgument(argc, argv);
+    if (!given.starts_with("--")) {
+        usageError("unknown option " + quoted(given) + ": see wheelchart --help for the options");
+    }
+    const std::string_view name = std::string_view(given).substr(2, given.find('=') - 2);
+    std::vector<const option*> matches;
+    for (const option& o : kOptions) {
+        if (o.name == nullptr || !std::string_view(o.name).starts_with(name)) continue;
+        if (name == o.name) {
+            matches = {&o};
+            break;
+        }
+        matches.push_back(&o);
+    }
+    if (matches.size() == 1 && matches.front()->has_arg == no_argument) {
+        usageError("option --" + std::string(matches.front()->name) + " takes no value, as in " +
+                   quoted(given));
+    }
+    if (matches.size() > 1 && !name.empty()) {
+        std::string names;
+        for (std::size_t i = 0; i < matches.size(); ++i) {
+            if (i > 0) names += i + 1 == matches.size() ? " or " : ", ";
+            names += std::string("--") + matches[i]->name;
+        }
+        usageError("ambiguous option " + quoted(given) + ": give " + names);
+    }
+    usageError("unknown option " + quoted(given) + ": see wheelchart --help for the options");
+}
+
 }  // namespace
 
 ChartRequest parseArguments(int argc, char** argv) {
@@ -326,13 +367,7 @@ ChartRequest parseArguments(int argc, char** argv) {
         int index = -1;
         const int code = getopt_long(argc, argv, kShortOptions, kOptions.data(), &index);
         if (code == -1) break;
-        if (code == '?') {
-            const std::string given = (optopt != 0 && optopt < 256)
-                                          ? std::string("-") + static_cast<char>(optopt)
-                                          : std::string(argv[optind - 1]);
-            usageError("unknown or ambiguous option " + quoted(given) +
-                       ": see wheelchart --help for the options");
-        }
+        if (code == '?') refuseOption(argc, argv);
         if (code == ':') {
             usageError("option " + optionName(optopt) + " needs a value: see wheelchart --help");
         }

@@ -384,6 +384,10 @@ TEST_F(Wheelchart, BadUsageIsOneLineNamingTheArgumentAndExitTwo) {
         {{"--frobnicate", "20tpi"}, "'--frobnicate'"},
         {{"-z", "20tpi"}, "'-z'"},
         {{"--f=text", "20tpi"}, "'--f=text'"},  // --format or --fixed-driver
+        {{"--ge", "GEARS.DAT", "20tpi"}, "ambiguous option '--ge': give --gears or --gearbox"},
+        {{"--quiet=yes", "20tpi"}, "option --quiet takes no value, as in '--quiet=yes'"},
+        {{"--vers=2"}, "option --version takes no value"},
+        {{"-qz", "20tpi"}, "unknown option '-z'"},
         {{"20tpi", "--gears"}, "--gears"},
         {{"-g", "GEARS.DAT", "-w", "20,30", "-l", "8tpi", "20tpi"}, "--gears and --wheels"},
         {{"-w", "20,30,40,50", "20tpi"}, "--wheels needs --leadscrew"},
