@@ -14,13 +14,14 @@ findings=$(mkdir -p "${FUZZ_FINDINGS:-fuzz-findings}" && cd "${FUZZ_FINDINGS:-fu
 work=$(mktemp -d "${TMPDIR:-/tmp}/wheelfit-fuzz-corpus.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-targets=(number_parse gear_file key_decoder line_editor session)
+targets=(number_parse gear_file key_decoder line_editor session soft_extended)
 declare -A runs=(
     [number_parse]=7000000
     [gear_file]=180000
     [key_decoder]=600000
     [line_editor]=520000
     [session]=11000
+    [soft_extended]=6000000
 )
 # A session's keys need not be long to reach every screen; longer ones only
 # repeat calculations.
