@@ -9,8 +9,9 @@ namespace wheelfit::chart {
 
 class ProgressBar {
   public:
-    // `fd` is where it draws; a bar that is not enabled never writes.
-    ProgressBar(bool enabled, int fd);
+    // `fd` is where it draws; a bar that is not enabled never writes. It fits
+    // within `columns`, or within the terminal's width when that is 0.
+    ProgressBar(bool enabled, int fd, std::size_t columns = 0);
     ~ProgressBar() { finish(); }
     ProgressBar(const ProgressBar&) = delete;
     ProgressBar& operator=(const ProgressBar&) = delete;
@@ -22,7 +23,8 @@ class ProgressBar {
   private:
     bool enabled_;
     int fd_;
-    bool drawn_ = false;
+    std::size_t columns_;
+    std::size_t drawn_ = 0;  // the width of what is on the line
     std::chrono::steady_clock::time_point start_;
 };
 

@@ -47,9 +47,48 @@ TEST(ChartProgressBar, DrawsOnlyAfterHalfASecondAndWipesItselfAtTheEnd) {
     EXPECT_EQ(pipe.drain(),
               "\rwheelchart: [" + std::string(20, '#') + std::string(20, '.') + "] 2/4 rows");
     bar.finish();
-    EXPECT_EQ(pipe.drain(), "\r" + std::string(80, ' ') + "\r");
+    EXPECT_EQ(pipe.drain(), "\r" + std::string(63, ' ') + "\r");
     bar.finish();
     EXPECT_EQ(pipe.drain(), "");
+}
+
+// A line as wide as the terminal would wrap and every draw would start a line
+// lower: the bar keeps the last column free, shrinks, and gives up its bar
+// and then itself on narrower terminals.
+TEST(ChartProgressBar, FitsTheTerminalsWidth) {
+    struct Width {
+        std::size_t columns;
+        std::string drawn;
+    };
+    for (const Width& w :
+         {Width{80, "\rwheelchart: [" + std::string(20, '#') + std::string(20, '.') + "] 2/4 rows"},
+          Width{50, "\rwheelchart: [" + std::string(13, '#') + std::string(13, '.') + "] 2/4 rows"},
+          Width{34, "\rwheelchart: [" + std::string(5, '#') + std::string(5, '.') + "] 2/4 rows"},
+          Width{33, "\rwheelchart: 2/4 rows"}, Width{21, "\rwheelchart: 2/4 rows"},
+          Width{20, ""}}) {
+        Pipe pipe;
+        ProgressBar bar(true, pipe.writeEnd(), w.columns);
+        std::this_thread::sleep_for(std::chrono::milliseconds(510));
+        bar.update(2, 4);
+        const std::string drawn = pipe.drain();
+        EXPECT_EQ(drawn, w.drawn) << w.columns;
+        EXPECT_LT(drawn.size(), w.columns + 1) << w.columns;  // "\r" and at most columns - 1
+    }
+}
+
+TEST(ChartProgressBar, AShorterLineBlanksWhatTheLongerOneLeft) {
+    Pipe pipe;
+    ProgressBar bar(true, pipe.writeEnd(), 80);
+    std::this_thread::sleep_for(std::chrono::milliseconds(510));
+    bar.update(10, 100);
+    bar.update(99, 1000);  // "99/1000" is as long as "10/100" plus one
+    bar.update(9, 10);
+    const std::string shorter = pipe.drain();
+    EXPECT_EQ(shorter.substr(shorter.rfind('\r')),
+              "\rwheelchart: [" + std::string(36, '#') + std::string(4, '.') + "] 9/10 rows   ");
+    bar.finish();
+    // The widest line drawn: 12 + 1 + 40 + 2 + "99/1000 rows".
+    EXPECT_EQ(pipe.drain(), "\r" + std::string(67, ' ') + "\r");
 }
 
 TEST(ChartProgressBar, WritesNothingWhenNotEnabled) {
