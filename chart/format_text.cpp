@@ -2,6 +2,7 @@
 #include <array>
 
 #include "chart/chart_format.h"
+#include "chart/text_util.h"
 #include "chart/thread_spec.h"
 
 namespace wheelfit::chart {
@@ -79,7 +80,7 @@ std::string stockLine(const Chart& chart, std::size_t width) {
     if (!chart.lathe.leftOut.empty()) {
         count += " (" + std::to_string(chart.lathe.leftOut.size()) + " left out)";
     }
-    std::vector<std::string> items = {chart.lathe.source + ",", count + ":"};
+    std::vector<std::string> items = {visibleText(chart.lathe.source) + ",", count + ":"};
     for (float w : chart.lathe.wheels) items.push_back(teethText(w));
     return wrapped("Stock:", items, width);
 }

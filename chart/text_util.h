@@ -1,4 +1,5 @@
-// Small text helpers of the command line: case, comma lists, plain decimals.
+// Small text helpers of the command line: case, comma lists, plain decimals,
+// control characters made visible.
 #pragma once
 
 #include <string>
@@ -20,5 +21,10 @@ std::vector<std::string> splitCommas(std::string_view list);
 // Digits with at most one point and at least one digit: no sign, blank,
 // exponent or radix prefix.
 bool isPlainDecimal(std::string_view text);
+
+// `text` with its control characters written as \xNN, so that a file name or
+// argument shown to the user cannot move the cursor, recolour the terminal
+// or break a message into lines.
+std::string visibleText(std::string_view text);
 
 }  // namespace wheelfit::chart

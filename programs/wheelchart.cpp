@@ -14,6 +14,7 @@
 #include "chart/chart_rows.h"
 #include "chart/lathe.h"
 #include "chart/progress_bar.h"
+#include "chart/text_util.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ void writeOutput(const std::string& text) {
 }
 
 void warn(const std::string& line) {
-    std::fprintf(stderr, "wheelchart: %s\n", line.c_str());
+    std::fprintf(stderr, "wheelchart: %s\n", visibleText(line).c_str());
 }
 
 int runChart(int argc, char** argv) {

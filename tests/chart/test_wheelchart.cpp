@@ -309,7 +309,7 @@ TEST_F(Wheelchart, TheLatheFromAnotherFileStandardInputOrTheCommandLine) {
     EXPECT_EQ(linesOf(given.out).back(), linesOf(file.out).back());
 }
 
-TEST_F(Wheelchart, AGearFileDeepInFoldersWrapsTheStockLine) {
+TEST_F(Wheelchart, TheStockLineWrapsALongFileNameAndShowsItsControlCharacters) {
     const std::string folder = "a_long_folder_name_for_the_workshop_lathe_gear_files";
     ::mkdir(dir.file(folder).c_str(), 0755);
     writeFile(dir.file(folder + "/GEARS.DAT"), kTenWheels);
@@ -319,6 +319,10 @@ TEST_F(Wheelchart, AGearFileDeepInFoldersWrapsTheStockLine) {
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[1], "Stock: " + folder + "/GEARS.DAT,");
     EXPECT_EQ(lines[2], "  10 wheels: 20 25 30 35 40 45 50 55 60 65");
+    // A name that would move the cursor is shown, not obeyed.
+    writeFile(dir.file("G\x1b[2J.DAT"), kTenWheels);
+    EXPECT_EQ(linesOf(run({"-g", "G\x1b[2J.DAT", "20tpi"}).out)[1],
+              "Stock: G\\x1b[2J.DAT, 10 wheels: 20 25 30 35 40 45 50 55 60 65");
 }
 
 TEST_F(Wheelchart, WheelsOfNoTeethAreLeftOutWithOneWarning) {
@@ -420,6 +424,9 @@ TEST_F(Wheelchart, BadUsageIsOneLineNamingTheArgumentAndExitTwo) {
         {{"--length", "0mm", "20tpi"}, "--length"},
         {{"--tolerance", "1e3", "20tpi"}, "'1e3'"},
         {{"-g", "missing.dat", "20tpx"}, "'20tpx'"},  // before the file is read
+        // Control characters typed are shown, not sent to the terminal.
+        {{"20\x1b[31mtpi"}, "'20\\x1b[31mtpi'"},
+        {{"1.5mm\n2"}, "'1.5mm\\x0a2'"},
     };
     for (const UsageCase& c : cases) {
         const ProgramRun r = run(c.args);
@@ -445,6 +452,8 @@ TEST_F(Wheelchart, AGearFileThatCannotBeReadIsNamedWithTheSystemsReasonAndExitOn
         {{"-g", "missing.dat", "20tpi"}, "wheelchart: missing.dat: No such file or directory\n"},
         {{"-g", "folder", "20tpi"}, "wheelchart: folder: Is a directory\n"},
         {{"-g", "GEARS.DAT/x", "20tpi"}, "wheelchart: GEARS.DAT/x: Not a directory\n"},
+        {{"-g", "bad\aname\r\n.dat", "20tpi"},
+         "wheelchart: bad\\x07name\\x0d\\x0a.dat: No such file or directory\n"},
     };
     for (const ReadCase& c : cases) {
         const ProgramRun r = run(c.args);
