@@ -30,7 +30,7 @@ run other.txt "$@"
 grep -q 'Driving Wheels are: 36     97' "$work/native.txt" ||
     { echo "FAIL: the native report lacks its train"; exit 1; }
 if ! cmp "$work/native.txt" "$work/other.txt"; then
-    diff "$work/native.txt" "$work/other.txt" | head -40
+    diff "$work/native.txt" "$work/other.txt" | head -40 || true
     echo "FAIL: the screens differ"
     exit 1
 fi
