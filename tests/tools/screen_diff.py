@@ -367,10 +367,10 @@ class Session:
         a, b, c, d = self.rng.sample(wheels, 4)
         return single(a * b / (c * d * tpi))
 
-    def calculation(self, letter):
+    def calculation(self, letter, keep_going=False):
         rng = self.rng
         if self.stock and len(self.stock[1]) >= 4 and self.stock[0] != 0 and \
-                0 not in self.stock[1] and rng.random() < 0.35:
+                0 not in self.stock[1] and rng.random() < (0.6 if keep_going else 0.35):
             # A target on a train's pitch, or halfway between two: exact matches and
             # ties of error between different pitches, where the first train met wins.
             p = self.train_pitch()
@@ -387,6 +387,9 @@ class Session:
             self.noisy_line("%.9g" % value)
         else:
             self.number()
+        if keep_going:
+            self.noisy_line(rng.choice(["y", "Y"]))
+            return
         if self.maybe_break(0.01):
             return
         r = self.rng.random()
@@ -395,6 +398,14 @@ class Session:
         else:
             self.noisy_line(self.rng.choice(["n", "", "yes", "N"]))
             self.ended = True
+
+    def searches(self, count):
+        """Calculation after calculation on one stock, each answered Y."""
+        rng = self.rng
+        for _ in range(count):
+            letter = rng.choices("TMIPDW", [6, 2, 6, 2, 2, 2])[0]
+            self.noisy_line(letter)
+            self.calculation(letter, keep_going=True)
 
     def build(self):
         rng = self.rng
@@ -431,9 +442,10 @@ class Session:
         return bytes(self.keys)
 
 
-def make_session(seed, index, heavy=False):
-    rng = random.Random(f"{seed}:{index}:heavy" if heavy else f"{seed}:{index}")
-    first_run = rng.random() < 0.15 and not heavy
+def make_session(seed, index, heavy=False, searches=0):
+    tag = ":heavy" if heavy else f":searches{searches}" if searches else ""
+    rng = random.Random(f"{seed}:{index}{tag}")
+    first_run = rng.random() < 0.15 and not heavy and not searches
     if first_run:
         gears, tame = None, False
     else:
@@ -441,7 +453,13 @@ def make_session(seed, index, heavy=False):
     stock = known_stock(gears) if gears else None
     session = Session(rng, tame, first_run, stock)
     session.max_steps = 3 if heavy else 8
-    keys = session.build()
+    if searches:
+        session.key_wait()
+        session.searches(searches)
+        session.noisy_line("q")
+        keys = bytes(session.keys)
+    else:
+        keys = session.build()
     if rng.random() < 0.08:
         keys = keys[: rng.randint(0, len(keys))]  # the input ends anywhere
     locale = rng.choice(["C.UTF-8", "C.UTF-8", "C.UTF-8", "C", "POSIX", "en_US.ISO-8859-1"])
@@ -551,6 +569,8 @@ def main():
     ap.add_argument("--max-report", type=int, default=20)
     ap.add_argument("--launcher", default="",
                     help="a command that starts the binaries (a cross build's emulator)")
+    ap.add_argument("--searches", type=int, default=0, metavar="N",
+                    help="sessions of N calculations each on one gear file")
     ap.add_argument("--heavy", action="store_true",
                     help="stocks of 31 to 100 wheels with zero, negative or huge ones "
                          "(seconds per session in a plain loop)")
@@ -564,7 +584,7 @@ def main():
         binaries = args.new
     else:
         indexes = [args.only] if args.only is not None else list(range(args.count))
-        sessions = [make_session(args.seed, i, args.heavy) for i in indexes]
+        sessions = [make_session(args.seed, i, args.heavy, args.searches) for i in indexes]
         binaries = ([args.base] if args.base else []) + args.new
     if args.show:
         for i, s in zip(indexes, sessions):
