@@ -57,12 +57,13 @@ std::string readAll(int fd, const std::string& name) {
 }
 
 std::string fileBytes(const std::string& path) {
-    // Opened without blocking, so that a FIFO without a writer cannot hang the
-    // open; then read blocking, so that a slow writer is waited for.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // A named pipe is waited for, as cat waits for it: opened without
+    // blocking it would read as empty until its writer comes.
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
     if (fd < 0) readFailed(path, errno);
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     try {
         std::string bytes = readAll(fd, path);
         ::close(fd);

@@ -325,6 +325,21 @@ TEST_F(Wheelchart, TheStockLineWrapsALongFileNameAndShowsItsControlCharacters) {
               "Stock: G\\x1b[2J.DAT, 10 wheels: 20 25 30 35 40 45 50 55 60 65");
 }
 
+// A named pipe whose writer comes later is waited for, as cat waits for it.
+TEST_F(Wheelchart, ANamedPipeIsReadOnceItsWriterComes) {
+    ASSERT_EQ(::mkfifo(dir.file("lathe.fifo").c_str(), 0600), 0);
+    const std::string script =
+        "cd '" + dir.path() +
+        "' && (sleep 0.3; timeout 5 dd if=GEARS.DAT of=lathe.fifo status=none) & '" +
+        WHEELCHART_PROGRAM + "' -g lathe.fifo 19tpi; echo \"status $?\"";
+    const ProgramRun r = runProgram("/bin/bash", {"-c", script}, dir.path());
+    EXPECT_EQ(r.err, "");
+    const std::vector<std::string> lines = linesOf(r.out);
+    ASSERT_GE(lines.size(), 2u) << r.out;
+    EXPECT_EQ(lines[1], "Stock: lathe.fifo, 10 wheels: 20 25 30 35 40 45 50 55 60 65");
+    EXPECT_EQ(lines.back(), "status 0");
+}
+
 TEST_F(Wheelchart, WheelsOfNoTeethAreLeftOutWithOneWarning) {
     // A blank line at the end of the file reads as a last wheel of 0 teeth.
     writeFile(
