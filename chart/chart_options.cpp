@@ -288,6 +288,7 @@ void takeOption(ChartRequest& r, int code, std::string_view arg) {
         case kTolerance:
             r.tolerancePpm = decimalAsDouble(
                 code, arg, "give parts per million, 0 or more (a plain decimal such as 100)");
+            r.toleranceText = std::string(arg);
             break;
         case kFewestChanges:
             r.fewestChanges = true;

@@ -44,6 +44,7 @@ struct ChartRequest {
     int starts = 1;
     ChartLength length;
     std::optional<double> tolerancePpm;
+    std::string toleranceText;                // as written, for the header
     std::vector<std::string> threads;         // THREAD arguments, in order
     std::vector<const ThreadSeries*> series;  // --series, in order, without repeats
     std::vector<CutsTrain> cuts;

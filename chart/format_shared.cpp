@@ -45,11 +45,7 @@ std::vector<std::string> optionItems(const ChartRequest& r) {
         add(std::to_string(r.alternatives) + " alternatives");
     }
     if (r.starts > 1) add(std::to_string(r.starts) + " starts");
-    if (r.tolerancePpm) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%g", *r.tolerancePpm);
-        add(std::string("tolerance ") + buf + " ppm");
-    }
+    if (r.tolerancePpm) add("tolerance " + r.toleranceText + " ppm");
     add("error over " + r.length.text);
     return items;
 }

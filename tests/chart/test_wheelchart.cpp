@@ -226,6 +226,16 @@ TEST_F(Wheelchart, FitRulesStartsLengthAndToleranceShowInRowsAndHeader) {
     EXPECT_EQ(lines[8], "19tpi      40/40 55/65  18.9091 tpi  9.45455  4784.7    119.6  *");
 }
 
+// The header gives the tolerance as typed: never an exponent, never rounded.
+TEST_F(Wheelchart, TheHeaderGivesTheToleranceAsTyped) {
+    for (const char* ppm : {"1000000", "12.3456789", "0.00001", "100"}) {
+        const ProgramRun r = run({"--tolerance", ppm, "20tpi"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(linesOf(r.out)[3],
+                  std::string("Options: tolerance ") + ppm + " ppm, error over 1in");
+    }
+}
+
 TEST_F(Wheelchart, ErrorOverLengthInMicrometresOrThousandths) {
     const auto column = [&](const std::vector<std::string>& args) {
         const ProgramRun r = run(args);
