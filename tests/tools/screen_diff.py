@@ -134,6 +134,8 @@ def gear_file(rng, small_only, heavy=False):
         [0, 1, 2, 3, 4, 4, 5, 6, 8, 10, 10, 12, 15, 20, 25, 30])
     if heavy:
         count = rng.randint(31, 100)
+    elif tame and rng.random() < 0.05:
+        count = rng.randint(101, 130)  # more numbers than the stock's table holds
     unit = rng.choice(['"i"', '"I"', '"m"', '"M"', '"x"', '""', "i", "m  ", '"i', '"inch"',
                        '"a,b"'])
     ls_kind = rng.random()
