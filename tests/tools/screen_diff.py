@@ -464,7 +464,8 @@ def make_session(seed, index, heavy=False, searches=0):
         keys = session.build()
     if rng.random() < 0.08:
         keys = keys[: rng.randint(0, len(keys))]  # the input ends anywhere
-    locale = rng.choice(["C.UTF-8", "C.UTF-8", "C.UTF-8", "C", "POSIX", "en_US.ISO-8859-1"])
+    locale = rng.choice(["C.UTF-8", "C.UTF-8", "C.UTF-8", "C", "POSIX", "en_US.ISO-8859-1",
+                         "de_DE.UTF-8", ""])
     return {"gears": gears, "keys": keys, "locale": locale}
 
 
@@ -480,8 +481,9 @@ def run_one(binary, session, timeout, launcher=()):
         if session["gears"] is not None:
             with open(os.path.join(d, "GEARS.DAT"), "wb") as f:
                 f.write(session["gears"])
-        env = {"PATH": "/usr/bin:/bin", "LANG": session["locale"], "LC_ALL": session["locale"],
-               "HOME": d}
+        env = {"PATH": "/usr/bin:/bin", "HOME": d}
+        if session["locale"]:  # else no locale at all
+            env.update(LANG=session["locale"], LC_ALL=session["locale"])
         env.update({k: os.environ[k] for k in PASSED_ON if k in os.environ})
         try:
             p = subprocess.run([*launcher, binary], input=session["keys"], cwd=d, env=env,
