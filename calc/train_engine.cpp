@@ -20,13 +20,13 @@
 // calculator's own chain, its error and its figure; the best (error, then
 // place in loop order) stands for the class.
 //
-// Why that is exact. A class the window leaves out has |t - p| > r for every
-// arrangement, and rounding is monotone, so its error store(|t - p|) is at
-// least r. When the K-th best class found has an error below r, no class left
-// out can enter the K nearest, nor tie with one of them. Otherwise the radius
-// grows (to just above the K-th error found, which settles it, or sixteen
-// times while fewer than K classes fit) and the walk is repeated; past the
-// single range every class is weighed.
+// Why that is exact. The window reaches a little beyond r, so that a class
+// it leaves out has |t - p| beyond the reach of an error of r for every
+// arrangement: its error is above r. When the K-th best class found has an
+// error of r or less, no class left out can enter the K nearest, nor tie with
+// one of them. Otherwise the radius grows (to the K-th error found, which
+// settles it, or sixteen times while fewer than K classes fit) and the walk
+// is repeated; past the single range every class is weighed.
 //
 // Ties in great numbers. When the pitches are tiny beside the target every
 // error may round alike, and a window that settles would hold nearly every
@@ -250,30 +250,32 @@ class SettingSearch {
     // walks the next error level in loop order, which settles ties there.
     std::vector<Found> nearest() const {
         if (p_.drivers.empty() || p_.driven.empty()) return {};
-        std::vector<Found> known;  // every class with an error below `done`
-        float done = 0;
+        std::vector<Found> known;  // every class with an error below `below`, and some more
+        float below = 0;
         double radius = startingRadius();
         for (;;) {
-            const float r = std::max(singleAtLeast(radius), done);
+            const float r = std::max(singleAtLeast(radius), below);
             if (classesWithin(r) <= p_.windowClasses) {
                 known = weighWithin(r);
                 if (!std::isfinite(r) || settled(known, r)) return firstK(known);
-                done = r;
-                radius = known.size() >= k_ ? nextUp(known[k_ - 1].error) : radius * 16;
+                below = nextUp(r);
+                radius = known.size() >= k_ ? known[k_ - 1].error : radius * 16;
                 continue;
             }
-            const float few = largestFewWithin(done, r);
-            if (few > done) {
+            if (classesWithin(below) <= p_.windowClasses) {
+                const float few = largestFewWithin(below, r);
                 known = weighWithin(few);
                 if (settled(known, few)) return firstK(known);
-                done = few;
+                below = nextUp(few);
             }
-            std::erase_if(known, [&](const Found& f) { return !(f.error < done); });
-            const std::size_t before = known.size();
-            walkNextLevel(done, known);
+            const std::size_t before =
+                std::partition(known.begin(), known.end(),
+                               [&](const Found& f) { return f.error < below; }) -
+                known.begin();
+            walkNextLevel(below, known, before);
             if (known.size() == before || known.size() >= k_) return firstK(known);
-            done = nextUp(known.back().error);
-            radius = std::max(radius, static_cast<double>(done));
+            below = nextUp(known.back().error);
+            radius = std::max(radius, static_cast<double>(below));
         }
     }
 
@@ -319,8 +321,9 @@ class SettingSearch {
         return std::max(r, std::numeric_limits<float>::denorm_min());
     }
 
+    // Every class with an error of r or less is known: K of them settle it.
     bool settled(const std::vector<Found>& known, float r) const {
-        return known.size() >= k_ && known[k_ - 1].error < r;
+        return known.size() >= k_ && known[k_ - 1].error <= r;
     }
 
     std::vector<Found> firstK(std::vector<Found> known) const {
@@ -333,15 +336,17 @@ class SettingSearch {
         return d.product / (n.product * static_cast<double>(lead_));
     }
 
-    // Where any arrangement cutting |t - p| <= r can have its approximate
-    // pitch; every pitch when r is infinite.
+    // Where any arrangement with an error of r or less can have its
+    // approximate pitch; every pitch when r is infinite.
     PitchBand bandWithin(float r) const {
         PitchBand band;
         if (!std::isfinite(r)) return band;
         const double t = target_;
-        band.hi = (t + r) * (1 + kRelativeSlack) + kAbsoluteSlack;
-        const double below = t - r;
-        if (below > 0) band.lo = std::max(0.0, below * (1 - kRelativeSlack) - kAbsoluteSlack);
+        // An error of r may stand for a distance a little beyond r.
+        const double reach = r * (1 + kRelativeSlack) + kAbsoluteSlack;
+        band.hi = (t + reach) * (1 + kRelativeSlack) + kAbsoluteSlack;
+        const double nearer = t - reach;
+        if (nearer > 0) band.lo = std::max(0.0, nearer * (1 - kRelativeSlack) - kAbsoluteSlack);
         return band;
     }
 
@@ -368,7 +373,7 @@ class SettingSearch {
         return count;
     }
 
-    // Every class with an error below r, and perhaps some more, weighed.
+    // Every class with an error of r or less, and perhaps some more, weighed.
     std::vector<Found> weighWithin(float r) const {
         std::vector<Found> found;
         forEachRange(bandWithin(r), [&](const Half& d, std::size_t b, std::size_t e) {
@@ -450,16 +455,29 @@ class SettingSearch {
     // The driving arrangements are taken in loop order; for each, the driven
     // sides whose pitch can give an error from `done` to the lowest level met
     // so far are weighed, arrangement by arrangement.
-    void walkNextLevel(float done, std::vector<Found>& known) const {
+    void walkNextLevel(float done, std::vector<Found>& known, std::size_t complete) const {
+        // Classes weighed beyond `done` bound the level from above; the walk
+        // meets them again in their place.
+        float bound = std::numeric_limits<float>::infinity();
+        for (std::size_t i = complete; i < known.size(); ++i)
+            bound = std::min(bound, known[i].error);
+        known.resize(complete);
         const std::size_t wanted = k_ - known.size();
-        LevelWalk walk{done, std::numeric_limits<float>::infinity(), {}};
+        LevelWalk walk{done, bound, {}};
         std::array<ValueIndex, kMaxMeshes> dv{};
         std::array<int, kMaxMeshes> used{};  // positions taken, per driving slot
         auto visitDrivers = [&](auto&& self, int slot, double product) -> bool {
             if (slot == p_.driverStockWheels) {
                 weighLevel(dv, product, known, wanted, walk);
-                // Later driving arrangements come later in loop order.
-                return !(walk.level == done && walk.hits.size() == wanted);
+                // Later driving arrangements come later in loop order: with
+                // enough classes in hand only a lower level could matter.
+                if (walk.hits.size() < wanted) return true;
+                if (walk.level == done) return false;
+                if (walk.level != walk.checked) {
+                    walk.checked = walk.level;
+                    if (!anyClassWithErrors(done, std::nextafter(walk.level, 0.0f))) return false;
+                }
+                return true;
             }
             for (int pos = 0; pos < static_cast<int>(p_.valueAt.size()); ++pos) {
                 const int v = p_.valueAt[pos];
@@ -485,14 +503,25 @@ class SettingSearch {
         float done;
         float level;              // the lowest error at or above `done` met so far
         std::vector<Found> hits;  // its first classes, by place
+        float checked = -1;       // the level for which a lower one was last looked for
+        // The errors later arrangements can still matter with.
+        float reach(std::size_t wanted) const {
+            return hits.size() < wanted ? level : std::nextafter(level, 0.0f);
+        }
     };
 
     // The bands of approximate pitch where an error from `from` to `to` can be.
+    // The bands of approximate pitch where an error from `from` to `to` can
+    // be. An error is |t - p| rounded twice (to 64 bits, then to single), so
+    // it is e only for distances between the midpoints beside e.
     std::array<PitchBand, 2> levelBands(float from, float to) const {
+        constexpr float kTop = std::numeric_limits<float>::infinity();
         const double t = target_;
-        const double near = std::max(0.0, from * (1 - kRelativeSlack) - kAbsoluteSlack);
+        auto midpoint = [](float a, float b) { return (static_cast<double>(a) + b) / 2; };
+        const double near =
+            from > 0 ? midpoint(std::nextafter(from, 0.0f), from) * (1 - 0x1p-50) : 0;
         const double far =
-            std::isfinite(to) ? to * (1 + kRelativeSlack) + kAbsoluteSlack : kInfinity;
+            std::isfinite(to) ? midpoint(to, std::nextafter(to, kTop)) * (1 + 0x1p-50) : kInfinity;
         auto band = [&](double a, double b) {  // pitches from a to b
             PitchBand out;
             out.hi = b == kInfinity ? kInfinity : b * (1 + kRelativeSlack) + kAbsoluteSlack;
@@ -504,6 +533,16 @@ class SettingSearch {
         return {below, band(t + near, far == kInfinity ? kInfinity : t + far)};
     }
 
+    // Whether some class could have an error from `from` to `to`.
+    bool anyClassWithErrors(float from, float to) const {
+        if (to < from) return false;
+        bool any = false;
+        for (const PitchBand& band : levelBands(from, to))
+            forEachRange(band,
+                         [&](const Half&, std::size_t b, std::size_t e) { any = any || e > b; });
+        return any;
+    }
+
     void weighLevel(const std::array<ValueIndex, kMaxMeshes>& dv, double product,
                     const std::vector<Found>& known, std::size_t wanted, LevelWalk& walk) const {
         const std::vector<Half>& q = p_.driven;
@@ -511,7 +550,9 @@ class SettingSearch {
         // each, and of those the best `wanted` by error, then place.
         std::vector<Found> best;
         auto worse = [](const Found& x, const Found& y) { return ranksBefore(x, y); };
-        for (const PitchBand& band : levelBands(walk.done, walk.level)) {
+        const float reach = walk.reach(wanted);
+        if (reach < walk.done) return;
+        for (const PitchBand& band : levelBands(walk.done, reach)) {
             if (band.empty()) continue;
             const auto [fewest, most] = drivenBounds(band, product, lead_);
             auto begin = std::lower_bound(q.begin(), q.end(), fewest,
