@@ -354,6 +354,36 @@ TEST(BackendAgreement, TrainEngineNearestTrains) {
     EXPECT_GE(compared, static_cast<std::size_t>(count));
 }
 
+// Stocks with huge and fractional wheels, every fit rule, and targets from
+// the edges of the single range: the answers, and the trains that tie in
+// great numbers beside a huge target, the same on both.
+TEST(BackendAgreement, TrainEngineOnOddStocksAndTargets) {
+    const int count = testing::randomCaseCount(150);
+    Rng rng{14};
+    constexpr TrainKind kKinds[] = {TrainKind::Two, TrainKind::Four, TrainKind::Six};
+    for (int i = 0; i < count; ++i) {
+        const TrainKind kind = kKinds[i % 3];
+        std::vector<float> wheels;
+        for (int n = between(rng, 1, 40); n > 0; --n)
+            wheels.push_back(rng() % 8 == 0 ? typed(rng) : toothCount(rng));
+        std::vector<float> settings{8.0f};
+        if (rng() % 3 == 0) settings.push_back(static_cast<float>(between(rng, 2, 40)) / 4);
+        FitRules rules;
+        if (rng() % 4 == 0) rules.clearance = static_cast<float>(between(rng, 0, 30));
+        if (rng() % 5 == 0) rules.fixedDriver = toothCount(rng);
+        if (rng() % 5 == 0) rules.requiredWheel = wheels[rng() % wheels.size()];
+        const float target = rng() % 2 == 0 ? typed(rng) / 100 : operand(rng);
+        const int k = rng() % 2 == 0 ? 1 : between(rng, 2, 100);
+        const auto a = mine().nearestTrains(wheels, settings, kind, rules, target, k);
+        const auto b = other().nearestTrains(wheels, settings, kind, rules, target, k);
+        ASSERT_EQ(a.has_value(), b.has_value()) << "case " << i;
+        if (!a) continue;
+        ASSERT_EQ(a->size(), b->size()) << "case " << i << ", target " << hexOf(target);
+        for (std::size_t j = 0; j < a->size(); ++j)
+            EXPECT_EQ(describe((*a)[j]), describe((*b)[j])) << "case " << i << " train " << j;
+    }
+}
+
 #else
 
 TEST(BackendAgreement, TargetFormulasOfEveryMeasure) {
