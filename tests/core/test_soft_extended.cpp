@@ -3,7 +3,8 @@
 // bytes (or as the rounded single or double, or the failure raised). The
 // operand families aim where a wrong last bit hides: exact ties, cancellation,
 // alignment gaps past the significand, the edges of the single and double
-// ranges and their subnormals.
+// ranges and their subnormals. Where there is no x87 (aarch64), the software
+// type must still give the hardware's results as recorded on x86.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,8 +30,6 @@
 namespace wheelfit {
 namespace {
 
-#ifdef WHEELFIT_HAVE_X87
-
 using num::soft::Ties;
 template <Ties kTies>
 using Soft = num::soft::Extended<kTies>;
@@ -44,12 +43,14 @@ struct Encoding {
 constexpr int kBias = 16383;
 constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
 
+#ifdef WHEELFIT_HAVE_X87
 long double hardwareOf(Encoding e) {
     long double v = 0;
     std::memcpy(&v, &e.significand, 8);
     std::memcpy(reinterpret_cast<unsigned char*>(&v) + 8, &e.signExponent, 2);
     return v;
 }
+#endif
 template <Ties kTies>
 Soft<kTies> softOf(Encoding e) {
     return {e.significand, e.signExponent};
@@ -64,6 +65,7 @@ struct Outcome {
     bool operator==(const Outcome&) const = default;
 };
 
+#ifdef WHEELFIT_HAVE_X87
 std::string describe(const Outcome& o) {
     char text[64];
     if (o.failure != 0) {
@@ -77,13 +79,16 @@ std::string describe(const Outcome& o) {
 std::string describe(Encoding e) {
     return describe(Outcome{e.significand, e.signExponent, 0});
 }
+#endif
 
+#ifdef WHEELFIT_HAVE_X87
 Outcome outcomeOf(long double v) {
     Outcome o;
     std::memcpy(&o.low, &v, 8);
     std::memcpy(&o.high, reinterpret_cast<const unsigned char*>(&v) + 8, 2);
     return o;
 }
+#endif
 template <Ties kTies>
 Outcome outcomeOf(Soft<kTies> v) {
     return {v.significand, v.signExponent, 0};
@@ -115,6 +120,7 @@ Outcome comparisons(T a, T b) {
 enum class Binary { Add, Sub, Mul, Div, Compare };
 enum class Unary { Store, StoreDouble, Absolute };
 
+#ifdef WHEELFIT_HAVE_X87
 Outcome hardware(Binary op, Encoding x, Encoding y) {
     const long double a = hardwareOf(x), b = hardwareOf(y);
     return guarded([&] {
@@ -133,6 +139,7 @@ Outcome hardware(Binary op, Encoding x, Encoding y) {
         return Outcome{};
     });
 }
+#endif
 
 template <Ties kTies>
 Outcome software(Binary op, Encoding x, Encoding y) {
@@ -154,6 +161,7 @@ Outcome software(Binary op, Encoding x, Encoding y) {
     });
 }
 
+#ifdef WHEELFIT_HAVE_X87
 Outcome hardware(Unary op, Encoding x) {
     const long double a = hardwareOf(x);
     return guarded([&] {
@@ -168,6 +176,7 @@ Outcome hardware(Unary op, Encoding x) {
         return Outcome{};
     });
 }
+#endif
 
 template <Ties kTies>
 Outcome software(Unary op, Encoding x) {
@@ -188,6 +197,10 @@ Outcome software(Unary op, Encoding x) {
 // ---- Operands ----
 
 using Rng = std::mt19937_64;
+
+// Each draw is a statement of its own: the order in which a call's arguments
+// are worked out differs between compilers and CPUs, and every CPU must draw
+// the same operands.
 
 std::uint64_t bitsOf(Rng& rng, int count) {
     return count >= 64 ? rng() : rng() & ((std::uint64_t{1} << count) - 1);
@@ -219,22 +232,27 @@ Encoding anyEncoding(Rng& rng) {
     switch (rng() % 16) {
         case 0:
             return {0, signExponent(negative, 0)};
-        case 1:
-            return {rng() >> between(rng, 1, 63), signExponent(negative, 0)};
+        case 1: {
+            const int shift = between(rng, 1, 63);
+            return {rng() >> shift, signExponent(negative, 0)};
+        }
         case 2:
             return {kTop, signExponent(negative, 0x7FFF)};
         case 3:
             return {kTop | (std::uint64_t{1} << 62) | bitsOf(rng, 62),
                     signExponent(negative, 0x7FFF)};
-        default:
-            return normal(rng, between(rng, 1, 0x7FFE), rng());
+        default: {
+            const int exponent = between(rng, 1, 0x7FFE);
+            return normal(rng, exponent, rng());
+        }
     }
 }
 
 // Values of the size the program meets: singles and their products and
 // quotients, a few hundred binary orders either side of one.
 Encoding programSized(Rng& rng) {
-    return normal(rng, kBias + between(rng, -300, 300), rng());
+    const int exponent = kBias + between(rng, -300, 300);
+    return normal(rng, exponent, rng());
 }
 
 // Random significands with few set bits or runs of ones, where carries and
@@ -295,7 +313,8 @@ Pair gappedPair(Rng& rng) {
 // Exact sums halfway between two neighbours: the smaller operand ends in
 // exactly half a unit of the larger's last place.
 Pair tiedSumPair(Rng& rng) {
-    const Encoding a = normal(rng, kBias + between(rng, -100, 100), patterned(rng));
+    const int exponent = kBias + between(rng, -100, 100);
+    const Encoding a = normal(rng, exponent, patterned(rng));
     const int gap = between(rng, 1, 64);
     const std::uint64_t half = std::uint64_t{1} << (gap - 1);
     const std::uint64_t upper = gap == 64 ? 0 : rng() << gap;
@@ -324,18 +343,26 @@ Pair tiedProductPair(Rng& rng) {
 // normal, and sums of operands down there.
 Pair tinyProductPair(Rng& rng) {
     const int e = between(rng, 1, 200);
-    return {normal(rng, e, patterned(rng)),
-            normal(rng, kBias + between(rng, -100, 100) - e, rng())};
+    const Encoding a = normal(rng, e, patterned(rng));
+    const int other = kBias + between(rng, -100, 100) - e;
+    return {a, normal(rng, other, rng())};
 }
 
 Pair tinyQuotientPair(Rng& rng) {
     const int e = between(rng, 1, 200);
-    return {normal(rng, e, patterned(rng)), normal(rng, kBias + e + between(rng, -50, 100), rng())};
+    const Encoding a = normal(rng, e, patterned(rng));
+    const int other = kBias + e + between(rng, -50, 100);
+    return {a, normal(rng, other, rng())};
 }
 
 Encoding tinyOperand(Rng& rng) {
-    if (rng() % 4 == 0) return {rng() >> between(rng, 1, 63), signExponent(coin(rng), 0)};
-    return normal(rng, between(rng, 1, 66), patterned(rng));
+    if (rng() % 4 == 0) {
+        const int shift = between(rng, 1, 63);
+        const std::uint64_t significand = rng() >> shift;
+        return {significand, signExponent(coin(rng), 0)};
+    }
+    const int exponent = between(rng, 1, 66);
+    return normal(rng, exponent, patterned(rng));
 }
 
 Pair tinySumPair(Rng& rng) {
@@ -344,9 +371,8 @@ Pair tinySumPair(Rng& rng) {
 
 // Values the program actually forms: singles, doubles and small integers.
 Encoding fromSingle(float v) {
-    const long double x = v;
-    const Outcome o = outcomeOf(x);
-    return {o.low, o.high};
+    const Soft<Ties::ToEven> x = num::soft::fromFloat<Ties::ToEven>(v);
+    return {x.significand, x.signExponent};
 }
 
 Pair wheelPair(Rng& rng) {
@@ -363,7 +389,8 @@ using ValueFamily = Encoding (*)(Rng&);
 
 // Around the single range: the extended exponent of 2^k for k in the span.
 Encoding spanning(Rng& rng, int lowest, int highest) {
-    return normal(rng, kBias + between(rng, lowest, highest), patterned(rng));
+    const int exponent = kBias + between(rng, lowest, highest);
+    return normal(rng, exponent, patterned(rng));
 }
 
 Encoding aroundSingles(Rng& rng) {
@@ -428,6 +455,7 @@ Rng seeded(const std::string& name) {
     return Rng{std::hash<std::string>{}(name)};
 }
 
+#ifdef WHEELFIT_HAVE_X87
 template <Ties kTies>
 Tally checkPairs(Binary op, const char* name, PairFamily family, int fullCount) {
     Rng rng = seeded(name);
@@ -465,6 +493,8 @@ Tally checkValues(Unary op, const char* name, ValueFamily family, int fullCount)
     }
     return t;
 }
+
+#endif
 
 struct PairCase {
     Binary op;
@@ -523,6 +553,169 @@ const ValueCase kValueCases[] = {
     {Unary::StoreDouble, "storeDouble edges", doubleEdges},
     {Unary::Absolute, "absolute any", anyValue},
 };
+
+// ---- The record: the same families on a CPU without x87 ----
+
+// The first cases of every family, their outcomes folded into one number
+// each (FNV-1a). Recorded from the x87 hardware; on x86 every run checks the
+// record against it, and everywhere the software type must give it.
+constexpr int kRecordedCases = 20000;
+
+struct Recorded {
+    const char* family;
+    std::uint64_t digest;
+};
+
+const Recorded kRecord[] = {
+    {"add any", 0xAE54E794B99B3467},
+    {"add program-sized", 0xF2B1636BE0E9D891},
+    {"add close exponents", 0x28239350B527A1D2},
+    {"add cancelling", 0xA2F9576BBDE47D68},
+    {"add gapped", 0xE636F34835C51DD8},
+    {"add ties", 0x187396C099BB04F2},
+    {"add tiny", 0xEF11F9C262B7DD1A},
+    {"add wheels and singles", 0x50CC1272EDD667DF},
+    {"sub any", 0xC0E4B6D81D95D48E},
+    {"sub close exponents", 0x2D13A81F2F345405},
+    {"sub cancelling", 0x3E15E546FFDD4CF8},
+    {"sub gapped", 0xB2818938B74F1884},
+    {"sub tiny", 0xEB69D50B28915933},
+    {"sub ties", 0xF917A96BA0DE30CC},
+    {"sub wheels and singles", 0xC2807687124C22FE},
+    {"mul any", 0xDC40681B75536AFF},
+    {"mul program-sized", 0x9B378D0E29376B30},
+    {"mul ties", 0x2650973FEA5F3607},
+    {"mul tiny", 0xBBB0750FF575F376},
+    {"mul wheels and singles", 0xDC6EEBC9C9EB0CA7},
+    {"div any", 0x26277EB27B3D50FE},
+    {"div program-sized", 0x6997A2AC441F223E},
+    {"div close exponents", 0x9EB53DB5CA24AA28},
+    {"div tiny", 0x0261536A0DAE2E43},
+    {"div wheels and singles", 0xFC5D97CBEA984CE4},
+    {"compare any", 0xDE06DF83BCDAA7CB},
+    {"compare close exponents", 0x606D68CA3066D858},
+    {"compare cancelling", 0xB78C704643AA6CD5},
+    {"compare tiny", 0xAFB2F64B49658865},
+    {"store any", 0x3A9E67C17039DABC},
+    {"store around singles", 0x0ED7CF25C4E1548A},
+    {"store ties", 0xCD7C736555343465},
+    {"store edges", 0x99E4557ECD85D9B7},
+    {"storeDouble any", 0x7B763F33CE44EEDE},
+    {"storeDouble around doubles", 0xEAC3285019EFD57E},
+    {"storeDouble ties", 0x163C8C1A578D698C},
+    {"storeDouble edges", 0x6BF50B83B9EAA10E},
+    {"absolute any", 0xD095739DC1BC0619},
+    {"conversions", 0x91FD3009B46A2AD9},
+};
+
+std::uint64_t folded(std::uint64_t h, const Outcome& o) {
+    auto fold = [&](std::uint64_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i, v >>= 8) h = (h ^ (v & 0xFF)) * 0x100000001B3u;
+    };
+    fold(o.low, 8);
+    fold(o.high, 2);
+    fold(static_cast<std::uint64_t>(o.failure), 4);
+    return h;
+}
+
+constexpr std::uint64_t kFoldStart = 0xCBF29CE484222325u;
+
+template <class Evaluate>
+std::uint64_t pairDigest(const PairCase& c, Evaluate evaluate) {
+    Rng rng = seeded(c.name);
+    std::uint64_t h = kFoldStart;
+    for (int i = 0; i < kRecordedCases; ++i) {
+        const Pair p = c.family(rng);
+        h = folded(h, evaluate(c.op, p.a, p.b));
+    }
+    return h;
+}
+
+template <class Evaluate>
+std::uint64_t valueDigest(const ValueCase& c, Evaluate evaluate) {
+    Rng rng = seeded(c.name);
+    std::uint64_t h = kFoldStart;
+    for (int i = 0; i < kRecordedCases; ++i) h = folded(h, evaluate(c.op, c.family(rng)));
+    return h;
+}
+
+// Random singles and doubles, every bit pattern alike, NaNs included.
+template <class FromSingle, class FromDouble>
+std::uint64_t conversionDigest(FromSingle fromSingleBits, FromDouble fromDoubleBits) {
+    Rng rng = seeded("conversions record");
+    std::uint64_t h = kFoldStart;
+    for (int i = 0; i < kRecordedCases; ++i) {
+        h = folded(h, fromSingleBits(static_cast<std::uint32_t>(rng())));
+        h = folded(h, fromDoubleBits(rng()));
+    }
+    return h;
+}
+
+std::uint64_t recorded(const std::string& family) {
+    for (const Recorded& r : kRecord) {
+        if (family == r.family) return r.digest;
+    }
+    return 0;
+}
+
+std::string hex(std::uint64_t v) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%016" PRIX64, v);
+    return text;
+}
+
+TEST(SoftExtended, EveryFamilyGivesTheHardwaresRecordedResults) {
+    auto softwarePair = [](Binary op, Encoding a, Encoding b) {
+        return software<Ties::ToEven>(op, a, b);
+    };
+    auto softwareValue = [](Unary op, Encoding a) { return software<Ties::ToEven>(op, a); };
+    auto check = [](const std::string& family, std::uint64_t soft, std::uint64_t hard) {
+        EXPECT_EQ(hex(soft), hex(recorded(family)))
+            << "{\"" << family << "\", " << hex(soft) << "},";
+#ifdef WHEELFIT_HAVE_X87
+        EXPECT_EQ(hex(hard), hex(recorded(family)))
+            << family << ": the record is not the hardware's";
+#else
+        (void)hard;
+#endif
+    };
+    for (const PairCase& c : kPairCases) {
+        std::uint64_t hard = 0;
+#ifdef WHEELFIT_HAVE_X87
+        hard = pairDigest(c, [](Binary op, Encoding a, Encoding b) { return hardware(op, a, b); });
+#endif
+        check(c.name, pairDigest(c, softwarePair), hard);
+    }
+    for (const ValueCase& c : kValueCases) {
+        std::uint64_t hard = 0;
+#ifdef WHEELFIT_HAVE_X87
+        hard = valueDigest(c, [](Unary op, Encoding a) { return hardware(op, a); });
+#endif
+        check(c.name, valueDigest(c, softwareValue), hard);
+    }
+    std::uint64_t hard = 0;
+#ifdef WHEELFIT_HAVE_X87
+    hard = conversionDigest(
+        [](std::uint32_t bits) {
+            return outcomeOf(static_cast<long double>(std::bit_cast<float>(bits)));
+        },
+        [](std::uint64_t bits) {
+            return outcomeOf(static_cast<long double>(std::bit_cast<double>(bits)));
+        });
+#endif
+    check(
+        "conversions",
+        conversionDigest(
+            [](std::uint32_t bits) {
+                return outcomeOf(num::soft::fromFloat<Ties::ToEven>(std::bit_cast<float>(bits)));
+            },
+            [](std::uint64_t bits) {
+                return outcomeOf(num::soft::fromDouble<Ties::ToEven>(std::bit_cast<double>(bits)));
+            }),
+        hard);
+}
+
+#ifdef WHEELFIT_HAVE_X87
 
 TEST(SoftExtended, ArithmeticMatchesTheHardwareToTheBit) {
     for (const PairCase& c : kPairCases) {
@@ -613,12 +806,6 @@ TEST(SoftExtendedMutant, TiesAwayFromZeroIsCaught) {
             EXPECT_GT(t.mismatches, 0) << c.name;
         }
     }
-}
-
-#else
-
-TEST(SoftExtended, ArithmeticMatchesTheHardwareToTheBit) {
-    GTEST_SKIP() << "no x87 extended type on this CPU to compare with";
 }
 
 #endif
