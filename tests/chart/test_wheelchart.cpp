@@ -340,8 +340,8 @@ TEST_F(Wheelchart, ANamedPipeIsReadOnceItsWriterComes) {
     ASSERT_EQ(::mkfifo(dir.file("lathe.fifo").c_str(), 0600), 0);
     const std::string script =
         "cd '" + dir.path() +
-        "' && (sleep 0.3; timeout 5 dd if=GEARS.DAT of=lathe.fifo status=none) & '" +
-        WHEELCHART_PROGRAM + "' -g lathe.fifo 19tpi; echo \"status $?\"";
+        "' && (sleep 0.3; timeout 5 dd if=GEARS.DAT of=lathe.fifo status=none) & " +
+        launcherText() + "'" + WHEELCHART_PROGRAM + "' -g lathe.fifo 19tpi; echo \"status $?\"";
     const ProgramRun r = runProgram("/bin/bash", {"-c", script}, dir.path());
     EXPECT_EQ(r.err, "");
     const std::vector<std::string> lines = linesOf(r.out);
