@@ -37,8 +37,10 @@
 // arrangements in loop order: for each, the driven sides whose pitch can give
 // an error from there to the lowest level met so far are weighed exactly.
 // Trains come in loop order, so the first classes met at the lowest level are
-// the ones the ties give; once K are in hand at the lowest possible level the
-// walk stops.
+// the ones the ties give; once K are in hand and no lower level can follow the
+// walk stops. Under a clearance rule a driving arrangement whose studs no
+// stock wheels could clear is passed over, and driven sides below the least
+// counts its studs need are not weighed.
 //
 // Places in loop order. The loops run over stock positions, drivers first.
 // Wheels of one tooth count are alike in pitch, so of the position tuples of
@@ -107,6 +109,14 @@ bool ranksBefore(const Found& x, const Found& y) {
     if (x.error != y.error) return x.error < y.error;
     if (x.setting != y.setting) return x.setting < y.setting;
     return x.places < y.places;
+}
+
+// Sorts the first `count` of a handful of values (insertion; std::sort on a
+// few array elements trips GCC 12's array-bounds check).
+template <class T, std::size_t N>
+void sortFirst(std::array<T, N>& a, int count) {
+    for (int i = 1; i < count; ++i)
+        for (int j = i; j > 0 && a[j] < a[j - 1]; --j) std::swap(a[j - 1], a[j]);
 }
 
 bool finitePositive(float v) {
@@ -410,8 +420,7 @@ class SettingSearch {
         std::copy_n(dv.begin(), dc, all.begin());
         std::copy_n(nv.begin(), nc, all.begin() + dc);
         const int count = dc + nc;
-        for (int i = 1; i < count; ++i)  // six at most: insertion
-            for (int j = i; j > 0 && all[j - 1] > all[j]; --j) std::swap(all[j - 1], all[j]);
+        sortFirst(all, count);
         bool required = p_.requiredValue < 0;
         for (int i = 0; i < count;) {
             int j = i;
@@ -468,7 +477,8 @@ class SettingSearch {
         std::array<int, kMaxMeshes> used{};  // positions taken, per driving slot
         auto visitDrivers = [&](auto&& self, int slot, double product) -> bool {
             if (slot == p_.driverStockWheels) {
-                weighLevel(dv, product, known, wanted, walk);
+                const std::optional<DrivenFloor> floor = drivenFloor(dv);
+                if (floor) weighLevel(dv, product, *floor, known, wanted, walk);
                 // Later driving arrangements come later in loop order: with
                 // enough classes in hand only a lower level could matter.
                 if (walk.hits.size() < wanted) return true;
@@ -543,8 +553,62 @@ class SettingSearch {
         return any;
     }
 
+    // The least tooth counts the driven wheels of these driving counts (in
+    // this order) need for the clearance rule, ascending; none when no stock
+    // wheels could meet it. Each stud's rule bounds the next driven wheel from
+    // below by the one before, so the least counts follow one after another.
+    // Worked in double with a margin, so that it can only let more through
+    // than the exact rule does.
+    using DrivenFloor = std::array<double, kMaxMeshes>;
+    std::optional<DrivenFloor> drivenFloor(const std::array<ValueIndex, kMaxMeshes>& dv) const {
+        DrivenFloor floor{};
+        floor.fill(-kInfinity);
+        if (!p_.clearance || p_.meshes < 2) return floor;
+        const int fixed = p_.fixedDriver ? 1 : 0;
+        std::array<double, kMaxMeshes> d{};
+        for (int s = 0; s < p_.meshes; ++s)
+            d[s] = s < fixed ? *p_.fixedDriver : p_.teeth[dv[s - fixed]];
+        const double k = *p_.clearance;
+        auto lenient = [&](double bound, double a, double b) {
+            return bound - 0x1p-30 * (std::fabs(a) + std::fabs(b) + std::fabs(k)) - 0x1p-30;
+        };
+        // The least stock count at least `bound`, if any.
+        auto leastFrom = [&](double bound) -> std::optional<double> {
+            const auto at = std::lower_bound(p_.teeth.begin(), p_.teeth.end(), bound,
+                                             [](float t, double b) { return t < b; });
+            if (at == p_.teeth.end()) return std::nullopt;
+            return static_cast<double>(*at);
+        };
+        // driver1 + driven1 >= driver2 + K
+        std::optional<double> n1 = leastFrom(lenient(d[1] + k - d[0], d[1], d[0]));
+        if (!n1) return std::nullopt;
+        // driver2 + driven2 >= driven1 + K (and, with three studs, >= driver3 + K)
+        double need2 = lenient(*n1 + k - d[1], *n1, d[1]);
+        if (p_.meshes == 3) need2 = std::max(need2, lenient(d[2] + k - d[1], d[2], d[1]));
+        std::optional<double> n2 = leastFrom(need2);
+        if (!n2) return std::nullopt;
+        floor[0] = *n1;
+        floor[1] = *n2;
+        if (p_.meshes == 3) {
+            // driver3 + driven3 >= driven2 + K
+            std::optional<double> n3 = leastFrom(lenient(*n2 + k - d[2], *n2, d[2]));
+            if (!n3) return std::nullopt;
+            floor[2] = *n3;
+        }
+        sortFirst(floor, p_.meshes);
+        return floor;
+    }
+
+    // Whether a driven multiset (ascending) can stand above the least counts.
+    bool clearsFloor(const std::array<ValueIndex, kMaxMeshes>& n, const DrivenFloor& floor) const {
+        for (int s = 0; s < p_.meshes; ++s)
+            if (static_cast<double>(p_.teeth[n[s]]) < floor[s]) return false;
+        return true;
+    }
+
     void weighLevel(const std::array<ValueIndex, kMaxMeshes>& dv, double product,
-                    const std::vector<Found>& known, std::size_t wanted, LevelWalk& walk) const {
+                    const DrivenFloor& floor, const std::vector<Found>& known, std::size_t wanted,
+                    LevelWalk& walk) const {
         const std::vector<Half>& q = p_.driven;
         // The driven sides are distinct classes here: the best arrangement of
         // each, and of those the best `wanted` by error, then place.
@@ -558,7 +622,7 @@ class SettingSearch {
             auto begin = std::lower_bound(q.begin(), q.end(), fewest,
                                           [](const Half& h, double v) { return h.product < v; });
             for (auto n = begin; n != q.end() && n->product <= most; ++n) {
-                if (!stockHolds(dv, n->values)) continue;
+                if (!clearsFloor(n->values, floor) || !stockHolds(dv, n->values)) continue;
                 if (cannotStore(product / (n->product * static_cast<double>(lead_)))) continue;
                 Found c;
                 if (!bestAtLevel(dv, n->values, walk, c) || isKnown(c, known)) continue;
@@ -599,9 +663,7 @@ class SettingSearch {
         kinds.fill(-1);
         const int fixed = p_.fixedDriver ? 1 : 0;
         for (int s = 0; s < p_.driverStockWheels; ++s) kinds[fixed + s] = dv[s];
-        for (int i = 1; i < p_.meshes; ++i)  // three at most: insertion
-            for (int j = i; j > 0 && kinds[j - 1] > kinds[j]; --j)
-                std::swap(kinds[j - 1], kinds[j]);
+        sortFirst(kinds, p_.meshes);
         for (int s = 0; s < p_.meshes; ++s) kinds[p_.meshes + s] = n[s];  // ascending already
         best.kinds = kinds;
         return true;
