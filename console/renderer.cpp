@@ -144,8 +144,10 @@ std::string Renderer::exitSequence(const Screen& screen) const {
     out += kShowCursor;
     // A signal may end a frame halfway through the line-drawing set.
     if (charset_ == TerminalCharset::Ascii) out += kAsciiSet;
-    int row = tooSmall_ ? static_cast<int>(kTooSmallLines.size()) + 1 : exitRow(screen);
     int lastRow = std::max(size_.rows, 1);
+    // Below the notice's last line, its size line included.
+    int row = tooSmall_ ? std::min(static_cast<int>(kTooSmallLines.size()) + 1, lastRow) + 1
+                        : exitRow(screen);
     out += "\x1b[";
     appendNumber(out, std::min(row, lastRow));
     out += ";1H";

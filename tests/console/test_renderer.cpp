@@ -598,5 +598,39 @@ TEST_F(RendererTest, FinishLeavesTheCursorShownBelowTheOutput) {
     }
 }
 
+// Ended while the window is too small (a signal, the end of input): the shell
+// follows the whole notice, its size line included, and overwrites none of it.
+TEST_F(RendererTest, FinishInATooSmallWindowLeavesTheNoticeWhole) {
+    struct Case {
+        int rows, cols, expectRow, expectScrolls;
+        std::vector<std::string> notice;
+    };
+    const Case cases[] = {
+        {20,
+         60,
+         4,
+         0,
+         {"Please make this window at least 80 columns by 24 rows:", "wheelfit needs them all.",
+          "(now 60 by 20)"}},
+        {3, 70, 3, 1, {"wheelfit needs them all.", "(now 70 by 3)", ""}},
+        {2, 70, 2, 1, {"wheelfit needs them all.", ""}},
+    };
+    for (const Case& c : cases) {
+        printAt(4, 1, "the menu");
+        Renderer r;
+        FakeTerminal t(c.rows, c.cols);
+        t.apply(r.start(screen, {c.rows, c.cols}));
+        t.apply(r.finish(screen));
+        const std::string size = std::to_string(c.cols) + "x" + std::to_string(c.rows);
+        for (std::size_t i = 0; i < c.notice.size(); ++i) {
+            EXPECT_EQ(t.rowText(static_cast<int>(i) + 1), c.notice[i]) << size << " row " << i + 1;
+        }
+        EXPECT_TRUE(t.cursorVisible) << size;
+        EXPECT_EQ(t.row(), c.expectRow) << size;
+        EXPECT_EQ(t.col(), 1) << size;
+        EXPECT_EQ(t.scrolls, c.expectScrolls) << size;
+    }
+}
+
 }  // namespace
 }  // namespace wheelfit

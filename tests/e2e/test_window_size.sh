@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A window too small for the screen asks to be enlarged; growing it again
 # redraws the screen whole, the cursor shown where the line is typed. Typing
-# goes on meanwhile.
+# goes on meanwhile. Ended while too small, the shell's line follows the notice.
 source "$(dirname "$0")/lib.sh" || exit 1
 e2e_init "$1"
 
@@ -36,5 +36,19 @@ e2e_keys Enter
 e2e_expect_exit 0
 e2e_expect_row 22 "$prompt q"
 e2e_expect_row 23 'EXIT:0'
+e2e_expect_terminal_sane
+e2e_stop
+
+# Ended while the window is too small: the shell follows the whole notice.
+e2e_start
+e2e_wait_for 'Press any key to continue.'
+e2e_resize 60 20
+e2e_wait_row 3 '(now 60 by 20)'
+e2e_signal TERM
+e2e_expect_exit 0
+e2e_expect_row 1 'Please make this window at least 80 columns by 24 rows:'
+e2e_expect_row 2 'wheelfit needs them all.'
+e2e_expect_row 3 '(now 60 by 20)'
+e2e_expect_row 4 'EXIT:0'
 e2e_expect_terminal_sane
 e2e_pass
