@@ -1,6 +1,9 @@
-// The gear file reader on any bytes, then a save and a reload: the load stays
-// within the table, and what a save writes is a fixed point, loading back to
-// a stock that saves to the very same bytes.
+// The gear file reader on any bytes, then saves and reloads: the load stays
+// within the table, a reloaded stock keeps its unit and count, and after one
+// reload the stock and its file stay as they are. Seven digits can name a
+// number between two floats (just above 1E+28 and 1E-38), so the first
+// reload may move such a value to its neighbour, which then saves as itself.
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -24,6 +27,19 @@ std::string saveAndRead(const GearStock& stock) {
     return savedFile();
 }
 
+GearStock reloaded(const GearStock& saved) {
+    GearStock stock;
+    fuzz::AbsorbingSteps reload;
+    gearfile::loadStock(stock, reload);
+    fuzz::require(stock.leadscrewUnit == saved.leadscrewUnit, "the unit did not survive a save");
+    fuzz::require(stock.wheelCount == saved.wheelCount, "the wheel count did not survive a save");
+    return stock;
+}
+
+bool sameSlots(const GearStock& a, const GearStock& b) {
+    return std::memcmp(a.slots.data(), b.slots.data(), sizeof a.slots) == 0;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -37,12 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // A unit holding a quotation mark cannot be written back as one text.
     if (first.leadscrewUnit.find('"') != std::string::npos) return 0;
-    const std::string written = saveAndRead(first);
-    GearStock second;
-    fuzz::AbsorbingSteps reload;
-    gearfile::loadStock(second, reload);
-    fuzz::require(second.leadscrewUnit == first.leadscrewUnit, "the unit did not survive a save");
-    fuzz::require(second.wheelCount == first.wheelCount, "the wheel count did not survive a save");
-    fuzz::require(saveAndRead(second) == written, "a saved stock loads to a different file");
+    saveAndRead(first);
+    const GearStock second = reloaded(first);
+    const std::string written = saveAndRead(second);
+    const GearStock third = reloaded(second);
+    fuzz::require(sameSlots(second, third), "a saved stock loads back to other numbers");
+    fuzz::require(saveAndRead(third) == written, "a saved stock loads to a different file");
     return 0;
 }
