@@ -37,6 +37,26 @@ bool isPlainAscii(std::string_view codeset) {
     return false;
 }
 
+// Whatever its locale, a terminal sends Enter, Esc and the letters of ASCII
+// as ASCII bytes. A set that reads them otherwise (UTF-16, UTF-7, ISO-2022)
+// is no terminal's, and converting from it would swallow every key.
+bool readsAsciiAsItself(iconv_t cd) {
+    std::array<char, 128> ascii{};
+    for (std::size_t i = 0; i < ascii.size(); ++i) ascii[i] = static_cast<char>(i);
+    std::array<char, 4 * ascii.size()> out{};
+    char* inPtr = ascii.data();
+    std::size_t inLeft = ascii.size();
+    char* outPtr = out.data();
+    std::size_t outLeft = out.size();
+    const std::size_t done = ::iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    const bool ended =
+        ::iconv(cd, nullptr, nullptr, &outPtr, &outLeft) != static_cast<std::size_t>(-1);
+    ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    const std::string_view converted(out.data(), out.size() - outLeft);
+    return done != static_cast<std::size_t>(-1) && ended && inLeft == 0 &&
+           converted == std::string_view(ascii.data(), ascii.size());
+}
+
 }  // namespace
 
 TerminalEncoding terminalEncodingFor(std::string_view codeset) {
@@ -48,6 +68,10 @@ TerminalEncoding terminalEncodingFor(std::string_view codeset) {
 std::unique_ptr<KeyConverter> KeyConverter::open(const std::string& charset) {
     iconv_t cd = ::iconv_open("UTF-8", charset.c_str());
     if (cd == reinterpret_cast<iconv_t>(-1)) return nullptr;
+    if (!readsAsciiAsItself(cd)) {
+        ::iconv_close(cd);
+        return nullptr;
+    }
     return std::unique_ptr<KeyConverter>(new KeyConverter(cd));
 }
 

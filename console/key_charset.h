@@ -30,7 +30,8 @@ TerminalEncoding terminalEncodingFor(std::string_view codeset);
 class KeyConverter {
   public:
     // A converter from the named character set, or none if iconv does not
-    // know it (keys are then decoded as UTF-8).
+    // know it or it does not read ASCII bytes as ASCII (keys are then
+    // decoded as UTF-8).
     static std::unique_ptr<KeyConverter> open(const std::string& charset);
     ~KeyConverter();
     KeyConverter(const KeyConverter&) = delete;

@@ -157,6 +157,20 @@ TEST(KeyCharset, LettersTypedInLatin1ReachTheLine) {
     EXPECT_EQ(rig.screen.bellCount(), 0u);
 }
 
+// A locale may name a character set no terminal can send keys in, one that
+// does not read ASCII as ASCII: converted from it, Enter, Esc and every letter
+// would be lost and the program could not even be quit. Its keys are read as
+// UTF-8, as with no locale at all (the line editor starts in overwrite mode).
+TEST(KeyCharset, ASetThatIsNotAsciiBelow128IsNotConvertedFrom) {
+    for (const char* charset : {"UTF-16", "UTF-16LE", "UCS-4", "UTF-32", "UTF-7"}) {
+        if (!converterInstalled({charset})) continue;
+        EXPECT_EQ(KeyConverter::open(charset), nullptr) << charset;
+        TerminalRig rig({"q", "+\x1b[D\x1b[D", "-\r"}, charset);
+        EXPECT_EQ(rig.console.inputText("Letter:", false), "-+") << charset;
+        EXPECT_EQ(rig.screen.bellCount(), 0u) << charset;
+    }
+}
+
 TEST(KeyCharset, UntypableLettersAreRefusedWithTheBell) {
     // KOI8-R 0xC1 is a Cyrillic letter, which code page 437 lacks.
     TerminalRig rig({"a\xC1"

@@ -2,7 +2,8 @@
 # In a locale that is not UTF-8 the terminal gets ASCII only, the boxes drawn
 # with its line-drawing set: the C locale, and an ISO 8859-1 one that is not
 # even installed (its name says the character set). Keys work as ever, and
-# the ISO 8859-1 locale's letters are typable.
+# the ISO 8859-1 locale's letters are typable; a locale's set that is not
+# ASCII below 128 takes no keys away.
 source "$(dirname "$0")/lib.sh" || exit 1
 e2e_init "$1"
 
@@ -46,4 +47,16 @@ for locale in C de_DE.ISO-8859-1; do
     e2e_expect_terminal_sane
     e2e_stop
 done
+
+# A locale naming a set no terminal sends keys in (not ASCII below 128): the
+# keys are read as UTF-8, so the program answers and can be quit.
+E2E_LOCALE=en_US.UTF-16 e2e_start
+e2e_wait_for 'Press any key to continue.'
+e2e_keys Enter
+e2e_wait_row 23 "$prompt"
+e2e_type q
+e2e_wait_row 23 "$prompt q"
+e2e_keys Enter
+e2e_expect_exit 0
+e2e_expect_terminal_sane
 e2e_pass
