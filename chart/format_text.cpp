@@ -11,6 +11,7 @@ namespace {
 constexpr std::size_t kNarrowWidth = 80;
 constexpr std::size_t kWideWidth = 100;  // with 6-wheel trains
 constexpr std::size_t kMinThreadWidth = 9;
+constexpr std::size_t kCutsColumn = 12;  // a figure of the --cuts block and its blanks
 
 enum class Align { Left, Right };
 
@@ -111,13 +112,20 @@ std::string cutsText(const Chart& chart) {
             continue;
         }
         const CutsFigures& f = *row.figures;
+        const std::array<std::string, 6> figures = {
+            sixDigits(f.pitchInches), sixDigits(f.threadsPerInch), sixDigits(f.diametralPitch),
+            sixDigits(f.pitchMm),     sixDigits(f.threadsPerMm),   sixDigits(f.module)};
+        // Two blanks at least after the longer figure of each column, so that
+        // a tiny or huge pitch does not run into the next label.
+        const std::size_t first =
+            std::max({kCutsColumn, figures[0].size() + 2, figures[3].size() + 2});
+        const std::size_t second =
+            std::max({kCutsColumn, figures[1].size() + 2, figures[4].size() + 2});
         text += "\n";
-        text += "  pitch in  " + padded(sixDigits(f.pitchInches), 12, Align::Left) + "tpi   " +
-                padded(sixDigits(f.threadsPerInch), 12, Align::Left) + "dp      " +
-                sixDigits(f.diametralPitch) + "\n";
-        text += "  pitch mm  " + padded(sixDigits(f.pitchMm), 12, Align::Left) + "tpmm  " +
-                padded(sixDigits(f.threadsPerMm), 12, Align::Left) + "module  " +
-                sixDigits(f.module) + "\n";
+        text += "  pitch in  " + padded(figures[0], first, Align::Left) + "tpi   " +
+                padded(figures[1], second, Align::Left) + "dp      " + figures[2] + "\n";
+        text += "  pitch mm  " + padded(figures[3], first, Align::Left) + "tpmm  " +
+                padded(figures[4], second, Align::Left) + "module  " + figures[5] + "\n";
     }
     return text;
 }

@@ -303,6 +303,18 @@ TEST_F(Wheelchart, CutsTellsWhatATrainCutsInAllSixMeasures) {
               "  pitch mm  1.58750     tpmm  0.629921    module  0.505317\n");
 }
 
+// Tiny and huge figures keep two blanks before the next label.
+TEST_F(Wheelchart, CutsFiguresOfManyDigitsDoNotRunIntoTheLabels) {
+    const ProgramRun r = run({"-w", "20,127", "-l", "0.01tpi", "--cuts", "127/20,127/20,127/20"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = linesOf(r.out);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
+              (std::vector<std::string>{
+                  "  pitch in  25604.8     tpi   0.0000390552   dp      0.000122696",
+                  "  pitch mm  650362      tpmm  0.00000153761  module  207017"}));
+}
+
 TEST_F(Wheelchart, TheLatheFromAnotherFileStandardInputOrTheCommandLine) {
     writeFile(dir.file("metric.dat"), "\"m\"\r\n8.466666\r\n20\r\n30\r\n40\r\n50\r\n60\r\n");
     const ProgramRun file = run({"-g", "metric.dat", "1.5mm"});
