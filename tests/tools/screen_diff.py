@@ -60,8 +60,34 @@ def number_text(rng, kind=None):
     """A typed number: (text, value or None when the line is refused)."""
     kind = kind or rng.choices(
         ["small", "int", "frac", "exp", "hex", "zero", "neg", "huge", "tiny",
-         "bad", "over", "suffix", "blank"],
-        [8, 10, 6, 3, 2, 4, 3, 2, 2, 3, 2, 2, 2])[0]
+         "bad", "over", "suffix", "blank", "digits", "odd"],
+        [8, 10, 6, 3, 2, 4, 3, 2, 2, 3, 2, 2, 2, 3, 2])[0]
+    if kind == "digits":
+        # Long digit strings: the first 18 significant digits count, the rest
+        # only place the point.
+        lead = "0" * rng.choice([0, 0, 1, 5, 20])
+        body = "".join(rng.choice("0123456789") for _ in range(rng.randint(10, 30)))
+        body = str(rng.randint(1, 9)) + body
+        point = rng.randint(0, len(body))
+        text = lead + body[:point] + "." + body[point:] if rng.random() < 0.7 else lead + body
+        if rng.random() < 0.3:
+            text += "E" + str(rng.randint(-40, 10))
+        try:
+            value = float(text)
+        except ValueError:
+            value = None
+        if value is not None and not 1e-45 < abs(value) < 3.4e38:
+            value = None  # too small or too large: left to the program
+        return text, value
+    if kind == "odd":
+        return rng.choice([("1000000018666487808", 1e18), ("&H10000", None), ("&HFFFFFFFF", None),
+                           ("&777777", None), ("&H14%", 20.0), ("&H", 0.0), ("&", None),
+                           ("&O", 0.0), ("1D", 1.0), ("1E+", 1.0), ("1E-", 1.0), ("+.5", 0.5),
+                           ("-.0", 0.0), (".E5", 0.0), ("1.E2", 100.0), ("1e+0040", None),
+                           ("1E99999", None), ("0E99999", 0.0), ("1E-99999", 0.0),
+                           ("4.5", 4.5), ("99.5", 99.5), ("100.5", 100.5), ("3.99", 3.99),
+                           ("9.999999", 9.999999), ("16777217", 16777216.0),
+                           ("2 5", 25.0), ("\t-\t3", -3.0), ("1,", None), ('"5"', None)])
     if kind == "small":
         # 99, 99.99, -99.5 and 0.0101 (T: 99 inches) lie just within 100 inches of
         # every train: errors that round alike for many trains, ties of the first.
