@@ -35,7 +35,9 @@ def run(binary, session, tag):
             open(os.path.join(d, "GEARS.DAT"), "wb").write(session["gears"])
         sock = f"wftty-{os.getpid()}-{tag}"
         script = os.path.join(d, ".run.sh")
-        open(script, "w").write(f'"{binary}"; echo "EXIT:$?"; exec sleep 600\n')
+        # Keys that arrive after the program has ended are not its to show:
+        # the terminal stops echoing them at once.
+        open(script, "w").write(f'"{binary}"; s=$?; stty -echo; echo "EXIT:$s"; exec sleep 600\n')
         tmux(sock, "new-session", "-d", "-s", "w", "-x", "80", "-y", "25", "-c", d,
              "-e", "TERM=tmux-256color", "-e", "LC_ALL=C.UTF-8", f"sh {script}")
         tmux(sock, "set-option", "-g", "escape-time", "0")
@@ -45,8 +47,10 @@ def run(binary, session, tag):
                 time.sleep(0.05)
             time.sleep(0.1)
             keys = session["keys"]
-            for i in range(0, len(keys), 200):
-                tmux(sock, "send-keys", "-t", "w:0.0", "-H", *[f"{b:02x}" for b in keys[i:i + 200]])
+            # In one go where they fit the terminal's input queue, so that they
+            # are all there before the program can end.
+            for i in range(0, len(keys), 3000):
+                tmux(sock, "send-keys", "-t", "w:0.0", "-H", *[f"{b:02x}" for b in keys[i:i + 3000]])
             last, stable, t0 = None, 0, time.time()
             while time.time() - t0 < 60:
                 time.sleep(0.1)
