@@ -240,36 +240,55 @@ constexpr U128 magnitudeKey(Extended<kTies> v) {
     return (static_cast<U128>(exponentOf(v)) << 64) | v.significand;
 }
 
-// Rounds to an IEEE binary format of `kDigits` significand bits (the hidden
-// one included) and `kExponentBits`, giving its bit pattern.
+// Rounding to an IEEE binary format of `kDigits` significand bits (the
+// hidden one included) and `kExponentBits`, giving its bit pattern.
+template <int kDigits, int kExponentBits>
+struct BinaryFormat {
+    static constexpr int kMaxField = (1 << kExponentBits) - 1;
+    static constexpr int kBias = kMaxField / 2;
+    static constexpr int kDropped = 64 - kDigits;
+
+    // The target's exponent field of a normal result, before any carry.
+    template <Ties kTies>
+    static constexpr int fieldOf(Extended<kTies> v) {
+        return exponentOf(v) - detail::kBias + kBias;
+    }
+};
+
+// Everything but a normal result: infinities and NaNs, zeros, overflow, and
+// subnormals in the target format (an extended denormal lies far below).
 template <class Word, int kDigits, int kExponentBits, Ties kTies>
-Word roundToBinary(Extended<kTies> v) {
-    constexpr int kMaxField = (1 << kExponentBits) - 1;
-    constexpr int kFormatBias = kMaxField / 2;
-    constexpr int kDropped = 64 - kDigits;
+[[gnu::noinline]] Word roundToBinaryOutside(Extended<kTies> v) {
+    using Format = BinaryFormat<kDigits, kExponentBits>;
     const Word sign = static_cast<Word>(negativeOf(v) ? 1 : 0) << (kDigits + kExponentBits - 1);
     const int exponent = exponentOf(v);
     if (exponent == kSpecialExponent) raiseOverflow();
-    if (v.significand == 0) return sign;  // denormal zeros do not occur; a zero is a zero
-    // A normal result's field, before any carry from rounding.
-    const int field = exponent - kBias + kFormatBias;
-    if (field >= kMaxField) raiseOverflow();
+    if (v.significand == 0) return sign;
+    const int field = Format::fieldOf(v);
+    if (field >= Format::kMaxField) raiseOverflow();
+    const int shift = exponent == 0 ? 64 + kDigits : Format::kDropped + 1 - field;
     std::uint64_t rest = 0;
-    std::uint64_t kept = 0;
-    Word bits = 0;
-    if (field >= 1 && exponent != 0) {
-        kept = v.significand >> kDropped;
-        rest = v.significand << kDigits;
-        bits = static_cast<Word>(static_cast<Word>(field - 1) << (kDigits - 1)) +
-               static_cast<Word>(kept);
-    } else {
-        // Subnormal in the target format; an extended denormal lies far below.
-        const int shift = exponent == 0 ? 64 + kDigits : kDropped + 1 - field;
-        kept = shiftOut(v.significand, shift, 0, rest);
-        bits = static_cast<Word>(kept);
+    const std::uint64_t kept = shiftOut(v.significand, shift, 0, rest);
+    // A round-up out of the largest subnormal makes the smallest normal.
+    const auto bits = static_cast<Word>(kept + (roundsUp<kTies>(kept, rest) ? 1 : 0));
+    return static_cast<Word>(bits | sign);
+}
+
+template <class Word, int kDigits, int kExponentBits, Ties kTies>
+inline Word roundToBinary(Extended<kTies> v) {
+    using Format = BinaryFormat<kDigits, kExponentBits>;
+    const int field = Format::fieldOf(v);
+    if (static_cast<unsigned>(field - 1) >= static_cast<unsigned>(Format::kMaxField - 1))
+        [[unlikely]] {
+        return roundToBinaryOutside<Word, kDigits, kExponentBits>(v);
     }
-    bits = static_cast<Word>(bits + (roundsUp<kTies>(kept, rest) ? 1 : 0));
-    if ((bits >> (kDigits - 1)) == static_cast<Word>(kMaxField)) raiseOverflow();
+    const std::uint64_t kept = v.significand >> Format::kDropped;
+    const std::uint64_t rest = v.significand << kDigits;
+    // The integer bit adds one to the field; a carry from rounding, one more.
+    auto bits = static_cast<Word>(static_cast<Word>(field - 1) << (kDigits - 1));
+    bits = static_cast<Word>(bits + kept + (roundsUp<kTies>(kept, rest) ? 1 : 0));
+    if ((bits >> (kDigits - 1)) == static_cast<Word>(Format::kMaxField)) raiseOverflow();
+    const Word sign = static_cast<Word>(negativeOf(v) ? 1 : 0) << (kDigits + kExponentBits - 1);
     return static_cast<Word>(bits | sign);
 }
 
