@@ -12,6 +12,7 @@
 #   e2e_expect_terminal_sane    # echo and canonical mode back, cursor shown
 #   e2e_expect_cursor 23 49     # the cursor is shown at that row and column
 #   E2E_LOCALE=C e2e_start      # the program in another locale (default C.UTF-8)
+#   e2e_keys_until_exit         # offers a key until the program has ended
 #   e2e_signal TERM; e2e_resize 60 20; e2e_stop (then e2e_start again)
 #   e2e_pass
 #
@@ -157,6 +158,20 @@ e2e_row_sets() { e2e_tmux capture-pane -e -p -t "$E2E_PANE" | sed -n "${1}p" | c
 
 # Ends the session, so that e2e_start can run the program afresh.
 e2e_stop() { e2e_tmux kill-server >/dev/null 2>&1 || true; }
+
+# A key at a closing wait, offered again until the program ends: the wait
+# drops the keys typed during its pause, however long a busy machine makes
+# that. The key is Backspace, which the shell's terminal swallows without a
+# trace on its empty line when one comes just after the program has ended (a
+# Space would push the EXIT: line one column right).
+e2e_keys_until_exit() {
+    local deadline=$((SECONDS + E2E_TIMEOUT))
+    until e2e_capture | grep -qF 'EXIT:'; do
+        [ "$SECONDS" -lt "$deadline" ] || e2e_fail "no exit after a key"
+        e2e_keys BSpace
+        sleep 0.2
+    done
+}
 
 # Sends a signal to the running program (not to the shell around it).
 e2e_signal() {

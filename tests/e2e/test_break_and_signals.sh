@@ -22,12 +22,7 @@ for key in C-c 'C-\'; do
     e2e_wait_row 24 'Hit any key to return to system'
     e2e_expect_row 23 "$prompt t*Break*"
     # The closing wait takes a key only after its pause; keep offering one.
-    deadline=$((SECONDS + E2E_TIMEOUT))
-    until e2e_capture | grep -qF 'EXIT:'; do
-        [ "$SECONDS" -lt "$deadline" ] || e2e_fail "no exit after a key"
-        e2e_keys Space
-        sleep 0.2
-    done
+    e2e_keys_until_exit
     # The line end after the key scrolls the window by one row.
     e2e_expect_exit 0
     e2e_expect_row 22 "$prompt t*Break*"

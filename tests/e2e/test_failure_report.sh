@@ -35,7 +35,7 @@ e2e_expect_row $((row + 2)) 'Hit any key to return to system'
 # It waits for a key, and only then ends.
 sleep 0.6
 e2e_capture | grep -q 'EXIT:' && e2e_fail "ended without waiting for a key"
-e2e_keys x
+e2e_keys_until_exit
 e2e_expect_exit 0
 e2e_expect_terminal_sane
 e2e_pass

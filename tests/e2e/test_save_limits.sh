@@ -41,12 +41,7 @@ enter_stock
 e2e_wait_for 'Hit any key to return to system'
 e2e_capture | grep -qE '^Disk full in line 105 of module WHEELFIT at address [0-9A-F]{4}:[0-9A-F]{4}$' ||
     e2e_fail "no failure report for the save"
-deadline=$((SECONDS + E2E_TIMEOUT))
-until e2e_capture | grep -qF 'EXIT:'; do
-    [ "$SECONDS" -lt "$deadline" ] || e2e_fail "no exit after a key"
-    e2e_keys Space
-    sleep 0.2
-done
+e2e_keys_until_exit
 e2e_expect_exit 0
 e2e_expect_terminal_sane
 [ ! -e "$E2E_DIR/GEARS.DAT" ] || e2e_fail "a GEARS.DAT was left"
