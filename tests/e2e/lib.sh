@@ -20,7 +20,9 @@
 
 set -u
 
-E2E_TIMEOUT=${E2E_TIMEOUT:-10}
+# How long a wait polls before it fails: generous, for a busy two-core
+# machine running a sanitizer build; a passing wait returns at once.
+E2E_TIMEOUT=${E2E_TIMEOUT:-30}
 E2E_FAILED=0
 
 e2e_init() {
@@ -74,7 +76,7 @@ EOF
     e2e_tmux new-session -d -s e2e -x 80 -y 25 -c "$E2E_DIR" \
         -e "E2E_BIN=$E2E_BIN" -e "E2E_DIR=$E2E_DIR" -e TERM=tmux-256color \
         -e "LC_ALL=${E2E_LOCALE:-C.UTF-8}" \
-        "sh $E2E_DIR/run.sh" </dev/null
+        "sh $E2E_DIR/run.sh" </dev/null || e2e_fail "tmux did not start the session"
     e2e_tmux set-option -g escape-time 0 >/dev/null
 }
 
