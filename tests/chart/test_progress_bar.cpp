@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "chart/progress_bar.h"
 
@@ -60,19 +62,27 @@ TEST(ChartProgressBar, FitsTheTerminalsWidth) {
         std::size_t columns;
         std::string drawn;
     };
-    for (const Width& w :
-         {Width{80, "\rwheelchart: [" + std::string(20, '#') + std::string(20, '.') + "] 2/4 rows"},
-          Width{50, "\rwheelchart: [" + std::string(13, '#') + std::string(13, '.') + "] 2/4 rows"},
-          Width{34, "\rwheelchart: [" + std::string(5, '#') + std::string(5, '.') + "] 2/4 rows"},
-          Width{33, "\rwheelchart: 2/4 rows"}, Width{21, "\rwheelchart: 2/4 rows"},
-          Width{20, ""}}) {
-        Pipe pipe;
-        ProgressBar bar(true, pipe.writeEnd(), w.columns);
-        std::this_thread::sleep_for(std::chrono::milliseconds(510));
-        bar.update(2, 4);
-        const std::string drawn = pipe.drain();
-        EXPECT_EQ(drawn, w.drawn) << w.columns;
-        EXPECT_LT(drawn.size(), w.columns + 1) << w.columns;  // "\r" and at most columns - 1
+    const std::vector<Width> widths = {
+        {80, "\rwheelchart: [" + std::string(20, '#') + std::string(20, '.') + "] 2/4 rows"},
+        {50, "\rwheelchart: [" + std::string(13, '#') + std::string(13, '.') + "] 2/4 rows"},
+        {34, "\rwheelchart: [" + std::string(5, '#') + std::string(5, '.') + "] 2/4 rows"},
+        {33, "\rwheelchart: 2/4 rows"},
+        {21, "\rwheelchart: 2/4 rows"},
+        {20, ""}};
+    // One half second for all of them.
+    std::vector<std::unique_ptr<Pipe>> pipes;
+    std::vector<std::unique_ptr<ProgressBar>> bars;
+    for (const Width& w : widths) {
+        pipes.push_back(std::make_unique<Pipe>());
+        bars.push_back(std::make_unique<ProgressBar>(true, pipes.back()->writeEnd(), w.columns));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(510));
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        bars[i]->update(2, 4);
+        const std::string drawn = pipes[i]->drain();
+        EXPECT_EQ(drawn, widths[i].drawn) << widths[i].columns;
+        // "\r" and at most columns - 1
+        EXPECT_LT(drawn.size(), widths[i].columns + 1) << widths[i].columns;
     }
 }
 
