@@ -37,7 +37,8 @@ struct SkipFailingItems {
 };
 
 [[noreturn]] void readFailed(const std::string& name, int err) {
-    runError(name + ": " + std::strerror(err));
+    // An empty name is shown as one, not as nothing before the colon.
+    runError((name.empty() ? "''" : name) + ": " + std::strerror(err));
 }
 
 // All bytes of an open descriptor, up to what the gear reader takes.

@@ -489,6 +489,7 @@ TEST_F(Wheelchart, AGearFileThatCannotBeReadIsNamedWithTheSystemsReasonAndExitOn
         {{"-g", "missing.dat", "20tpi"}, "wheelchart: missing.dat: No such file or directory\n"},
         {{"-g", "folder", "20tpi"}, "wheelchart: folder: Is a directory\n"},
         {{"-g", "GEARS.DAT/x", "20tpi"}, "wheelchart: GEARS.DAT/x: Not a directory\n"},
+        {{"-g", "", "20tpi"}, "wheelchart: '': No such file or directory\n"},
         {{"-g", "bad\aname\r\n.dat", "20tpi"},
          "wheelchart: bad\\x07name\\x0d\\x0a.dat: No such file or directory\n"},
     };
