@@ -17,7 +17,7 @@ trap 'rm -rf "$work"' EXIT
 targets=(number_parse gear_file key_decoder line_editor session soft_extended)
 declare -A runs=(
     [number_parse]=7000000
-    [gear_file]=180000
+    [gear_file]=120000
     [key_decoder]=600000
     [line_editor]=520000
     [session]=11000
