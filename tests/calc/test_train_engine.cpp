@@ -12,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "calc/train_chains.h"
@@ -428,6 +429,29 @@ TEST(TrainEngine, TiesInGreatNumbersGoToTheFirstInLoopOrder) {
             const std::vector<ChartTrain> trains = engine.nearest(target, 7);
             EXPECT_TRUE(sameTrains(trains, plain.nearest(target, 7))) << target;
         }
+    }
+}
+
+// One engine answers several threads at once, each as it would alone.
+TEST(TrainEngine, ThreadsShareOneEngine) {
+    std::vector<float> wheels;
+    for (int t = 20; t < 80; ++t) wheels.push_back(static_cast<float>(t));
+    for (TrainKind kind : {TrainKind::Four, TrainKind::Six}) {
+        const TrainEngine engine(wheels, {8, 10}, kind, {});
+        std::vector<float> targets;
+        for (int i = 0; i < 24; ++i)
+            targets.push_back(1.0f / (4.0f + 1.7f * static_cast<float>(i)));
+        std::vector<std::vector<ChartTrain>> alone, together(targets.size());
+        for (float t : targets) alone.push_back(engine.nearest(t, 3));
+        std::vector<std::thread> pool;
+        for (std::size_t w = 0; w < 3; ++w)
+            pool.emplace_back([&, w] {
+                for (std::size_t i = w; i < targets.size(); i += 3)
+                    together[i] = engine.nearest(targets[i], 3);
+            });
+        for (std::thread& th : pool) th.join();
+        for (std::size_t i = 0; i < targets.size(); ++i)
+            EXPECT_TRUE(sameTrains(together[i], alone[i])) << "target " << show(targets[i]);
     }
 }
 
