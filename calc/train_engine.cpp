@@ -30,14 +30,14 @@
 //
 // Ties in great numbers. When the pitches are tiny beside the target every
 // error may round alike, and a window that settles would hold nearly every
-// class. So a window is first counted (cheaply, by the same walk without
-// weighing); one holding too many is not weighed. Instead the largest window
-// that holds few enough is weighed, which gives every class below its
-// radius, and the next error level is found by walking the driving
-// arrangements in loop order: for each, the driven sides whose pitch can give
-// an error from there to the lowest level met so far are weighed exactly.
-// Trains come in loop order, so the first classes met at the lowest level are
-// the ones the ties give; once K are in hand and no lower level can follow the
+// class; strict fit rules do the same. So a window is first counted (cheaply,
+// by the same walk without weighing); one holding too many is not weighed.
+// Instead the largest window that holds few enough is weighed, which gives
+// every class up to its radius, and the best classes beyond it are found in
+// one walk of the driving arrangements in loop order: for each, the driven
+// sides whose pitch can give an error from there up to the worst of the best
+// K so far are weighed exactly. Trains come in loop order, so of equal errors
+// the first met stays; once K are in hand and no lower error can follow, the
 // walk stops. Under a clearance rule a driving arrangement whose studs no
 // stock wheels could clear is passed over, and driven sides below the least
 // counts its studs need are not weighed.
@@ -257,7 +257,7 @@ class SettingSearch {
     // Weighs windows of growing radius while they hold few enough classes;
     // when one holds too many (errors that tie in great numbers, or rules
     // that refuse most trains), weighs the largest window that does not, and
-    // walks the next error level in loop order, which settles ties there.
+    // finds the rest in one walk in loop order, which settles ties there.
     std::vector<Found> nearest() const {
         if (p_.drivers.empty() || p_.driven.empty()) return {};
         std::vector<Found> known;  // every class with an error below `below`, and some more
@@ -282,10 +282,8 @@ class SettingSearch {
                 std::partition(known.begin(), known.end(),
                                [&](const Found& f) { return f.error < below; }) -
                 known.begin();
-            walkNextLevel(below, known, before);
-            if (known.size() == before || known.size() >= k_) return firstK(known);
-            below = nextUp(known.back().error);
-            radius = std::max(radius, static_cast<double>(below));
+            walkBeyond(below, known, before);
+            return firstK(known);
         }
     }
 
@@ -456,36 +454,36 @@ class SettingSearch {
                 }
             } while (std::next_permutation(nv.begin(), nv.begin() + nc));
         } while (std::next_permutation(dv.begin(), dv.begin() + dc));
-        if (any) found.push_back(best);
+        if (!any) return;
+        best.kinds = classOf(d.values, n.values);
+        found.push_back(best);
     }
 
-    // The lowest error level at or above `done` and the first classes of it
-    // in loop order, up to K in all with `known` (every class below `done`).
-    // The driving arrangements are taken in loop order; for each, the driven
-    // sides whose pitch can give an error from `done` to the lowest level met
-    // so far are weighed, arrangement by arrangement.
-    void walkNextLevel(float done, std::vector<Found>& known, std::size_t complete) const {
-        // Classes weighed beyond `done` bound the level from above; the walk
-        // meets them again in their place.
-        float bound = std::numeric_limits<float>::infinity();
-        for (std::size_t i = complete; i < known.size(); ++i)
-            bound = std::min(bound, known[i].error);
+    // The best classes with an error of `done` or more, up to K in all with
+    // the first `complete` of `known` (every class below `done`). The driving
+    // arrangements are taken in loop order; for each, the driven sides whose
+    // pitch can give an error from `done` up to the worst kept are weighed.
+    void walkBeyond(float done, std::vector<Found>& known, std::size_t complete) const {
+        const std::size_t wanted = k_ - complete;
+        LevelWalk walk{done, {}};
+        // Classes weighed beyond `done` already stand; the walk may better them.
+        for (std::size_t i = complete; i < known.size(); ++i) offerHit(known[i], wanted, walk);
         known.resize(complete);
-        const std::size_t wanted = k_ - known.size();
-        LevelWalk walk{done, bound, {}};
         std::array<ValueIndex, kMaxMeshes> dv{};
         std::array<int, kMaxMeshes> used{};  // positions taken, per driving slot
+        float checked = -1;                  // the worst error a lower one was looked for under
         auto visitDrivers = [&](auto&& self, int slot, double product) -> bool {
             if (slot == p_.driverStockWheels) {
                 const std::optional<DrivenFloor> floor = drivenFloor(dv);
                 if (floor) weighLevel(dv, product, *floor, known, wanted, walk);
                 // Later driving arrangements come later in loop order: with
-                // enough classes in hand only a lower level could matter.
+                // K in hand, only a lower error could still matter.
                 if (walk.hits.size() < wanted) return true;
-                if (walk.level == done) return false;
-                if (walk.level != walk.checked) {
-                    walk.checked = walk.level;
-                    if (!anyClassWithErrors(done, std::nextafter(walk.level, 0.0f))) return false;
+                const float worst = walk.hits.back().error;
+                if (worst == done) return false;
+                if (worst != checked) {
+                    checked = worst;
+                    if (!anyClassWithErrors(done, std::nextafter(worst, 0.0f))) return false;
                 }
                 return true;
             }
@@ -511,16 +509,15 @@ class SettingSearch {
 
     struct LevelWalk {
         float done;
-        float level;              // the lowest error at or above `done` met so far
-        std::vector<Found> hits;  // its first classes, by place
-        float checked = -1;       // the level for which a lower one was last looked for
-        // The errors later arrangements can still matter with.
+        std::vector<Found> hits;  // the best classes at or above `done` met so far, ranked
+        // The errors later arrangements can still matter with: with K in hand,
+        // those below the worst of them (a tie comes later in loop order).
         float reach(std::size_t wanted) const {
-            return hits.size() < wanted ? level : std::nextafter(level, 0.0f);
+            if (hits.size() < wanted) return std::numeric_limits<float>::infinity();
+            return std::nextafter(hits.back().error, 0.0f);
         }
     };
 
-    // The bands of approximate pitch where an error from `from` to `to` can be.
     // The bands of approximate pitch where an error from `from` to `to` can
     // be. An error is |t - p| rounded twice (to 64 bits, then to single), so
     // it is e only for distances between the midpoints beside e.
@@ -625,7 +622,7 @@ class SettingSearch {
                 if (!clearsFloor(n->values, floor) || !stockHolds(dv, n->values)) continue;
                 if (cannotStore(product / (n->product * static_cast<double>(lead_)))) continue;
                 Found c;
-                if (!bestAtLevel(dv, n->values, walk, c) || isKnown(c, known)) continue;
+                if (!bestAtLevel(dv, n->values, walk.done, reach, c) || isKnown(c, known)) continue;
                 if (best.size() == wanted && !ranksBefore(c, best.front())) continue;
                 if (std::any_of(best.begin(), best.end(),
                                 [&](const Found& b) { return sameClass(b, c); }))
@@ -645,39 +642,53 @@ class SettingSearch {
     // The best arrangement of these driving counts (in this order) with a
     // driven multiset whose error lies from `done` to the level met so far.
     bool bestAtLevel(const std::array<ValueIndex, kMaxMeshes>& dv,
-                     const std::array<ValueIndex, kMaxMeshes>& n, const LevelWalk& walk,
+                     const std::array<ValueIndex, kMaxMeshes>& n, float done, float reach,
                      Found& best) const {
         bool any = false;
         std::array<ValueIndex, kMaxMeshes> nv = n;
         do {
             Found c;
-            if (arrange(dv, nv, c) && !(c.error < walk.done) && !(c.error > walk.level) &&
+            if (arrange(dv, nv, c) && !(c.error < done) && !(c.error > reach) &&
                 (!any || ranksBefore(c, best))) {
                 best = c;
                 any = true;
             }
         } while (std::next_permutation(nv.begin(), nv.begin() + p_.meshes));
         if (!any) return false;
-        // The class: the driving counts and the driven counts, each ascending.
+        best.kinds = classOf(dv, n);
+        return true;
+    }
+
+    // A class as the level walk tells them apart: the driving counts and the
+    // driven counts, each ascending (the fixed driver first, as -1).
+    std::array<int, kMaxSlots> classOf(const std::array<ValueIndex, kMaxMeshes>& dv,
+                                       const std::array<ValueIndex, kMaxMeshes>& n) const {
         std::array<int, kMaxSlots> kinds{};
         kinds.fill(-1);
         const int fixed = p_.fixedDriver ? 1 : 0;
         for (int s = 0; s < p_.driverStockWheels; ++s) kinds[fixed + s] = dv[s];
         sortFirst(kinds, p_.meshes);
-        for (int s = 0; s < p_.meshes; ++s) kinds[p_.meshes + s] = n[s];  // ascending already
-        best.kinds = kinds;
-        return true;
+        std::array<int, kMaxMeshes> driven{};
+        for (int s = 0; s < p_.meshes; ++s) driven[s] = n[s];
+        sortFirst(driven, p_.meshes);
+        for (int s = 0; s < p_.meshes; ++s) kinds[p_.meshes + s] = driven[s];
+        return kinds;
     }
 
+    // Keeps the best `wanted` classes, each by its best arrangement.
     void offerHit(const Found& c, std::size_t wanted, LevelWalk& walk) const {
-        if (c.error < walk.level) {
-            walk.level = c.error;
-            walk.hits.clear();
+        std::vector<Found>& hits = walk.hits;
+        for (Found& h : hits) {
+            if (!sameClass(h, c)) continue;
+            if (ranksBefore(c, h)) {
+                h = c;
+                std::sort(hits.begin(), hits.end(), ranksBefore);
+            }
+            return;
         }
-        if (c.error != walk.level) return;
-        for (const Found& h : walk.hits)
-            if (sameClass(h, c)) return;  // hits come in loop order: the earlier stays
-        if (walk.hits.size() < wanted) walk.hits.push_back(c);
+        if (hits.size() == wanted && !ranksBefore(c, hits.back())) return;
+        hits.insert(std::upper_bound(hits.begin(), hits.end(), c, ranksBefore), c);
+        if (hits.size() > wanted) hits.pop_back();
     }
 
     bool sameClass(const Found& x, const Found& y) const { return x.kinds == y.kinds; }

@@ -40,9 +40,9 @@ inline constexpr int kMaxNearestTrains = 100;
 // How the engine spends its work. Only tests change it, to walk the rare
 // paths on small stocks; the answers do not depend on it.
 struct EngineLimits {
-    // The most classes a search window may hold before the engine weighs the
-    // next error level by walking the trains in loop order instead (errors
-    // that tie in great numbers, or rules that refuse nearly every train).
+    // The most classes a search window may hold before the engine finds the
+    // rest by walking the trains in loop order instead (errors that tie in
+    // great numbers, or rules that refuse nearly every train).
     std::size_t windowClasses = 100000;
 };
 
