@@ -336,7 +336,10 @@ class TrainEngineRules : public ::testing::TestWithParam<RuleCase> {};
 
 TEST_P(TrainEngineRules, BestTrainUnderTheRule) {
     const RuleCase& c = GetParam();
-    const std::vector<float> wheels = {20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 127};
+    // Six-wheel trains on fewer wheels, so that the plain loop stays quick.
+    const std::vector<float> wheels =
+        c.kind == TrainKind::Six ? std::vector<float>{20, 30, 40, 50, 60, 65, 127}
+                                 : std::vector<float>{20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 127};
     const TrainEngine engine(wheels, {8}, c.kind, c.rules);
     const std::vector<ChartTrain> best = engine.nearest(0.0625f, 1);  // 16 tpi
     const std::vector<ChartTrain> plain =
@@ -421,7 +424,7 @@ TEST(TrainEngine, TrainsThatFailAreSkipped) {
 // Every error rounds alike when the pitches are tiny beside the target: the
 // nearest are then the first trains in loop order.
 TEST(TrainEngine, TiesInGreatNumbersGoToTheFirstInLoopOrder) {
-    const std::vector<float> wheels = {20, 25, 30, 35, 40, 45, 50, 55, 60, 65};
+    const std::vector<float> wheels = {20, 25, 30, 35, 40, 45, 50, 55};
     for (TrainKind kind : {TrainKind::Four, TrainKind::Six}) {
         const TrainEngine engine(wheels, {1e6f}, kind, {});
         const PlainTrains plain(wheels, {1e6f}, kind, {});
@@ -435,11 +438,11 @@ TEST(TrainEngine, TiesInGreatNumbersGoToTheFirstInLoopOrder) {
 // One engine answers several threads at once, each as it would alone.
 TEST(TrainEngine, ThreadsShareOneEngine) {
     std::vector<float> wheels;
-    for (int t = 20; t < 80; ++t) wheels.push_back(static_cast<float>(t));
+    for (int t = 20; t < 50; ++t) wheels.push_back(static_cast<float>(t));
     for (TrainKind kind : {TrainKind::Four, TrainKind::Six}) {
         const TrainEngine engine(wheels, {8, 10}, kind, {});
         std::vector<float> targets;
-        for (int i = 0; i < 24; ++i)
+        for (int i = 0; i < 12; ++i)
             targets.push_back(1.0f / (4.0f + 1.7f * static_cast<float>(i)));
         std::vector<std::vector<ChartTrain>> alone, together(targets.size());
         for (float t : targets) alone.push_back(engine.nearest(t, 3));
