@@ -40,9 +40,11 @@ e2e_init() {
     E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/wheelfit-e2e.XXXXXX")
     # Each start gets a tmux server of its own (e2e_start): a server that is
     # still on its way out after e2e_stop drops a client that reaches it, and
-    # the new session would never start. The sockets go with the directory.
+    # the new session would never start. The sockets live where tmux keeps its
+    # own (a socket's path is short), in a folder removed with the test.
+    E2E_SOCKETS=$(mktemp -d "${TMUX_TMPDIR:-/tmp}/wheelfit-tmux.XXXXXX")
     E2E_STARTS=0
-    E2E_SOCKET=$E2E_DIR/tmux-0
+    E2E_SOCKET=$E2E_SOCKETS/0
     E2E_PANE=e2e:0.0
     trap e2e_cleanup EXIT
     # Box-drawing characters reach the pane and capture-pane as UTF-8.
@@ -53,9 +55,9 @@ e2e_init() {
 e2e_cleanup() {
     local n
     for ((n = 1; n <= E2E_STARTS; ++n)); do
-        tmux -S "$E2E_DIR/tmux-$n" kill-server >/dev/null 2>&1 || true
+        tmux -S "$E2E_SOCKETS/$n" kill-server >/dev/null 2>&1 || true
     done
-    rm -rf "$E2E_DIR"
+    rm -rf "$E2E_DIR" "$E2E_SOCKETS"
 }
 
 e2e_tmux() { tmux -u -S "$E2E_SOCKET" -f /dev/null "$@"; }
@@ -64,7 +66,7 @@ e2e_tmux() { tmux -u -S "$E2E_SOCKET" -f /dev/null "$@"; }
 # the terminal settings it left behind are saved for e2e_expect_terminal_sane.
 e2e_start() {
     E2E_STARTS=$((E2E_STARTS + 1))
-    E2E_SOCKET=$E2E_DIR/tmux-$E2E_STARTS
+    E2E_SOCKET=$E2E_SOCKETS/$E2E_STARTS
     rm -f "$E2E_DIR/stty.after" "$E2E_DIR/pid"
     cat >"$E2E_DIR/run.sh" <<'EOF'
 sh -c 'echo $$ >"$E2E_DIR/pid"; exec "$E2E_BIN"'
