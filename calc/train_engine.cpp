@@ -80,6 +80,8 @@ constexpr double kBoundSlack = 0x1p-40;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kSingleMax = std::numeric_limits<float>::max();
 constexpr double kSingleTiniest = std::numeric_limits<float>::denorm_min();
+// Driving arrangements the level walk weighs between looks for a lower error.
+constexpr int kLookEvery = 4096;
 
 using ValueIndex = std::uint8_t;
 
@@ -471,7 +473,8 @@ class SettingSearch {
         known.resize(complete);
         std::array<ValueIndex, kMaxMeshes> dv{};
         std::array<int, kMaxMeshes> used{};  // positions taken, per driving slot
-        float checked = -1;                  // the worst error a lower one was looked for under
+        float looked = -1;  // the worst error a lower one was last looked for under
+        int sinceLooked = 0;
         auto visitDrivers = [&](auto&& self, int slot, double product) -> bool {
             if (slot == p_.driverStockWheels) {
                 const std::optional<DrivenFloor> floor = drivenFloor(dv);
@@ -481,8 +484,12 @@ class SettingSearch {
                 if (walk.hits.size() < wanted) return true;
                 const float worst = walk.hits.back().error;
                 if (worst == done) return false;
-                if (worst != checked) {
-                    checked = worst;
+                // Looking is a sweep of its own: at once when K are first in
+                // hand (ties end there), then now and again.
+                ++sinceLooked;
+                if (worst != looked && (looked < 0 || sinceLooked >= kLookEvery)) {
+                    looked = worst;
+                    sinceLooked = 0;
                     if (!anyClassWithErrors(done, std::nextafter(worst, 0.0f))) return false;
                 }
                 return true;
@@ -543,11 +550,17 @@ class SettingSearch {
     // Whether some class could have an error from `from` to `to`.
     bool anyClassWithErrors(float from, float to) const {
         if (to < from) return false;
-        bool any = false;
-        for (const PitchBand& band : levelBands(from, to))
-            forEachRange(band,
-                         [&](const Half&, std::size_t b, std::size_t e) { any = any || e > b; });
-        return any;
+        const std::vector<Half>& q = p_.driven;
+        for (const PitchBand& band : levelBands(from, to)) {
+            if (band.empty()) continue;
+            std::size_t begin = 0;
+            for (const Half& d : p_.drivers) {
+                const auto [fewest, most] = drivenBounds(band, d.product, lead_);
+                while (begin < q.size() && q[begin].product < fewest) ++begin;
+                if (begin < q.size() && q[begin].product <= most) return true;
+            }
+        }
+        return false;
     }
 
     // The least tooth counts the driven wheels of these driving counts (in
