@@ -72,6 +72,17 @@ void BM_SixWheels100TieStorm(benchmark::State& state) {
 }
 BENCHMARK(BM_SixWheels100TieStorm)->Unit(benchmark::kMillisecond);
 
+// A clearance that refuses most trains (K teeth at each stud), three nearest:
+// the rules keep the answers exact and cost time.
+void BM_SixWheels100Clearance(benchmark::State& state) {
+    FitRules rules;
+    rules.clearance = static_cast<float>(state.range(0));
+    const TrainEngine engine(consecutive(20, 100), {tpiOfPitchMm(3)}, TrainKind::Six, rules);
+    for (auto _ : state) benchmark::DoNotOptimize(engine.nearest(1.0f / 19, 3));
+    reportPeakMemory(state);
+}
+BENCHMARK(BM_SixWheels100Clearance)->Arg(30)->Arg(50)->Unit(benchmark::kMillisecond);
+
 void BM_PlainSixWheels20(benchmark::State& state) {
     const testing::PlainTrains plain(consecutive(20, 20), {8}, TrainKind::Six, {});
     for (auto _ : state) benchmark::DoNotOptimize(plain.best(kOddPitch));
