@@ -284,8 +284,20 @@ class SettingSearch {
                 std::partition(known.begin(), known.end(),
                                [&](const Found& f) { return f.error < below; }) -
                 known.begin();
-            walkBeyond(below, known, before);
-            return firstK(known);
+            // The walk weighs errors up to a cap at first, which keeps its
+            // bands narrow; the cap grows until K are found below it.
+            const std::vector<Found> extras(known.begin() + static_cast<std::ptrdiff_t>(before),
+                                            known.end());
+            known.resize(before);
+            for (float cap = std::max(r, below);; cap = singleAtLeast(cap * 256.0)) {
+                bool studsCanClear = false;
+                std::vector<Found> hits = walkBeyond(below, known, extras, cap, studsCanClear);
+                const bool enough = hits.size() == k_ - before && hits.back().error <= cap;
+                if (enough || !studsCanClear || !std::isfinite(cap)) {
+                    known.insert(known.end(), hits.begin(), hits.end());
+                    return firstK(known);
+                }
+            }
         }
     }
 
@@ -461,16 +473,19 @@ class SettingSearch {
         found.push_back(best);
     }
 
-    // The best classes with an error of `done` or more, up to K in all with
-    // the first `complete` of `known` (every class below `done`). The driving
-    // arrangements are taken in loop order; for each, the driven sides whose
-    // pitch can give an error from `done` up to the worst kept are weighed.
-    void walkBeyond(float done, std::vector<Found>& known, std::size_t complete) const {
-        const std::size_t wanted = k_ - complete;
-        LevelWalk walk{done, {}};
+    // The best classes with an error from `done` to `cap` (and of `extras`,
+    // classes already weighed), up to K in all with `known` (every class below
+    // `done`). The driving arrangements are taken in loop order; for each, the
+    // driven sides whose pitch can give an error from `done` up to the cap, or
+    // below the worst kept once K are in hand, are weighed. `studsCanClear`
+    // tells whether any driving arrangement left room for a train at all.
+    std::vector<Found> walkBeyond(float done, const std::vector<Found>& known,
+                                  const std::vector<Found>& extras, float cap,
+                                  bool& studsCanClear) const {
+        const std::size_t wanted = k_ - known.size();
+        LevelWalk walk{done, cap, {}};
         // Classes weighed beyond `done` already stand; the walk may better them.
-        for (std::size_t i = complete; i < known.size(); ++i) offerHit(known[i], wanted, walk);
-        known.resize(complete);
+        for (const Found& e : extras) offerHit(e, wanted, walk);
         std::array<ValueIndex, kMaxMeshes> dv{};
         std::array<int, kMaxMeshes> used{};  // positions taken, per driving slot
         float looked = -1;  // the worst error a lower one was last looked for under
@@ -478,7 +493,10 @@ class SettingSearch {
         auto visitDrivers = [&](auto&& self, int slot, double product) -> bool {
             if (slot == p_.driverStockWheels) {
                 const std::optional<DrivenFloor> floor = drivenFloor(dv);
-                if (floor) weighLevel(dv, product, *floor, known, wanted, walk);
+                if (floor) {
+                    studsCanClear = true;
+                    weighLevel(dv, product, *floor, known, wanted, walk);
+                }
                 // Later driving arrangements come later in loop order: with
                 // K in hand, only a lower error could still matter.
                 if (walk.hits.size() < wanted) return true;
@@ -511,17 +529,18 @@ class SettingSearch {
             return true;
         };
         visitDrivers(visitDrivers, 0, p_.fixedDriver ? static_cast<double>(*p_.fixedDriver) : 1);
-        known.insert(known.end(), walk.hits.begin(), walk.hits.end());
+        return walk.hits;
     }
 
     struct LevelWalk {
         float done;
+        float cap;                // the highest error weighed
         std::vector<Found> hits;  // the best classes at or above `done` met so far, ranked
         // The errors later arrangements can still matter with: with K in hand,
         // those below the worst of them (a tie comes later in loop order).
         float reach(std::size_t wanted) const {
-            if (hits.size() < wanted) return std::numeric_limits<float>::infinity();
-            return std::nextafter(hits.back().error, 0.0f);
+            if (hits.size() < wanted) return cap;
+            return std::min(cap, std::nextafter(hits.back().error, 0.0f));
         }
     };
 
