@@ -16,6 +16,8 @@ standard error, the exit status, and every file left in the directory.
                                        record the sessions and OLD's results
   screen_diff.py --golden FILE --new NEW    NEW against a recording
                                        (its first sessions, WHEELFIT_TEST_SCALE)
+  screen_diff.py --golden FILE --new NEW --record FILE2
+                                       the same sessions with NEW's results
 
 The generator is seeded per session (seed, index), so a session can be
 replayed alone with --only INDEX; --show prints its keys and gear file.
@@ -594,7 +596,7 @@ def main():
     ap.add_argument("--timeout", type=float, default=30)
     ap.add_argument("--only", type=int, help="this session alone")
     ap.add_argument("--show", action="store_true", help="print the sessions, run nothing")
-    ap.add_argument("--record", help="write the sessions and --base's results here")
+    ap.add_argument("--record", help="write the sessions and the first binary's results here")
     ap.add_argument("--golden", help="compare --new against this recording")
     ap.add_argument("--max-report", type=int, default=20)
     ap.add_argument("--launcher", default="",
@@ -608,7 +610,8 @@ def main():
 
     if args.golden:
         sessions, recorded = read_recording(args.golden)
-        keep = scaled(len(sessions))
+        # Recording again (after a change on purpose) keeps every session.
+        keep = len(sessions) if args.record else scaled(len(sessions))
         sessions, recorded = sessions[:keep], recorded[:keep]
         indexes = list(range(len(sessions)))
         binaries = args.new
