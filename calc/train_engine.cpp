@@ -285,13 +285,12 @@ class SettingSearch {
                                [&](const Found& f) { return f.error < below; }) -
                 known.begin();
             // The walk weighs errors up to a cap at first, which keeps its
-            // bands narrow; the cap grows until K are found below it.
-            const std::vector<Found> extras(known.begin() + static_cast<std::ptrdiff_t>(before),
-                                            known.end());
+            // bands narrow; the cap grows until K are found below it. (The
+            // classes weighed beyond `below` are met again in their place.)
             known.resize(before);
             for (float cap = std::max(r, below);; cap = singleAtLeast(cap * 256.0)) {
                 bool studsCanClear = false;
-                std::vector<Found> hits = walkBeyond(below, known, extras, cap, studsCanClear);
+                std::vector<Found> hits = walkBeyond(below, known, cap, studsCanClear);
                 const bool enough = hits.size() == k_ - before && hits.back().error <= cap;
                 if (enough || !studsCanClear || !std::isfinite(cap)) {
                     known.insert(known.end(), hits.begin(), hits.end());
@@ -473,19 +472,17 @@ class SettingSearch {
         found.push_back(best);
     }
 
-    // The best classes with an error from `done` to `cap` (and of `extras`,
-    // classes already weighed), up to K in all with `known` (every class below
-    // `done`). The driving arrangements are taken in loop order; for each, the
-    // driven sides whose pitch can give an error from `done` up to the cap, or
-    // below the worst kept once K are in hand, are weighed. `studsCanClear`
-    // tells whether any driving arrangement left room for a train at all.
-    std::vector<Found> walkBeyond(float done, const std::vector<Found>& known,
-                                  const std::vector<Found>& extras, float cap,
+    // The best classes with an error from `done` to `cap`, up to K in all
+    // with `known` (every class below `done`). The driving arrangements are taken in loop order;
+    // for each, the driven sides whose pitch can give an error from `done` up to the cap, or below
+    // the worst kept once K are in hand, are weighed. `studsCanClear` tells whether any driving
+    // arrangement left room for a train at all.
+    std::vector<Found> walkBeyond(float done, const std::vector<Found>& known, float cap,
                                   bool& studsCanClear) const {
         const std::size_t wanted = k_ - known.size();
+        // Only classes met in loop order are kept: the walk stops early on
+        // the ground that whatever comes later stands later.
         LevelWalk walk{done, cap, {}};
-        // Classes weighed beyond `done` already stand; the walk may better them.
-        for (const Found& e : extras) offerHit(e, wanted, walk);
         std::array<ValueIndex, kMaxMeshes> dv{};
         std::array<int, kMaxMeshes> used{};  // positions taken, per driving slot
         float looked = -1;  // the worst error a lower one was last looked for under
