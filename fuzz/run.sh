@@ -14,7 +14,7 @@ findings=$(mkdir -p "${FUZZ_FINDINGS:-fuzz-findings}" && cd "${FUZZ_FINDINGS:-fu
 work=$(mktemp -d "${TMPDIR:-/tmp}/wheelfit-fuzz-corpus.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-targets=(number_parse gear_file key_decoder line_editor session soft_extended)
+targets=(number_parse gear_file key_decoder line_editor session soft_extended train_engine)
 declare -A runs=(
     [number_parse]=7000000
     [gear_file]=120000
@@ -22,6 +22,7 @@ declare -A runs=(
     [line_editor]=520000
     [session]=11000
     [soft_extended]=6000000
+    [train_engine]=3000
 )
 # A session's keys need not be long to reach every screen; longer ones only
 # repeat calculations.
