@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <functional>
 #include <random>
 #include <vector>
 
@@ -102,19 +101,7 @@ void BM_FastSearch(benchmark::State& state) {
 // The calculator's search: meeting in the middle, on one thread.
 void BM_MeetSearch(benchmark::State& state) {
     const Setting s = setting(static_cast<int>(state.range(0)));
-    struct {
-        void section(int) {}
-        bool step(const std::function<void()>& f) {
-            try {
-                f();
-                return true;
-            } catch (const Failure&) {
-                return false;
-            }
-        }
-        void progress(float) {}
-        void catchUp(float) {}
-    } hooks;
+    BareHooks hooks;
     for (auto _ : state) {
         SearchRun out = searchTrains(s.stock, s.target, SearchValues{}, hooks);
         benchmark::DoNotOptimize(out);

@@ -1,26 +1,6 @@
 #include "calc/train_search.h"
 
 namespace wheelfit {
-namespace {
-
-// Runs steps without a failure policy: a failing step is abandoned, as the
-// absorbing state does, which is all the reference needs.
-struct BareHooks {
-    void section(int) {}
-    template <class F>
-    bool step(F&& f) {
-        try {
-            f();
-            return true;
-        } catch (const Failure&) {
-            return false;
-        }
-    }
-    void progress(float) {}
-    void catchUp(float) {}
-};
-
-}  // namespace
 
 SearchOutcome referenceSearch(const GearStock& stock, float target, const SearchValues& before) {
     BareHooks hooks;

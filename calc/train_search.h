@@ -3,6 +3,7 @@
 #pragma once
 
 #include "calc/wheel_train.h"
+#include "core/failure.h"
 #include "core/numeric.h"
 #include "core/sections.h"
 #include "gears/gear_stock.h"
@@ -131,6 +132,23 @@ SearchOutcome meetSearch(const GearStock& stock, float target, const SearchValue
 enum class SearchPath {
     Fastest,  // meeting in the middle
     Plain,    // the plain loop with its progress hook
+};
+
+// Runs steps without a failure policy: a failing step is abandoned, as the
+// absorbing state does, which is all a reference or a side-by-side run needs.
+struct BareHooks {
+    void section(int) {}
+    template <class F>
+    bool step(F&& f) {
+        try {
+            f();
+            return true;
+        } catch (const Failure&) {
+            return false;
+        }
+    }
+    void progress(float) {}
+    void catchUp(float) {}
 };
 
 // One search as it ran.

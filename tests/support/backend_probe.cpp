@@ -76,24 +76,10 @@ std::optional<SearchOutcome> fast(const GearStock& stock, float target,
         return std::nullopt;
     }
 }
-struct NoHooks {
-    void section(int) {}
-    template <class F>
-    bool step(F&& f) {
-        try {
-            f();
-            return true;
-        } catch (const Failure&) {
-            return false;
-        }
-    }
-    void progress(float) {}
-    void catchUp(float) {}
-};
 std::optional<SearchOutcome> meet(const GearStock& stock, float target,
                                   const SearchValues& before) {
     try {
-        NoHooks hooks;
+        BareHooks hooks;
         return searchTrains(stock, target, before, hooks, SearchPath::Fastest).outcome;
     } catch (...) {
         return std::nullopt;
