@@ -19,23 +19,6 @@ namespace {
 
 constexpr const char* kDefaultGearFile = "GEARS.DAT";
 
-// The gear file's items run as the calculator's absorbing failure policy runs
-// them: a failing item is skipped and the load goes on.
-struct SkipFailingItems {
-    int lastKind = 0;
-    template <class F>
-    bool step(F&& f) {
-        try {
-            f();
-            return true;
-        } catch (const Failure& failure) {
-            lastKind = failure.kind();
-            return false;
-        }
-    }
-    int lastAbsorbedKind() const { return lastKind; }
-};
-
 [[noreturn]] void readFailed(const std::string& name, int err) {
     // An empty name is shown as one, not as nothing before the colon.
     runError((name.empty() ? "''" : name) + ": " + std::strerror(err));
@@ -110,7 +93,7 @@ void markLeftOut(ChartLathe& lathe) {
 ChartLathe latheOfGearBytes(std::string_view bytes, std::string source) {
     GearStock stock;
     gearfile::GearReader reader = gearfile::GearReader::fromBytes(bytes);
-    SkipFailingItems steps;
+    gearfile::SkipFailingItems steps;
     gearfile::readStock(stock, reader, steps);
     ChartLathe lathe;
     lathe.source = std::move(source);

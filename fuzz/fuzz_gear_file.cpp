@@ -22,14 +22,14 @@ std::string savedFile() {
 
 // Saves the stock and returns the bytes on disk; "" if the save failed.
 std::string saveAndRead(const GearStock& stock) {
-    fuzz::AbsorbingSteps steps;
+    gearfile::SkipFailingItems steps;
     if (gearfile::saveStock(stock, steps) != 0) fuzz::finding("a save in a writable folder failed");
     return savedFile();
 }
 
 GearStock reloaded(const GearStock& saved) {
     GearStock stock;
-    fuzz::AbsorbingSteps reload;
+    gearfile::SkipFailingItems reload;
     gearfile::loadStock(stock, reload);
     fuzz::require(stock.leadscrewUnit == saved.leadscrewUnit, "the unit did not survive a save");
     fuzz::require(stock.wheelCount == saved.wheelCount, "the wheel count did not survive a save");
@@ -45,7 +45,7 @@ bool sameSlots(const GearStock& a, const GearStock& b) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fuzz::ScratchFolder scratch;
     GearStock first;
-    fuzz::AbsorbingSteps steps;
+    gearfile::SkipFailingItems steps;
     auto reader = gearfile::GearReader::fromBytes(fuzz::bytesOf(data, size));
     gearfile::readStock(first, reader, steps);
     fuzz::require(first.wheelCount >= 0 && first.wheelCount <= 100,

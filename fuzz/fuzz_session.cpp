@@ -57,7 +57,7 @@ class BoundedKeys : public KeySource {
 
 bool stockWithinBound(std::string_view gearBytes) {
     GearStock stock;
-    fuzz::AbsorbingSteps steps;
+    gearfile::SkipFailingItems steps;
     auto reader = gearfile::GearReader::fromBytes(gearBytes);
     gearfile::readStock(stock, reader, steps);
     return stock.wheelCount <= kMostWheels;

@@ -1,6 +1,5 @@
 // What the fuzz targets share: bytes turned into keys as a terminal's are,
-// a step runner that absorbs every failure (the normal state of a run), and a
-// working folder of the fuzzer's own for GEARS.DAT.
+// and a working folder of the fuzzer's own for GEARS.DAT.
 #pragma once
 
 #include <fcntl.h>
@@ -49,23 +48,6 @@ class DecodedKeys : public KeySource {
 
   private:
     KeyDecoder decoder_;
-};
-
-// Every failure absorbed, as in a run that did not begin on the first-run
-// path; the kinds a gear file operation may raise only.
-struct AbsorbingSteps {
-    template <class F>
-    bool step(F&& f) {
-        try {
-            f();
-            return true;
-        } catch (const Failure& failure) {
-            last = failure.kind();
-            return false;
-        }
-    }
-    int lastAbsorbedKind() const { return last; }
-    int last = 0;
 };
 
 // While it lives, the working folder is a fresh one of the fuzzer's own (made

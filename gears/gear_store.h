@@ -16,6 +16,23 @@ namespace wheelfit::gearfile {
 
 inline constexpr const char* kGearFileName = "GEARS.DAT";
 
+// Items run as the calculator's absorbing failure policy runs them: a
+// failing item is skipped, its kind kept, and the load or save goes on.
+struct SkipFailingItems {
+    template <class F>
+    bool step(F&& f) {
+        try {
+            f();
+            return true;
+        } catch (const Failure& failure) {
+            lastKind = failure.kind();
+            return false;
+        }
+    }
+    int lastAbsorbedKind() const { return lastKind; }
+    int lastKind = 0;
+};
+
 // The load's steps after the open: the unit, the numbers, the count, the close.
 template <class Steps>
 void readStock(GearStock& stock, GearReader& file, Steps& steps) {
