@@ -3,13 +3,15 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <random>
 #include <vector>
 
+#include "bench/bench_stocks.h"
 #include "bench/fast_search_baseline.h"
 
 namespace wheelfit {
 namespace {
+
+using bench::randomStock;
 
 // A workshop set: every tooth count from 20 to 110, and a second wheel of
 // 20, 30, ..., 100 teeth: 100 wheels. (The unit text takes no part.)
@@ -21,17 +23,6 @@ GearStock workshopStock() {
     for (int teeth = 20; teeth <= 100 && k <= 100; teeth += 10)
         stock.setWheel(k++, static_cast<float>(teeth));
     stock.wheelCount = static_cast<float>(k - 1);
-    return stock;
-}
-
-// 100 wheels of 10 to 127 teeth drawn at random, on a 3 mm leadscrew.
-GearStock randomStock() {
-    GearStock stock;
-    stock.setLeadscrewTpi(8.466666f);
-    std::mt19937 rng(2024);
-    std::uniform_int_distribution<int> teeth(10, 127);
-    for (int k = 1; k <= 100; ++k) stock.setWheel(k, static_cast<float>(teeth(rng)));
-    stock.wheelCount = 100;
     return stock;
 }
 

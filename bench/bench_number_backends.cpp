@@ -8,27 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_stocks.h"
 #include "tests/support/backend_probe.h"
 
 namespace wheelfit {
 namespace {
+
+using bench::randomStock;
 
 // The wheels 20 to 119 on an 8 tpi leadscrew.
 GearStock runOfWheels() {
     GearStock stock;
     stock.setLeadscrewTpi(8);
     for (int k = 1; k <= 100; ++k) stock.setWheel(k, static_cast<float>(19 + k));
-    stock.wheelCount = 100;
-    return stock;
-}
-
-// 100 wheels of 10 to 127 teeth drawn at random, on a 3 mm leadscrew.
-GearStock randomStock() {
-    GearStock stock;
-    stock.setLeadscrewTpi(8.466666f);
-    std::mt19937 rng(2024);
-    std::uniform_int_distribution<int> teeth(10, 127);
-    for (int k = 1; k <= 100; ++k) stock.setWheel(k, static_cast<float>(teeth(rng)));
     stock.wheelCount = 100;
     return stock;
 }
