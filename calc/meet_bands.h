@@ -78,6 +78,11 @@ class PitchSide {
 
   private:
     int driverSign(int drivenSign) const { return sign_ ^ drivenSign ^ leadSign_; }
+    // Calls f(drivers, from, to, driven) for every driven pair, with the
+    // drivers [from, to) whose product may give a real pitch in [rLo, rHi];
+    // f returns false to stop.
+    template <class F>
+    void ranges(double rLo, double rHi, F&& f) const;
 
     const FourWheelTable& table_;
     int sign_;
@@ -92,7 +97,7 @@ class PitchSide {
 inline constexpr double kSlack = 0x1p-44;
 
 template <class F>
-void PitchSide::sweep(double rLo, double rHi, F&& f) const {
+void PitchSide::ranges(double rLo, double rHi, F&& f) const {
     for (int drivenSign = 0; drivenSign < 2; ++drivenSign) {
         const std::vector<Pair>& driven = table_.drivenPairs(drivenSign);
         const std::vector<Pair>& drivers = table_.driverPairs(driverSign(drivenSign));
@@ -106,13 +111,22 @@ void PitchSide::sweep(double rLo, double rHi, F&& f) const {
             while (from < drivers.size() && drivers[from].product < aLo) ++from;
             if (to < from) to = from;
             while (to < drivers.size() && drivers[to].product <= aHi) ++to;
-            for (std::size_t k = from; k < to; ++k) {
-                const Pair& ap = drivers[k];
-                if (!table_.holds(ap.first, ap.second, dp.first, dp.second)) continue;
-                if (!f(ap, dp)) return;
-            }
+            if (!f(drivers, from, to, dp)) return;
         }
     }
+}
+
+template <class F>
+void PitchSide::sweep(double rLo, double rHi, F&& f) const {
+    ranges(rLo, rHi,
+           [&](const std::vector<Pair>& drivers, std::size_t from, std::size_t to, const Pair& dp) {
+               for (std::size_t k = from; k < to; ++k) {
+                   const Pair& ap = drivers[k];
+                   if (!table_.holds(ap.first, ap.second, dp.first, dp.second)) continue;
+                   if (!f(ap, dp)) return false;
+               }
+               return true;
+           });
 }
 
 }  // namespace wheelfit::meet

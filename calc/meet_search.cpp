@@ -216,21 +216,10 @@ float PitchSide::magnitude(int driver1, int driver2, int driven1, int driven2) c
 
 std::size_t PitchSide::count(double rLo, double rHi) const {
     std::size_t total = 0;
-    for (int drivenSign = 0; drivenSign < 2; ++drivenSign) {
-        const auto& driven = table_.drivenPairs(drivenSign);
-        const auto& drivers = table_.driverPairs(driverSign(drivenSign));
-        if (driven.empty() || drivers.empty()) continue;
-        std::size_t from = 0, to = 0;
-        for (const Pair& dp : driven) {
-            const double d = dp.product * lead_;
-            const double aLo = rLo * d * (1 - kSlack);
-            const double aHi = rHi * d * (1 + kSlack);
-            while (from < drivers.size() && drivers[from].product < aLo) ++from;
-            if (to < from) to = from;
-            while (to < drivers.size() && drivers[to].product <= aHi) ++to;
-            total += to - from;
-        }
-    }
+    ranges(rLo, rHi, [&](const std::vector<Pair>&, std::size_t from, std::size_t to, const Pair&) {
+        total += to - from;
+        return true;
+    });
     return total;
 }
 
