@@ -13,9 +13,13 @@
 #include <vector>
 
 #include "bench/fast_search_baseline.h"
+#include "tests/support/stock_draw.h"
 
 namespace wheelfit {
 namespace {
+
+using testing::Draw;
+using testing::stockOf;
 
 std::uint32_t bits(float f) {
     return std::bit_cast<std::uint32_t>(f);
@@ -47,7 +51,7 @@ bool sameTrain(const WheelTrain& x, const WheelTrain& y) {
            bits(x.driven1) == bits(y.driven1) && bits(x.driven2) == bits(y.driven2);
 }
 
-testing::AssertionResult sameOutcome(const SearchOutcome& fast, const SearchOutcome& plain) {
+::testing::AssertionResult sameOutcome(const SearchOutcome& fast, const SearchOutcome& plain) {
     std::ostringstream diff;
     auto field = [&](const char* name, float f, float p) {
         if (bits(f) != bits(p))
@@ -66,46 +70,22 @@ testing::AssertionResult sameOutcome(const SearchOutcome& fast, const SearchOutc
     if (fast.progressWritten != plain.progressWritten)
         diff << "\n  progressWritten: fast " << fast.progressWritten << ", plain "
              << plain.progressWritten;
-    if (diff.str().empty()) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << diff.str();
+    if (diff.str().empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << diff.str();
 }
 
-testing::AssertionResult agrees(const GearStock& stock, float target, const SearchValues& before) {
+::testing::AssertionResult agrees(const GearStock& stock, float target,
+                                  const SearchValues& before) {
     const std::optional<SearchOutcome> fast = fastSearch(stock, target, before);
-    if (!fast) return testing::AssertionFailure() << "refused: " << show(stock, target);
+    if (!fast) return ::testing::AssertionFailure() << "refused: " << show(stock, target);
     const SearchOutcome plain = referenceSearch(stock, target, before);
-    testing::AssertionResult same = sameOutcome(*fast, plain);
+    ::testing::AssertionResult same = sameOutcome(*fast, plain);
     if (!same) same << "\n  for " << show(stock, target);
     return same;
 }
 
-GearStock stockOf(float lead, const std::vector<float>& wheels, float count) {
-    GearStock stock;
-    stock.leadscrewUnit = "i";
-    stock.setLeadscrewTpi(lead);
-    for (std::size_t k = 0; k < wheels.size(); ++k)
-        stock.setWheel(static_cast<int>(k + 1), wheels[k]);
-    stock.wheelCount = count;
-    return stock;
-}
-
-GearStock stockOf(float lead, const std::vector<float>& wheels) {
-    return stockOf(lead, wheels, static_cast<float>(wheels.size()));
-}
-
 // ---------------------------------------------------------------------------
 // Random cases.
-
-struct Draw {
-    std::mt19937_64 rng;
-    int uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
-    float real(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
-    bool chance(double p) { return std::bernoulli_distribution(p)(rng); }
-    template <class T>
-    T pick(const std::vector<T>& from) {
-        return from[static_cast<std::size_t>(uniform(0, static_cast<int>(from.size()) - 1))];
-    }
-};
 
 struct Case {
     GearStock stock;
@@ -238,7 +218,7 @@ const Family kFamilies[] = {
     {"LargeSharedErrors", 109, 2, {30, 40, 10, 60, false, false, 1e6f}},
 };
 
-class FastSearchMatchesPlainLoop : public testing::TestWithParam<Family> {};
+class FastSearchMatchesPlainLoop : public ::testing::TestWithParam<Family> {};
 
 TEST_P(FastSearchMatchesPlainLoop, EveryFieldBitForBit) {
     const Family& family = GetParam();
@@ -251,8 +231,8 @@ TEST_P(FastSearchMatchesPlainLoop, EveryFieldBitForBit) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(RandomStocks, FastSearchMatchesPlainLoop, testing::ValuesIn(kFamilies),
-                         [](const testing::TestParamInfo<Family>& param) {
+INSTANTIATE_TEST_SUITE_P(RandomStocks, FastSearchMatchesPlainLoop, ::testing::ValuesIn(kFamilies),
+                         [](const ::testing::TestParamInfo<Family>& param) {
                              return std::string(param.param.name);
                          });
 

@@ -18,9 +18,13 @@
 #include "calc/meet_search.h"
 #include "calc/train_search.h"
 #include "tests/support/random_cases.h"
+#include "tests/support/stock_draw.h"
 
 namespace wheelfit {
 namespace {
+
+using testing::Draw;
+using testing::stockOf;
 
 constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -185,33 +189,8 @@ std::string describe(const std::optional<SeenFailure>& f) {
     return ::testing::AssertionSuccess();
 }
 
-GearStock stockOf(float lead, const std::vector<float>& wheels, float count) {
-    GearStock stock;
-    stock.leadscrewUnit = "i";
-    stock.setLeadscrewTpi(lead);
-    for (std::size_t k = 0; k < wheels.size(); ++k)
-        stock.setWheel(static_cast<int>(k + 1), wheels[k]);
-    stock.wheelCount = count;
-    return stock;
-}
-
-GearStock stockOf(float lead, const std::vector<float>& wheels) {
-    return stockOf(lead, wheels, static_cast<float>(wheels.size()));
-}
-
 // ---------------------------------------------------------------------------
 // Random cases.
-
-struct Draw {
-    std::mt19937_64 rng;
-    int uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
-    float real(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
-    bool chance(double p) { return std::bernoulli_distribution(p)(rng); }
-    template <class T>
-    T pick(const std::vector<T>& from) {
-        return from[static_cast<std::size_t>(uniform(0, static_cast<int>(from.size()) - 1))];
-    }
-};
 
 // What a family of stocks looks like.
 struct Shape {
