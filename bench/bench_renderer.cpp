@@ -41,9 +41,8 @@ void BM_RendererProgressFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RendererProgressFrame);
 
-void BM_RendererFullRedraw(benchmark::State& state) {
-    Screen s = busyScreen();
-    Renderer r;
+// Draws the whole screen on every iteration and counts a frame's bytes.
+void redrawWhole(benchmark::State& state, Renderer& r, const Screen& s) {
     std::size_t bytes = 0;
     for (auto _ : state) {
         std::string out = r.resize(s, {25, 80});
@@ -52,6 +51,12 @@ void BM_RendererFullRedraw(benchmark::State& state) {
     }
     state.counters["bytes/frame"] =
         benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+}
+
+void BM_RendererFullRedraw(benchmark::State& state) {
+    Screen s = busyScreen();
+    Renderer r;
+    redrawWhole(state, r, s);
 }
 BENCHMARK(BM_RendererFullRedraw);
 
@@ -66,14 +71,7 @@ void BM_RendererBoxRedraw(benchmark::State& state) {
         s.printText(r == 1 || r == 21 ? rule : side, ItemEnd::Stay);
     }
     Renderer r(state.range(0) == 0 ? TerminalCharset::Utf8 : TerminalCharset::Ascii);
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        std::string out = r.resize(s, {25, 80});
-        bytes += out.size();
-        benchmark::DoNotOptimize(out);
-    }
-    state.counters["bytes/frame"] =
-        benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+    redrawWhole(state, r, s);
 }
 BENCHMARK(BM_RendererBoxRedraw)->Arg(0)->Arg(1);
 
