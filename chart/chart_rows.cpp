@@ -15,7 +15,7 @@
 #include "calc/train_chains.h"
 #include "chart/chart_changes.h"
 #include "chart/text_util.h"
-#include "chart/thread_spec.h"
+#include "chart/thread_value.h"
 #include "core/failure.h"
 #include "core/number_text.h"
 #include "core/numeric.h"

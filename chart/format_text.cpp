@@ -3,7 +3,7 @@
 
 #include "chart/chart_format.h"
 #include "chart/text_util.h"
-#include "chart/thread_spec.h"
+#include "chart/thread_value.h"
 
 namespace wheelfit::chart {
 namespace {

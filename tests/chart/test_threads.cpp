@@ -11,7 +11,7 @@
 #include "chart/chart_format.h"
 #include "chart/chart_rows.h"
 #include "chart/thread_series.h"
-#include "chart/thread_spec.h"
+#include "chart/thread_value.h"
 #include "core/numeric.h"
 
 namespace wheelfit::chart {

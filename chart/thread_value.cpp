@@ -1,4 +1,4 @@
-#include "chart/thread_spec.h"
+#include "chart/thread_value.h"
 
 #include <array>
 #include <string>
