@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "chart/chart_format.h"
-#include "chart/chart_options.h"
-#include "chart/chart_rows.h"
+#include "chart/chart.h"
+#include "chart/command_line.h"
+#include "chart/formats.h"
 #include "chart/lathe.h"
 
 namespace wheelfit::chart {

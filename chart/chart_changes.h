@@ -1,7 +1,7 @@
 // --fewest-changes on a whole chart.
 #pragma once
 
-#include "chart/chart_rows.h"
+#include "chart/chart.h"
 
 namespace wheelfit::chart {
 

@@ -1,7 +1,7 @@
 #include <array>
 #include <cstdio>
 
-#include "chart/chart_format.h"
+#include "chart/formats.h"
 
 namespace wheelfit::chart {
 namespace {

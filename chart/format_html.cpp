@@ -1,8 +1,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "chart/chart_format.h"
-#include "chart/chart_page.h"
+#include "chart/formats.h"
+#include "chart/html_page.h"
 
 namespace wheelfit::chart {
 

@@ -1,8 +1,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "chart/chart_format.h"
-#include "chart/chart_rows.h"
+#include "chart/chart.h"
+#include "chart/formats.h"
 
 namespace wheelfit::chart {
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <array>
 
-#include "chart/chart_format.h"
+#include "chart/formats.h"
 #include "chart/text_util.h"
 #include "chart/thread_value.h"
 

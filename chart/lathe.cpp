@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "calc/report_figures.h"
-#include "chart/chart_error.h"
+#include "chart/exit_status.h"
 #include "core/failure.h"
 #include "core/number_text.h"
 #include "gears/gear_file.h"

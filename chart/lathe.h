@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "chart/chart_options.h"
+#include "chart/command_line.h"
 
 namespace wheelfit::chart {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "chart/chart_error.h"
+#include "chart/exit_status.h"
 #include "chart/text_util.h"
 #include "chart/thread_series.h"
 #include "core/failure.h"

@@ -8,10 +8,10 @@
 #include <exception>
 #include <string>
 
-#include "chart/chart_error.h"
-#include "chart/chart_format.h"
-#include "chart/chart_options.h"
-#include "chart/chart_rows.h"
+#include "chart/chart.h"
+#include "chart/command_line.h"
+#include "chart/exit_status.h"
+#include "chart/formats.h"
 #include "chart/lathe.h"
 #include "chart/progress_bar.h"
 #include "chart/text_util.h"

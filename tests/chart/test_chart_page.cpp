@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/chart_page.h"
+#include "chart/html_page.h"
 #include "chart/train_drawing.h"
 
 namespace wheelfit::chart {

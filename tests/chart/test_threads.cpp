@@ -7,9 +7,9 @@
 #include <string>
 
 #include "calc/target.h"
-#include "chart/chart_error.h"
-#include "chart/chart_format.h"
-#include "chart/chart_rows.h"
+#include "chart/chart.h"
+#include "chart/exit_status.h"
+#include "chart/formats.h"
 #include "chart/thread_series.h"
 #include "chart/thread_value.h"
 #include "core/numeric.h"

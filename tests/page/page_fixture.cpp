@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "chart/chart_page.h"
+#include "chart/html_page.h"
 
 using wheelfit::chart::ChartPage;
 using wheelfit::chart::MountedTrain;

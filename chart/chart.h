@@ -11,7 +11,7 @@
 
 #include "calc/target.h"
 #include "calc/train_engine.h"
-#include "chart/chart_options.h"
+#include "chart/command_line.h"
 #include "chart/lathe.h"
 
 namespace wheelfit::chart {

@@ -1,4 +1,4 @@
-#include "chart/chart_page.h"
+#include "chart/html_page.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-// The chart's formats: each writer lays out the rows of chart_rows.h.
+// The chart's formats: each writer lays out the rows of chart.h.
 #pragma once
 
 #include <string>
 
-#include "chart/chart_rows.h"
+#include "chart/chart.h"
 
 namespace wheelfit::chart {
 

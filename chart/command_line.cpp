@@ -1,4 +1,4 @@
-#include "chart/chart_options.h"
+#include "chart/command_line.h"
 
 #include <getopt.h>
 
@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "chart/chart_error.h"
+#include "chart/exit_status.h"
 #include "chart/text_util.h"
 #include "core/failure.h"
 #include "core/number_parse.h"

@@ -1,5 +1,3 @@
-#include "chart/chart_rows.h"
-
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -13,6 +11,7 @@
 
 #include "calc/report_figures.h"
 #include "calc/train_chains.h"
+#include "chart/chart.h"
 #include "chart/chart_changes.h"
 #include "chart/text_util.h"
 #include "chart/thread_value.h"
