@@ -10,7 +10,6 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -273,6 +272,18 @@ std::string baseNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The start of a temporary file's name, before "<pid>-XXXXXX": hidden and
+// bearing the program's name, so no user's file is ever taken for one.
+std::string tempNamePrefix(const std::string& path) {
+    return "." + baseNameOf(path) + ".wheelfit-";
+}
+
+// `name` in the folder of `path`.
+std::string beside(const std::string& path, const std::string& name) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? name : path.substr(0, slash + 1) + name;
+}
+
 // What a save may replace: nothing, or a regular file. Anything else (a
 // directory, a device, a FIFO, a socket) is not a gear file and must not be
 // renamed over.
@@ -308,19 +319,16 @@ bool processRuns(pid_t pid) {
 }
 
 bool isLeftover(int dirFd, const std::string& name, std::string_view tail) {
+    const pid_t owner = ownerOf(tail);
+    if (owner == 0 || processRuns(owner)) return false;
     struct stat st {};
-    if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) {
-        return false;
-    }
-    if (pid_t owner = ownerOf(tail); owner != 0) return !processRuns(owner);
-    if (!isMkstempSuffix(tail)) return false;
-    return std::time(nullptr) - st.st_mtime > kStaleTempSeconds;
+    return ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
 }
 
 // Removes what killed saves of `path` left beside it. Best effort: a folder
 // that cannot be listed, or a file that cannot be removed, is no failure.
 void removeLeftovers(const std::string& path) {
-    const std::string prefix = baseNameOf(path) + ".tmp-";
+    const std::string prefix = tempNamePrefix(path);
     DIR* dir = ::opendir(directoryOf(path).c_str());
     if (dir == nullptr) return;
     const int dirFd = ::dirfd(dir);
@@ -357,7 +365,8 @@ void SafeFileWriter::open(const char* path) {
         raiseSaveErrno(errno, kPathFileAccessError);
     }
     removeLeftovers(path_);
-    std::string temp = path_ + ".tmp-" + std::to_string(::getpid()) + "-XXXXXX";
+    std::string temp =
+        beside(path_, tempNamePrefix(path_) + std::to_string(::getpid()) + "-XXXXXX");
     std::vector<char> name(temp.begin(), temp.end());
     name.push_back('\0');
     int fd = ::mkstemp(name.data());

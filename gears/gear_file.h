@@ -81,10 +81,11 @@ std::string numberLine(float value);
 // is saved through to the file it leads to, made there if it is missing. Each operation raises the
 // failure kind of its cause; destroying the writer before commit() removes the new file.
 //
-// The new file is named `path`.tmp-<process id>-XXXXXX. Opening also removes
-// what killed saves left beside `path`: such files of processes that no
-// longer run, and the older form `path`.tmp-XXXXXX (no process id) once it is
-// more than kStaleTempSeconds old. A running instance's file is never touched.
+// The new file is named .<name>.wheelfit-<process id>-XXXXXX beside `path`,
+// hidden and of a form no user would pick. Opening also removes files of
+// that form whose process no longer runs, which only a killed save leaves;
+// any other name, the temporary names of older releases included, is the
+// user's and is never touched.
 class SafeFileWriter {
   public:
     SafeFileWriter() = default;
@@ -111,9 +112,5 @@ class SafeFileWriter {
     int fd_ = -1;
     bool spoiled_ = false;
 };
-
-// How old a temporary file without a process id must be before a save takes
-// it for a leftover.
-inline constexpr long kStaleTempSeconds = 10 * 60;
 
 }  // namespace wheelfit::gearfile

@@ -66,7 +66,7 @@ e2e_wait_row 23 "$menu_prompt"
 e2e_expect_row 5 "$menu_heading"
 printf '"i"\r\n8\r\n20\r\n25\r\n30\r\n35\r\n40\r\n' >"$E2E_DIR/expected.dat"
 cmp "$E2E_DIR/GEARS.DAT" "$E2E_DIR/expected.dat" || e2e_fail "GEARS.DAT is not the 28 bytes"
-leftovers=$(find "$E2E_DIR" -maxdepth 1 -name 'GEARS.DAT.*')
+leftovers=$(find "$E2E_DIR" -maxdepth 1 -name '*GEARS.DAT.*')
 [ -z "$leftovers" ] || e2e_fail "temporary files left: $leftovers"
 
 e2e_type q

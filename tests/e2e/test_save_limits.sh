@@ -18,7 +18,7 @@ E2E_BIN=$E2E_DIR/limited.sh
 
 expect_no_leftovers() {
     local leftovers
-    leftovers=$(find "$E2E_DIR" -maxdepth 1 -name 'GEARS.DAT.*')
+    leftovers=$(find "$E2E_DIR" -maxdepth 1 -name '*GEARS.DAT.*')
     [ -z "$leftovers" ] || e2e_fail "temporary files left: $leftovers"
 }
 

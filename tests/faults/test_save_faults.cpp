@@ -63,8 +63,10 @@ TEST_F(SaveThroughSeam, TheNewFileIsSyncedBeforeTheRenameAndTheFolderAfter) {
     // synced, then renamed into place; then the folder is synced.
     const std::vector<std::string> calls = seam.calls();
     ASSERT_GE(calls.size(), 4u);
-    // The temporary name carries this process's id.
-    const std::regex temp("GEARS\\.DAT\\.tmp-" + std::to_string(getpid()) + "-[A-Za-z0-9]{6}");
+    // The temporary name is hidden and carries the program's name and this
+    // process's id.
+    const std::regex temp("\\.GEARS\\.DAT\\.wheelfit-" + std::to_string(getpid()) +
+                          "-[A-Za-z0-9]{6}");
     std::smatch name;
     ASSERT_TRUE(std::regex_search(calls[0], name, temp)) << calls[0];
     const std::string tempPath = folder + "/" + name.str();

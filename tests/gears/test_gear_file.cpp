@@ -598,22 +598,28 @@ TEST_F(GearFileSave, ASaveRemovesWhatKilledSavesLeftAndNothingElse) {
     const std::string dead = std::to_string(endedProcess());
     const std::string running = std::to_string(getppid());
     const std::vector<std::string> leftovers = {
-        "GEARS.DAT.tmp-" + dead + "-aZ09xY",  // its process has ended
-        "GEARS.DAT.tmp-Q7rT2b",               // without a process id, 11 minutes old
+        ".GEARS.DAT.wheelfit-" + dead + "-aZ09xY",  // its process has ended
     };
     const std::vector<std::string> kept = {
-        "GEARS.DAT.tmp-" + running + "-aZ09xY",  // an instance that still runs
-        "GEARS.DAT.tmp-Hk3Lm9",                  // without a process id, 9 minutes old
-        "GEARS.DAT.tmp-" + dead + "-toolong1",   // not a name a save makes
+        ".GEARS.DAT.wheelfit-" + running + "-aZ09xY",  // an instance that still runs
+        ".GEARS.DAT.wheelfit-" + dead + "-toolong1",   // not a name a save makes
+        ".GEARS.DAT.wheelfit-" + dead + "-aZ0",
+        ".GEARS.DAT.wheelfit-0" + dead + "-aZ09xY",
+        ".GEARS.DAT.wheelfit-aZ09xY",
+        ".GEARS.DAT.wheelchart-" + dead + "-aZ09xY",
+        "GEARS.DAT.wheelfit-" + dead + "-aZ09xY",  // not hidden
+        ".OTHER.DAT.wheelfit-" + dead + "-aZ09xY",
+        "GEARS.DAT.tmp-" + dead + "-aZ09xY",  // the names older releases used
+        "GEARS.DAT.tmp-Q7rT2b",
         "GEARS.DAT.bak",
-        "OTHER.DAT.tmp-" + dead + "-aZ09xY",
     };
     for (const std::string& name : leftovers) dir.write(name, "\"i\"\r\n");
-    for (const std::string& name : kept) dir.write(name, "\"i\"\r\n");
-    ageFile(dir.path() / "GEARS.DAT.tmp-Q7rT2b", 11min);
-    ageFile(dir.path() / "GEARS.DAT.tmp-Hk3Lm9", 9min);
+    for (const std::string& name : kept) {
+        dir.write(name, "\"i\"\r\n");
+        ageFile(dir.path() / name, 1h);
+    }
     // A folder of a leftover's name is not the program's.
-    const std::string folder = "GEARS.DAT.tmp-" + dead + "-f0lder";
+    const std::string folder = ".GEARS.DAT.wheelfit-" + dead + "-f0lder";
     std::filesystem::create_directory(dir.path() / folder);
 
     testing::setExampleStock(rig.state.stock);
@@ -627,11 +633,36 @@ TEST_F(GearFileSave, ASaveRemovesWhatKilledSavesLeftAndNothingElse) {
     EXPECT_EQ(fileNow(), kExampleGearFile);
 }
 
+// Names that older releases gave their temporary files are also names a
+// user may give a copy: a save leaves them exactly as they were, however old.
+TEST_F(GearFileSave, AUsersFilesOfOldTemporaryNamesAreLeftUntouched) {
+    using namespace std::chrono_literals;
+    const std::vector<std::string> users = {
+        "GEARS.DAT.tmp-backup",
+        "GEARS.DAT.tmp-" + std::to_string(endedProcess()) + "-backup",
+    };
+    std::vector<std::filesystem::file_time_type> times;
+    for (const std::string& name : users) {
+        dir.write(name, "\"m\"\r\n4\r\n20\r\n");
+        ageFile(dir.path() / name, 1h);
+        times.push_back(std::filesystem::last_write_time(dir.path() / name));
+    }
+    testing::setExampleStock(rig.state.stock);
+    saveGearStock(rig.ctx);
+    ASSERT_EQ(fileNow(), kExampleGearFile);
+    for (std::size_t i = 0; i < users.size(); ++i) {
+        ASSERT_TRUE(std::filesystem::exists(dir.path() / users[i])) << users[i];
+        EXPECT_EQ(dir.read(users[i]), "\"m\"\r\n4\r\n20\r\n") << users[i];
+        EXPECT_EQ(std::filesystem::last_write_time(dir.path() / users[i]), times[i]) << users[i];
+    }
+}
+
 TEST_F(GearFileSave, LeftoversBesideALinksTargetAreRemovedThere) {
     std::filesystem::create_directory(dir.path() / "store");
     dir.write("store/lathe.dat", "\"m\"\r\n4\r\n");
     std::filesystem::create_symlink("store/lathe.dat", dir.path() / kGearFileName);
-    const std::string leftover = "lathe.dat.tmp-" + std::to_string(endedProcess()) + "-aZ09xY";
+    const std::string leftover =
+        ".lathe.dat.wheelfit-" + std::to_string(endedProcess()) + "-aZ09xY";
     dir.write("store/" + leftover, "\"i\"\r\n");
     testing::setExampleStock(rig.state.stock);
     saveGearStock(rig.ctx);
