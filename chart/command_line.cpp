@@ -12,6 +12,7 @@
 #include "chart/text_util.h"
 #include "core/failure.h"
 #include "core/number_parse.h"
+#include "core/numeric.h"
 
 namespace wheelfit::chart {
 namespace {
@@ -109,29 +110,51 @@ double decimalAsDouble(int code, std::string_view text, std::string_view accepte
     return v;
 }
 
-int wholeNumber(int code, std::string_view text, int low, int high) {
-    const std::string accepted =
-        "give a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+int wholeNumber(int code, std::string_view text, int low, int high, std::string_view shown,
+                std::string_view accepted) {
     int v = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (text.empty() || text.front() == '-' || ec != std::errc() ||
         end != text.data() + text.size() || v < low || v > high) {
-        badValue(code, text, accepted);
+        badValue(code, shown, accepted);
     }
     return v;
 }
 
+int wholeNumber(int code, std::string_view text, int low, int high) {
+    const std::string accepted =
+        "give a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+    return wholeNumber(code, text, low, high, text, accepted);
+}
+
 constexpr std::string_view kSettingAccepted =
-    "give NUMBERtpi or NUMBERmm with a plain decimal above 0, such as 8tpi or 3mm";
+    "give NUMBERtpi or NUMBERmm with a plain decimal or a fraction above 0, such as 8tpi, 3mm "
+    "or 14/11mm";
+
+// A plain decimal or a fraction A/B of two, stored single as the calculator
+// would store A divided by B.
+float settingNumber(int code, std::string_view text, std::string_view shown) {
+    const auto slash = text.find('/');
+    if (slash == std::string_view::npos) {
+        return positiveNumber(code, text, kSettingAccepted, shown);
+    }
+    const float over = positiveNumber(code, text.substr(0, slash), kSettingAccepted, shown);
+    const float under = positiveNumber(code, text.substr(slash + 1), kSettingAccepted, shown);
+    try {
+        const float v = num::store(num::div(num::ext(over), num::ext(under)));
+        if (v > 0) return v;
+    } catch (const Failure&) {
+    }
+    badValue(code, shown, kSettingAccepted);
+}
 
 ChartSetting settingOf(int code, std::string_view text) {
     ChartSetting s;
     s.text = text;
     if (endsWithIgnoringCase(text, "tpi")) {
-        s.tpi = positiveNumber(code, text.substr(0, text.size() - 3), kSettingAccepted, text);
+        s.tpi = settingNumber(code, text.substr(0, text.size() - 3), text);
     } else if (endsWithIgnoringCase(text, "mm")) {
-        const float mm =
-            positiveNumber(code, text.substr(0, text.size() - 2), kSettingAccepted, text);
+        const float mm = settingNumber(code, text.substr(0, text.size() - 2), text);
         try {
             s.tpi = tpiOfPitchMm(mm);
         } catch (const Failure&) {
@@ -144,16 +167,30 @@ ChartSetting settingOf(int code, std::string_view text) {
     return s;
 }
 
-std::vector<float> wheelList(std::string_view text) {
-    constexpr std::string_view accepted =
-        "give at most 100 tooth counts above 0, separated by commas, such as 20,25,30";
+}  // namespace
+
+std::vector<float> toothCounts(int code, std::string_view text, std::size_t most) {
+    const std::string accepted = "give at most " + std::to_string(most) +
+                                 " tooth counts above 0, separated by commas, or ranges "
+                                 "FROM..TO of whole counts, such as 20,25,30 or 20..119";
     std::vector<float> wheels;
     for (const std::string& item : splitCommas(text)) {
-        wheels.push_back(positiveNumber('w', item, accepted));
+        const auto dots = item.find("..");
+        if (dots == std::string::npos) {
+            wheels.push_back(positiveNumber(code, item, accepted));
+        } else {
+            const int from = wholeNumber(code, item.substr(0, dots), 1, 100000, item, accepted);
+            const int to = wholeNumber(code, item.substr(dots + 2), from, 100000, item, accepted);
+            if (static_cast<std::size_t>(to - from) >= most) badValue(code, item, accepted);
+            for (int teeth = from; teeth <= to; ++teeth)
+                wheels.push_back(static_cast<float>(teeth));
+        }
+        if (wheels.size() > most) badValue(code, text, accepted);
     }
-    if (wheels.size() > static_cast<std::size_t>(kMaxWheels)) badValue('w', text, accepted);
     return wheels;
 }
+
+namespace {
 
 void addKinds(std::vector<TrainKind>& kinds, std::string_view text) {
     for (const std::string& item : splitCommas(text)) {
@@ -238,7 +275,7 @@ void takeOption(ChartRequest& r, int code, std::string_view arg) {
             r.gearsPath = std::string(arg);
             break;
         case 'w':
-            r.wheels = wheelList(arg);
+            r.wheels = toothCounts('w', arg, kMaxWheels);
             break;
         case 'l':
             r.leadscrew = settingOf('l', arg);
@@ -398,13 +435,15 @@ std::string helpText() {
         "THREAD and series, the nearest train that fits, its pitch and its error.\n"
         "\n"
         "THREAD: 20tpi, 1.5mm (pitch), 0.05in (pitch), 2tpmm (threads per mm),\n"
-        "mod1.25 (module worm), dp20 (diametral pitch worm), or a series designation\n"
-        "such as M8, M8x1, 1/4BSW, #10UNC, 2BA.\n"
+        "mod1.25 (module worm), dp20 (diametral pitch worm), or a thread name such as\n"
+        "M8, M10x1.5, 1/4-20UNC, 1/4-20, '#10-32', 1-1/2-6UNC, 1/4BSW, 1-3/8BSW, 2BA\n"
+        "(quote a name holding # or blanks).\n"
         "\n"
         "The lathe:\n"
         "  -g, --gears=FILE        the gear file (default GEARS.DAT; - is stdin)\n"
-        "  -w, --wheels=LIST       tooth counts such as 20,25,30 instead of a gear file\n"
-        "  -l, --leadscrew=PITCH   the leadscrew, such as 8tpi or 3mm\n"
+        "  -w, --wheels=LIST       tooth counts such as 20,25,30 or 20..119 instead of a\n"
+        "                          gear file\n"
+        "  -l, --leadscrew=PITCH   the leadscrew, such as 8tpi, 3mm or 14/11mm\n"
         "      --gearbox=LIST      quick-change gearbox settings, such as 8tpi,1.5mm\n"
         "Trains:\n"
         "  -t, --train=LIST        2, 4 or 6 wheels, or a list such as 2,4 (default 4)\n"

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calc/train_engine.h"
@@ -57,6 +58,10 @@ struct ChartRequest {
 // Reads the arguments; a usage error (status 2) names the argument at fault
 // and what is accepted. Also refuses a request that asks for no chart.
 ChartRequest parseArguments(int argc, char** argv);
+
+// A list of tooth counts such as 20,25,30 or 20..119 (ranges of whole
+// counts), at most `most` of them; a usage error naming option `code`.
+std::vector<float> toothCounts(int code, std::string_view text, std::size_t most);
 
 // The text of --help.
 std::string helpText();

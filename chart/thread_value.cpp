@@ -5,7 +5,7 @@
 
 #include "chart/exit_status.h"
 #include "chart/text_util.h"
-#include "chart/thread_series.h"
+#include "chart/thread_names.h"
 #include "core/failure.h"
 #include "core/number_parse.h"
 #include "core/numeric.h"
@@ -32,7 +32,8 @@ constexpr std::array<MeasureForm, 6> kForms = {{
 
 constexpr std::string_view kAccepted =
     "give NUMBERtpi, NUMBERmm, NUMBERin, NUMBERtpmm, modNUMBER or dpNUMBER (NUMBER a plain "
-    "decimal such as 20 or 1.25), or a series designation such as M8 or 1/4BSW";
+    "decimal such as 20 or 1.25), or a thread name such as M8, M10x1.5, 1/4-20UNC, #10-32 or "
+    "1/4BSW";
 
 float piValue() {
     static const float pi = num::piFromArctangent();
@@ -93,8 +94,10 @@ ThreadValue parseThread(std::string_view text) {
             return threadOf(f.measure, number, text);
         }
     }
-    if (const SeriesThread* s = findSeriesThread(text)) {
-        return threadOf(s->measure, s->figure, text);
+    if (auto named = namedThread(text)) {
+        ThreadValue v = threadOf(named->measure, named->number, text);
+        v.note = std::move(named->note);
+        return v;
     }
     usageError("bad thread " + quoted(text) + ": " + std::string(kAccepted));
 }

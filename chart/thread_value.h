@@ -1,8 +1,9 @@
 // A thread as the command line states it ("20tpi", "1.5mm", "0.05in",
-// "2tpmm", "mod1.25", "dp20", or a series designation such as "M8" or
-// "1/4BSW"), turned into its pitch by the calculator's own target formulas.
+// "2tpmm", "mod1.25", "dp20", or a thread name such as "M10x1.5", "1/4-20UNC"
+// or "1/4BSW"), turned into its pitch by the calculator's own target formulas.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "calc/target.h"
@@ -13,6 +14,7 @@ struct ThreadValue {
     Measure measure = Measure::ThreadsPerInch;
     float figure = 0;  // the number as the calculator reads it
     float pitch = 0;   // the single pitch in inches
+    std::string note;  // a named combination no built-in table lists; empty otherwise
     bool operator==(const ThreadValue&) const = default;
 };
 

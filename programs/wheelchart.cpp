@@ -15,6 +15,7 @@
 #include "chart/lathe.h"
 #include "chart/progress_bar.h"
 #include "chart/text_util.h"
+#include "chart/thread_value.h"
 
 namespace {
 
@@ -46,6 +47,12 @@ int runChart(int argc, char** argv) {
     }
     // Every THREAD is checked before any file is read: bad usage comes first.
     chartThreads(request);
+    if (!request.quiet) {
+        for (const std::string& text : request.threads) {
+            const std::string note = parseThread(text).note;
+            if (!note.empty()) warn("note: " + note);
+        }
+    }
     ChartLathe lathe = loadLathe(request);
     const std::string leftOut = leftOutWarning(lathe);
     if (!request.quiet && !leftOut.empty()) warn("warning: " + leftOut);

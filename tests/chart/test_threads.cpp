@@ -38,33 +38,63 @@ TEST_P(ThreadForms, GiveTheCalculatorsTarget) {
     EXPECT_EQ(bits(v.pitch), bits(targetPitchOf(c.measure, c.entered, num::piFromArctangent())));
 }
 
-INSTANTIATE_TEST_SUITE_P(Chart, ThreadForms,
-                         ::testing::Values(ThreadCase{"20tpi", Measure::ThreadsPerInch, 20.0f},
-                                           ThreadCase{"19.2TPI", Measure::ThreadsPerInch, 19.2f},
-                                           ThreadCase{"1.5mm", Measure::PitchMm, 1.5f},
-                                           ThreadCase{".75MM", Measure::PitchMm, 0.75f},
-                                           ThreadCase{"0.05in", Measure::PitchInches, 0.05f},
-                                           ThreadCase{"2tpmm", Measure::ThreadsPerMm, 2.0f},
-                                           ThreadCase{"mod1.25", Measure::Module, 1.25f},
-                                           ThreadCase{"MOD2", Measure::Module, 2.0f},
-                                           ThreadCase{"dp20", Measure::DiametralPitch, 20.0f},
-                                           ThreadCase{"M8", Measure::PitchMm, 1.25f},
-                                           ThreadCase{"m8X1", Measure::PitchMm, 1.0f},
-                                           ThreadCase{"1/4bsw", Measure::ThreadsPerInch, 20.0f},
-                                           ThreadCase{"#10UNC", Measure::ThreadsPerInch, 24.0f},
-                                           ThreadCase{"2BA", Measure::PitchMm, 0.81f},
-                                           ThreadCase{"1-1/2UNF", Measure::ThreadsPerInch, 12.0f},
-                                           ThreadCase{"3-1/4BSW", Measure::ThreadsPerInch, 3.25f},
-                                           ThreadCase{"40ME", Measure::ThreadsPerInch, 40.0f},
-                                           ThreadCase{"1/2BSP", Measure::ThreadsPerInch, 14.0f},
-                                           ThreadCase{"DP48", Measure::DiametralPitch, 48.0f}),
-                         [](const auto& param) {
-                             std::string name;
-                             for (char ch : std::string(param.param.text)) {
-                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Chart, ThreadForms,
+    ::testing::Values(
+        ThreadCase{"20tpi", Measure::ThreadsPerInch, 20.0f},
+        ThreadCase{"19.2TPI", Measure::ThreadsPerInch, 19.2f},
+        ThreadCase{"1.5mm", Measure::PitchMm, 1.5f}, ThreadCase{".75MM", Measure::PitchMm, 0.75f},
+        ThreadCase{"0.05in", Measure::PitchInches, 0.05f},
+        ThreadCase{"2tpmm", Measure::ThreadsPerMm, 2.0f},
+        ThreadCase{"mod1.25", Measure::Module, 1.25f}, ThreadCase{"MOD2", Measure::Module, 2.0f},
+        ThreadCase{"dp20", Measure::DiametralPitch, 20.0f},
+        ThreadCase{"M8", Measure::PitchMm, 1.25f}, ThreadCase{"m8X1", Measure::PitchMm, 1.0f},
+        ThreadCase{"1/4bsw", Measure::ThreadsPerInch, 20.0f},
+        ThreadCase{"#10UNC", Measure::ThreadsPerInch, 24.0f},
+        ThreadCase{"2BA", Measure::PitchMm, 0.81f},
+        ThreadCase{"1-1/2UNF", Measure::ThreadsPerInch, 12.0f},
+        ThreadCase{"3-1/4BSW", Measure::ThreadsPerInch, 3.25f},
+        ThreadCase{"40ME", Measure::ThreadsPerInch, 40.0f},
+        ThreadCase{"1/2BSP", Measure::ThreadsPerInch, 14.0f},
+        ThreadCase{"DP48", Measure::DiametralPitch, 48.0f},
+        // Names as machinists write them.
+        ThreadCase{"M10x1.5", Measure::PitchMm, 1.5f},
+        ThreadCase{"M8x1.25", Measure::PitchMm, 1.25f},
+        ThreadCase{"M3x0.5", Measure::PitchMm, 0.5f},
+        ThreadCase{"M8x0.75", Measure::PitchMm, 0.75f},
+        ThreadCase{"M10 x 1.5", Measure::PitchMm, 1.5f},
+        ThreadCase{"m100X7", Measure::PitchMm, 7.0f}, ThreadCase{"M12", Measure::PitchMm, 1.75f},
+        ThreadCase{"M8.0", Measure::PitchMm, 1.25f}, ThreadCase{"M1.6", Measure::PitchMm, 0.35f},
+        ThreadCase{"1/4-20UNC", Measure::ThreadsPerInch, 20.0f},
+        ThreadCase{"1/4-20", Measure::ThreadsPerInch, 20.0f},
+        ThreadCase{"#10-32", Measure::ThreadsPerInch, 32.0f},
+        ThreadCase{"#10-24unc", Measure::ThreadsPerInch, 24.0f},
+        ThreadCase{"3/8-16", Measure::ThreadsPerInch, 16.0f},
+        ThreadCase{"3/8-16UNC", Measure::ThreadsPerInch, 16.0f},
+        ThreadCase{"3/8-24UNF", Measure::ThreadsPerInch, 24.0f},
+        ThreadCase{"5/16-32UNEF", Measure::ThreadsPerInch, 32.0f},
+        ThreadCase{"1/4-28UN", Measure::ThreadsPerInch, 28.0f},
+        ThreadCase{"1-1/2-6UNC", Measure::ThreadsPerInch, 6.0f},
+        ThreadCase{"1 1/2-6 UNC", Measure::ThreadsPerInch, 6.0f},
+        ThreadCase{"1/4 - 20 unc", Measure::ThreadsPerInch, 20.0f},
+        ThreadCase{"2-4.5UNC", Measure::ThreadsPerInch, 4.5f},
+        ThreadCase{"3-20", Measure::ThreadsPerInch, 20.0f},
+        ThreadCase{"1-3/8UNC", Measure::ThreadsPerInch, 6.0f},
+        ThreadCase{"1-3/8 UNF", Measure::ThreadsPerInch, 12.0f},
+        ThreadCase{"1/4-20BSW", Measure::ThreadsPerInch, 20.0f},
+        ThreadCase{"1/4 BSW", Measure::ThreadsPerInch, 20.0f},
+        ThreadCase{"1 1/8 BSW", Measure::ThreadsPerInch, 7.0f},
+        ThreadCase{"1-1/8-7BSW", Measure::ThreadsPerInch, 7.0f},
+        ThreadCase{"1/4-26BSF", Measure::ThreadsPerInch, 26.0f},
+        ThreadCase{"1/2-14BSP", Measure::ThreadsPerInch, 14.0f},
+        ThreadCase{"2 BA", Measure::PitchMm, 0.81f}),
+    [](const auto& param) {
+        std::string name;
+        for (char ch : std::string(param.param.text)) {
+            name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        }
+        return name;
+    });
 
 TEST(ChartThreads, TwentyTpiIsTheCalculatorsTwentyThreadsPerInch) {
     // 1/20 in single precision, as the calculator's T 20 stores it.
@@ -84,6 +114,70 @@ TEST(ChartThreads, RefuseWhatIsNotAThreadWithAUsageError) {
             EXPECT_NE(e.message.find(std::string("'") + text + "'"), std::string::npos)
                 << text << ": " << e.message;
             EXPECT_EQ(e.message.find('\n'), std::string::npos) << e.message;
+        }
+    }
+}
+
+// A named combination no built-in table lists still cuts, with a note; a
+// listed one has none.
+TEST(ChartThreads, NamesNoTableListsCarryANote) {
+    struct NoteCase {
+        const char* text;
+        const char* note;  // empty: none
+    };
+    for (const NoteCase& c :
+         {NoteCase{"M10x1.5", ""}, NoteCase{"M10x1.25", ""}, NoteCase{"M8 x 1", ""},
+          NoteCase{"M8x0.75", "'M8x0.75' is in no built-in ISO 261 table; cut at 0.75 mm as typed"},
+          NoteCase{"M9x1", "'M9x1' is in no built-in ISO 261 table; cut at 1 mm as typed"},
+          NoteCase{"1/4-20UNC", ""}, NoteCase{"1/4-20", ""}, NoteCase{"1/4-28UN", ""},
+          NoteCase{"5/16-32UNEF", ""}, NoteCase{"1/4-28UNF", ""}, NoteCase{"1/4-20BSW", ""},
+          NoteCase{
+              "1/4-28UNC",
+              "'1/4-28UNC' is in no built-in table (1/4UNC has 20 tpi); cut at 28 tpi as typed"},
+          NoteCase{"5/32-40UNC", "'5/32-40UNC' is in no built-in table; cut at 40 tpi as typed"},
+          NoteCase{"1/4-19BSW",
+                   "'1/4-19BSW' is in no built-in table (1/4BSW has 20 tpi); cut at 19 tpi as "
+                   "typed"},
+          NoteCase{"20tpi", ""}, NoteCase{"M8", ""}}) {
+        EXPECT_EQ(parseThread(c.text).note, c.note) << c.text;
+    }
+}
+
+// A name that says too little, or is no name at all, is refused in one line
+// that names it and says what to give.
+TEST(ChartThreads, RefuseNamesThatSayTooLittle) {
+    struct Refusal {
+        const char* text;
+        const char* message;
+    };
+    for (const Refusal& c :
+         {Refusal{"M9", "bad thread 'M9': no coarse pitch for M9; give M9x<pitch>"},
+          Refusal{"M7.5", "bad thread 'M7.5': no coarse pitch for M7.5; give M7.5x<pitch>"},
+          Refusal{"5/16UNEF",
+                  "bad thread '5/16UNEF': no built-in 5/16UNEF; give its threads per inch, as in "
+                  "5/16-<tpi>UNEF"},
+          Refusal{"1/4UN",
+                  "bad thread '1/4UN': no built-in 1/4UN; give its threads per inch, as "
+                  "in 1/4-<tpi>UN"},
+          Refusal{"M10x0", "'M10x0' is 0: give a number above 0"}}) {
+        try {
+            parseThread(c.text);
+            ADD_FAILURE() << "accepted " << c.text;
+        } catch (const ChartExit& e) {
+            EXPECT_EQ(e.status, kExitUsage) << c.text;
+            EXPECT_EQ(e.message, c.message);
+        }
+    }
+    for (const char* text :
+         {"1/4-", "-20", "1/4-20-20", "1/0-20", "1-1/2-", "1-1/2", "Mx1", "M10x", "M10x1.5x2",
+          "#-32", "#a-32", "1/4-x", "1/4-20UNX", "1/4--20", "1.5/4-20", "M-8", "1/4 20 tpi"}) {
+        try {
+            parseThread(text);
+            ADD_FAILURE() << "accepted " << text;
+        } catch (const ChartExit& e) {
+            EXPECT_EQ(e.status, kExitUsage) << text;
+            EXPECT_NE(e.message.find(std::string("'") + text + "'"), std::string::npos)
+                << text << ": " << e.message;
         }
     }
 }

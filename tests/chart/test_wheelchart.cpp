@@ -406,6 +406,48 @@ TEST_F(Wheelchart, OptionValuesInEitherFormAndDoubleDashEndsOptions) {
     EXPECT_EQ(run({"19tpi", "-a", "2"}).out, expected);
 }
 
+// Ranges of wheels, a leadscrew as a fraction, and the note for a thread no
+// table lists, which -q hides.
+TEST_F(Wheelchart, WheelRangesFractionSettingsAndNotesOnNamedThreads) {
+    const std::string listed = run({"-w", "20,21,22,23,24,25,40", "-l", "8tpi", "19tpi"}).out;
+    const ProgramRun ranged = run({"-w", "20..25,40", "-l", "8tpi", "19tpi"});
+    EXPECT_EQ(ranged.status, 0);
+    EXPECT_EQ(ranged.out, listed);
+    EXPECT_EQ(linesOf(run({"-w", "20..119", "-l", "8tpi", "19tpi"}).out)[1],
+              "Stock: --wheels, 100 wheels: 20 21 22 23 24 25 26 27 28 29 30 31 32 33 34 35 36");
+
+    // A fraction is the setting it works out to; the header shows it as typed.
+    auto table = [](const std::string& text) { return text.substr(text.find("\n\n")); };
+    const std::vector<std::string> small = {"-w", "20..25,30..35", "19tpi", "1.5mm", "M8"};
+    auto chartWith = [&](std::vector<std::string> setting) {
+        setting.insert(setting.end(), small.begin(), small.end());
+        return run(setting);
+    };
+    for (const auto& [plain, fraction] : std::vector<std::pair<std::string, std::string>>{
+             {"8tpi", "16/2tpi"}, {"1.5mm", "3/2mm"}, {"2.5mm", "5/2mm"}}) {
+        const ProgramRun a = chartWith({"-l", plain});
+        const ProgramRun b = chartWith({"-l", fraction});
+        EXPECT_EQ(b.status, 0) << fraction;
+        EXPECT_EQ(linesOf(b.out)[2], "Leadscrew: " + fraction);
+        EXPECT_EQ(table(a.out), table(b.out)) << fraction;
+    }
+    EXPECT_EQ(linesOf(chartWith({"--gearbox", "16/2tpi,14/11mm"}).out)[2],
+              "Gearbox settings: 16/2tpi 14/11mm");
+
+    const ProgramRun noted = run({"M8x0.75", "#10-32", "1/4-28UNC"});
+    EXPECT_EQ(noted.status, 0);
+    EXPECT_EQ(noted.err,
+              "wheelchart: note: 'M8x0.75' is in no built-in ISO 261 table; cut at 0.75 mm as "
+              "typed\n"
+              "wheelchart: note: '1/4-28UNC' is in no built-in table (1/4UNC has 20 tpi); cut at "
+              "28 tpi as typed\n");
+    EXPECT_NE(noted.out.find("\nM8x0.75 "), std::string::npos) << noted.out;
+    EXPECT_NE(noted.out.find("\n#10-32 "), std::string::npos) << noted.out;
+    const ProgramRun quiet = run({"-q", "M8x0.75", "#10-32", "1/4-28UNC"});
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_EQ(quiet.out, noted.out);
+}
+
 struct UsageCase {
     std::vector<std::string> args;
     std::string named;  // what the one line must name
@@ -434,6 +476,17 @@ TEST_F(Wheelchart, BadUsageIsOneLineNamingTheArgumentAndExitTwo) {
         {{"-w", "20,30,40,50", "20tpi"}, "--wheels needs --leadscrew"},
         {{"-w", "20,0,40,50", "-l", "8tpi", "20tpi"}, "'0'"},
         {{"-w", "20,,40,50", "-l", "8tpi", "20tpi"}, "--wheels"},
+        {{"-w", "20..120", "-l", "8tpi", "20tpi"}, "'20..120' for --wheels"},
+        {{"-w", "20,20..119", "-l", "8tpi", "20tpi"}, "'20,20..119' for --wheels"},
+        {{"-w", "30..20", "-l", "8tpi", "20tpi"}, "'30..20'"},
+        {{"-w", "20.5..30", "-l", "8tpi", "20tpi"}, "'20.5..30'"},
+        {{"-w", "20..", "-l", "8tpi", "20tpi"}, "'20..'"},
+        {{"-w", "0..20", "-l", "8tpi", "20tpi"}, "'0..20'"},
+        {{"-w", "20..70,71..120", "-l", "8tpi", "20tpi"}, "at most 100 tooth counts"},
+        {{"-l", "14/0mm", "20tpi"}, "'14/0mm'"},
+        {{"-l", "14/11/2mm", "20tpi"}, "'14/11/2mm'"},
+        {{"-l", "/11mm", "20tpi"}, "'/11mm'"},
+        {{"M9"}, "no coarse pitch for M9; give M9x<pitch>"},
         {{"-w", std::string(101 * 3, ',').replace(0, 0, ""), "-l", "8tpi", "20tpi"}, "--wheels"},
         {{"-l", "0tpi", "20tpi"}, "'0tpi'"},
         {{"-l", "0mm", "20tpi"}, "'0mm'"},

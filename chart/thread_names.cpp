@@ -1,0 +1,234 @@
+#include "chart/thread_names.h"
+
+#include <array>
+#include <charconv>
+#include <vector>
+
+#include "chart/exit_status.h"
+#include "chart/text_util.h"
+#include "chart/thread_series.h"
+
+namespace wheelfit::chart {
+namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// Lower case without blanks, but a blank between two digits is the hyphen of
+// a mixed number ("1 3/8BSW" is 1-3/8BSW).
+std::string compactName(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!isBlank(text[i])) {
+            out += lowerAscii(text[i]);
+            continue;
+        }
+        std::size_t next = i;
+        while (next < text.size() && isBlank(text[next])) ++next;
+        if (!out.empty() && isDigit(out.back()) && next < text.size() && isDigit(text[next])) {
+            out += '-';
+        }
+        i = next - 1;
+    }
+    return out;
+}
+
+std::string upperAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return out;
+}
+
+std::string quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
+
+// A plain decimal's value, for comparing sizes and pitches written
+// differently (M8 and M8.0); nullopt when it is not one.
+std::optional<double> decimalValue(std::string_view text) {
+    if (!isPlainDecimal(text)) return std::nullopt;
+    double v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return v;
+}
+
+bool sameDecimal(std::string_view a, std::string_view b) {
+    const auto x = decimalValue(a);
+    const auto y = decimalValue(b);
+    return x && y && *x == *y;
+}
+
+const ThreadSeries& seriesNamed(std::string_view name) {
+    return *findSeries(name);
+}
+
+// The ISO coarse row of that diameter, or nullptr.
+const SeriesThread* isoCoarse(std::string_view diameter) {
+    for (const SeriesThread& t : seriesNamed("iso-coarse").threads) {
+        if (sameDecimal(t.designation.substr(1), diameter)) return &t;
+    }
+    return nullptr;
+}
+
+bool isoListed(std::string_view diameter, std::string_view pitch) {
+    if (const SeriesThread* c = isoCoarse(diameter); c && sameDecimal(c->figure, pitch)) {
+        return true;
+    }
+    for (const SeriesThread& t : seriesNamed("iso-fine").threads) {
+        const std::string_view d = t.designation.substr(1, t.designation.find('x') - 1);
+        if (sameDecimal(d, diameter) && sameDecimal(t.figure, pitch)) return true;
+    }
+    return false;
+}
+
+bool hasNonZeroDigit(std::string_view number) {
+    return number.find_first_of("123456789") != std::string_view::npos;
+}
+
+// M<d> or M<d>x<p>, the diameter and pitch in millimetres.
+std::optional<NamedThread> isoThread(std::string_view name, std::string_view text) {
+    if (name.size() < 2 || name.front() != 'm') return std::nullopt;
+    const std::string_view rest = name.substr(1);
+    const auto x = rest.find('x');
+    const std::string_view diameter = rest.substr(0, x);
+    if (!isPlainDecimal(diameter) || !hasNonZeroDigit(diameter)) return std::nullopt;
+    if (x == std::string_view::npos) {
+        const SeriesThread* coarse = isoCoarse(diameter);
+        if (coarse == nullptr) {
+            const std::string d = "M" + std::string(diameter);
+            usageError("bad thread " + quoted(text) + ": no coarse pitch for " + d + "; give " + d +
+                       "x<pitch>");
+        }
+        return NamedThread{coarse->measure, std::string(coarse->figure), {}};
+    }
+    const std::string_view pitch = rest.substr(x + 1);
+    if (!isPlainDecimal(pitch)) return std::nullopt;
+    NamedThread t{Measure::PitchMm, std::string(pitch), {}};
+    if (!isoListed(diameter, pitch)) {
+        t.note = quoted(text) + " is in no built-in ISO 261 table; cut at " + std::string(pitch) +
+                 " mm as typed";
+    }
+    return t;
+}
+
+// A series suffix and the table that holds its sizes, if any.
+struct SeriesSuffix {
+    std::string_view suffix;
+    std::string_view table;  // a series name, or empty: any threads per inch
+};
+
+// UNEF before UN and UNC/UNF before UN, so that the longest suffix is taken.
+constexpr std::array<SeriesSuffix, 7> kSuffixes = {{
+    {"unef", ""},
+    {"unc", "unc"},
+    {"unf", "unf"},
+    {"un", ""},
+    {"bsw", "bsw"},
+    {"bsf", "bsf"},
+    {"bsp", "bsp"},
+}};
+
+bool isWhole(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+bool isFraction(std::string_view text) {
+    const auto slash = text.find('/');
+    return slash != std::string_view::npos && isWhole(text.substr(0, slash)) &&
+           isWhole(text.substr(slash + 1)) && hasNonZeroDigit(text.substr(slash + 1));
+}
+
+// A size in inches as written: 3, 1/4, 1-3/8 or a number size #10.
+bool isSize(const std::vector<std::string_view>& parts) {
+    if (parts.size() == 1) {
+        const std::string_view s = parts.front();
+        return (s.size() > 1 && s.front() == '#' && isWhole(s.substr(1))) || isWhole(s) ||
+               isFraction(s);
+    }
+    return parts.size() == 2 && isWhole(parts[0]) && isFraction(parts[1]);
+}
+
+std::vector<std::string_view> hyphenParts(std::string_view body) {
+    std::vector<std::string_view> parts;
+    for (;;) {
+        const auto hyphen = body.find('-');
+        parts.push_back(body.substr(0, hyphen));
+        if (hyphen == std::string_view::npos) return parts;
+        body.remove_prefix(hyphen + 1);
+    }
+}
+
+std::string joined(const std::vector<std::string_view>& parts) {
+    std::string text;
+    for (std::string_view p : parts) text += (text.empty() ? "" : "-") + std::string(p);
+    return text;
+}
+
+// <size>-<tpi> with or without a series suffix, or <size> with one: a hyphen
+// before a fraction makes a mixed number, a hyphen before a number that ends
+// the size gives the threads per inch.
+std::optional<NamedThread> inchThread(std::string_view name, std::string_view text) {
+    const SeriesSuffix* suffix = nullptr;
+    for (const SeriesSuffix& s : kSuffixes) {
+        if (name.size() > s.suffix.size() && name.ends_with(s.suffix)) {
+            suffix = &s;
+            break;
+        }
+    }
+    const std::string_view body =
+        suffix != nullptr ? name.substr(0, name.size() - suffix->suffix.size()) : name;
+    std::vector<std::string_view> parts = hyphenParts(body);
+    std::string_view tpi;
+    if (parts.size() >= 2 && parts.back().find('/') == std::string_view::npos) {
+        tpi = parts.back();
+        parts.pop_back();
+        if (!isPlainDecimal(tpi)) return std::nullopt;
+    }
+    if (!isSize(parts)) return std::nullopt;
+    const std::string size = joined(parts);
+    const SeriesThread* listed = suffix != nullptr && !suffix->table.empty()
+                                     ? findSeriesThread(size + std::string(suffix->suffix))
+                                     : nullptr;
+    if (tpi.empty()) {
+        if (suffix == nullptr) return std::nullopt;
+        if (listed == nullptr) {
+            const std::string series = upperAscii(suffix->suffix);
+            usageError("bad thread " + quoted(text) + ": no built-in " + size + series +
+                       "; give its threads per inch, as in " + size + "-<tpi>" + series);
+        }
+        return NamedThread{listed->measure, std::string(listed->figure), {}};
+    }
+    NamedThread t{Measure::ThreadsPerInch, std::string(tpi), {}};
+    if (suffix != nullptr && !suffix->table.empty() &&
+        (listed == nullptr || !sameDecimal(listed->figure, tpi))) {
+        t.note = quoted(text) + " is in no built-in table";
+        if (listed != nullptr) {
+            t.note += " (" + std::string(listed->designation) + " has " +
+                      std::string(listed->figure) + " tpi)";
+        }
+        t.note += "; cut at " + std::string(tpi) + " tpi as typed";
+    }
+    return t;
+}
+
+}  // namespace
+
+std::optional<NamedThread> namedThread(std::string_view text) {
+    const std::string name = compactName(text);
+    if (name.empty()) return std::nullopt;
+    if (const SeriesThread* s = findSeriesThread(name)) {
+        return NamedThread{s->measure, std::string(s->figure), {}};
+    }
+    if (auto iso = isoThread(name, text)) return iso;
+    return inchThread(name, text);
+}
+
+}  // namespace wheelfit::chart
