@@ -383,8 +383,8 @@ TEST_F(Wheelchart, WheelsOfNoTeethAreLeftOutWithOneWarning) {
 TEST_F(Wheelchart, HelpAndVersion) {
     const ProgramRun version = run({"-V"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "wheelchart 1.0.0\n");
-    EXPECT_EQ(run({"--vers"}).out, "wheelchart 1.0.0\n");  // a unique prefix
+    EXPECT_EQ(version.out, "wheelchart " WHEELFIT_VERSION "\n");
+    EXPECT_EQ(run({"--vers"}).out, "wheelchart " WHEELFIT_VERSION "\n");  // a unique prefix
     const ProgramRun help = run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: wheelchart [OPTION]... [THREAD]...\n", 0), 0u);
