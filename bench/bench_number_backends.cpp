@@ -39,18 +39,6 @@ const std::vector<Setting>& settings() {
     return kSettings;
 }
 
-void searchOn(benchmark::State& state, const probe::Backend* backend, const Setting* s) {
-    const auto first = backend->fastSearch(s->stock, s->target, SearchValues{});
-    if (!first || first->exactMatch) {
-        state.SkipWithError("the setting must be searchable and have no exact match");
-        return;
-    }
-    for (auto _ : state) {
-        auto out = backend->fastSearch(s->stock, s->target, SearchValues{});
-        benchmark::DoNotOptimize(out);
-    }
-}
-
 // The calculator's search, meeting in the middle.
 void meetOn(benchmark::State& state, const probe::Backend* backend, const Setting* s) {
     for (auto _ : state) {
@@ -85,10 +73,6 @@ std::vector<const probe::Backend*> backends() {
 int registerBackends() {
     for (const probe::Backend* b : backends()) {
         for (const Setting& s : settings()) {
-            benchmark::RegisterBenchmark(
-                (std::string("BM_SearchOn/") + b->name + "/" + s.name).c_str(), searchOn, b, &s)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime();
             benchmark::RegisterBenchmark(
                 (std::string("BM_MeetSearchOn/") + b->name + "/" + s.name).c_str(), meetOn, b, &s)
                 ->Unit(benchmark::kMillisecond);

@@ -5,11 +5,12 @@
 
 #include <utility>
 
-#include "calc/train_search.h"
+#include "calc/search_values.h"
 #include "console/presenter.h"
 #include "core/numeric.h"
 #include "screens/context.h"
 #include "screens/search_screen.h"
+#include "tests/support/plain_search.h"
 #include "tests/support/scripted_keys.h"
 
 namespace wheelfit {
@@ -44,7 +45,7 @@ struct SearchContext {
 void BM_SearchWithoutScreen(benchmark::State& state) {
     const GearStock stock = runOfWheels(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        SearchOutcome out = referenceSearch(stock, kTarget, SearchValues{});
+        SearchOutcome out = testing::referenceSearch(stock, kTarget, SearchValues{});
         if (out.exactMatch) state.SkipWithError("the target is matched exactly");
         benchmark::DoNotOptimize(out);
     }
@@ -55,7 +56,7 @@ void BM_SearchWithProgressLine(benchmark::State& state) {
     s.values.stock = runOfWheels(static_cast<int>(state.range(0)));
     s.values.targetPitch = kTarget;
     for (auto _ : state) {
-        searchWheelTrains(s.ctx, SearchPath::Plain);
+        searchWheelTrains(s.ctx, &testing::plainSearchTrains<ScreenHooks>);
         if (s.values.bestError == 0) state.SkipWithError("the target is matched exactly");
         benchmark::DoNotOptimize(s.screen.revision());
     }
@@ -85,7 +86,7 @@ void BM_SearchWithPlainPrinting(benchmark::State& state) {
     PlainHooks hooks{screen};
     for (auto _ : state) {
         SearchValues v;
-        plainSearch(stock, kTarget, v, hooks);
+        testing::plainSearch(stock, kTarget, v, hooks);
         benchmark::DoNotOptimize(v);
     }
 }
@@ -108,7 +109,7 @@ void BM_SearchWithPolicyOnly(benchmark::State& state) {
     PolicyHooks hooks{s.ctx};
     for (auto _ : state) {
         SearchValues v;
-        plainSearch(stock, kTarget, v, hooks);
+        testing::plainSearch(stock, kTarget, v, hooks);
         benchmark::DoNotOptimize(v);
     }
 }

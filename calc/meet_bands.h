@@ -44,8 +44,6 @@ class PitchSide {
 
     PitchSide(const FourWheelTable& table, float leadscrewTpi, int sign);
 
-    const FourWheelTable& table() const { return table_; }
-    int sign() const { return sign_; }
     bool empty() const;
 
     // The exact magnitude of the pitch of four groups, kOverflowed when it
@@ -72,10 +70,6 @@ class PitchSide {
     // errors, where a band holds a large share of all trains.
     std::optional<TrainPositions> firstInBand(const Band& band, bool last) const;
 
-    // The largest and smallest real pitch any train of this side can have.
-    double widest() const { return widest_; }
-    double finest() const { return finest_; }
-
   private:
     int driverSign(int drivenSign) const { return sign_ ^ drivenSign ^ leadSign_; }
     // Calls f(drivers, from, to, driven) for every driven pair, with the
@@ -89,6 +83,7 @@ class PitchSide {
     int leadSign_;
     float leadMagnitude_;
     double lead_;
+    // The largest and smallest real pitch any train of this side can have.
     double widest_ = 0;
     double finest_ = 0;
 };

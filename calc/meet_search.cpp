@@ -409,15 +409,4 @@ void forEachTrainInBandWithDriver(const FourWheelTable& table, float fixedDriver
     }
 }
 
-std::size_t countTrainsInBand(const FourWheelTable& table, float leadscrewTpi, float lo, float hi) {
-    std::size_t total = 0;
-    for (int sign = 0; sign < 2; ++sign) {
-        const auto band = meet::sideBand(sign, lo, hi);
-        if (!band) continue;
-        const meet::PitchSide side(table, leadscrewTpi, sign);
-        total += 2 * side.count(meet::outerLow(band->lo), meet::outerHigh(band->hi));
-    }
-    return total;
-}
-
 }  // namespace wheelfit

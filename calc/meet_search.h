@@ -35,11 +35,6 @@ class PositionSet {
         if (words_[0] != 0) return 63 - std::countl_zero(words_[0]);
         return 0;
     }
-    PositionSet without(int p) const {
-        PositionSet s = *this;
-        s.erase(p);
-        return s;
-    }
     PositionSet minus(const PositionSet& other) const {
         PositionSet s;
         s.words_ = {words_[0] & ~other.words_[0], words_[1] & ~other.words_[1]};
@@ -99,7 +94,6 @@ class FourWheelTable {
         int second = 0;
     };
 
-    const std::vector<Group>& groups() const { return groups_; }
     const Group& group(int g) const { return groups_[static_cast<std::size_t>(g)]; }
     // The group at a position, -1 for a wheel that takes no part.
     int groupAt(int position) const { return groupAt_[static_cast<std::size_t>(position)]; }
@@ -159,8 +153,5 @@ void forEachTrainInBand(const FourWheelTable& table, float leadscrewTpi, float l
 void forEachTrainInBandWithDriver(const FourWheelTable& table, float fixedDriver1,
                                   float leadscrewTpi, float lo, float hi,
                                   const std::function<bool(const PlacedTrain&)>& visit);
-
-// At least as many as forEachTrainInBand visits, found by lookups alone.
-std::size_t countTrainsInBand(const FourWheelTable& table, float leadscrewTpi, float lo, float hi);
 
 }  // namespace wheelfit

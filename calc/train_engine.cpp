@@ -80,6 +80,10 @@ constexpr double kBoundSlack = 0x1p-40;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kSingleMax = std::numeric_limits<float>::max();
 constexpr double kSingleTiniest = std::numeric_limits<float>::denorm_min();
+// The most classes a search window may hold before the engine finds the
+// rest by walking the trains in loop order instead (errors that tie in great
+// numbers, or rules that refuse nearly every train).
+constexpr std::size_t kWindowClasses = 100000;
 // Driving arrangements the level walk weighs between looks for a lower error.
 constexpr int kLookEvery = 4096;
 
@@ -127,7 +131,7 @@ bool finitePositive(float v) {
 
 }  // namespace
 
-struct TrainEngine::Prepared {
+struct engine::Prepared {
     TrainKind kind = TrainKind::Four;
     int meshes = 2;
     int driverStockWheels = 2;
@@ -149,7 +153,7 @@ struct TrainEngine::Prepared {
 
 namespace {
 
-using Prepared = TrainEngine::Prepared;
+using engine::Prepared;
 
 void requireFinite(const std::optional<float>& figure, const char* what) {
     if (figure && !std::isfinite(*figure))
@@ -220,15 +224,8 @@ bool clears(const Prepared& p, const std::array<float, kMaxSlots>& m) {
 }
 
 float pitchOf(const Prepared& p, const std::array<float, kMaxSlots>& m, float lead) {
-    switch (p.kind) {
-        case TrainKind::Two:
-            return simpleTrainPitch(m[0], m[1], lead);
-        case TrainKind::Four:
-            return trainPitch(WheelTrain{m[0], m[2], m[1], m[3]}, lead);
-        case TrainKind::Six:
-            break;
-    }
-    return doubleCompoundPitch(m[0], m[2], m[4], m[1], m[3], m[5], lead);
+    return meshPitch(std::span<const float>(m.data(), static_cast<std::size_t>(2 * p.meshes)),
+                     lead);
 }
 
 // Approximate pitches P / (Q * lead) from lo to hi; lo 0 is no lower end.
@@ -932,10 +929,10 @@ class CompoundSearch {
 
 TrainEngine::TrainEngine(std::vector<float> wheels, std::vector<float> settingsTpi, TrainKind kind,
                          FitRules rules)
-    : TrainEngine(std::move(wheels), std::move(settingsTpi), kind, rules, EngineLimits{}) {}
+    : TrainEngine(std::move(wheels), std::move(settingsTpi), kind, rules, kWindowClasses) {}
 
 TrainEngine::TrainEngine(std::vector<float> wheels, std::vector<float> settingsTpi, TrainKind kind,
-                         FitRules rules, EngineLimits limits) {
+                         FitRules rules, std::size_t windowClasses) {
     if (settingsTpi.empty()) throw std::invalid_argument("train engine: no leadscrew setting");
     for (float s : settingsTpi)
         if (!finitePositive(s))
@@ -951,7 +948,7 @@ TrainEngine::TrainEngine(std::vector<float> wheels, std::vector<float> settingsT
     p->settings = std::move(settingsTpi);
     p->fixedDriver = rules.fixedDriver;
     p->clearance = rules.clearance;
-    p->windowClasses = limits.windowClasses;
+    p->windowClasses = windowClasses;
     p->driverStockWheels = p->meshes - (rules.fixedDriver ? 1 : 0);
     prepareStock(*p, wheels, rules);
     if (rules.fixedDriver && !(*rules.fixedDriver > 0)) p->noTrain = true;
@@ -1001,20 +998,6 @@ std::vector<ChartTrain> TrainEngine::nearest(float targetPitch, int k) const {
 
 float tpiOfPitchMm(float pitchMm) {
     return mmPerInchOver(pitchMm);
-}
-
-float meshPitch(std::span<const float> meshTeeth, float leadscrewTpi) {
-    const auto& m = meshTeeth;
-    switch (m.size()) {
-        case 2:
-            return simpleTrainPitch(m[0], m[1], leadscrewTpi);
-        case 4:
-            return trainPitch(WheelTrain{m[0], m[2], m[1], m[3]}, leadscrewTpi);
-        case 6:
-            return doubleCompoundPitch(m[0], m[2], m[4], m[1], m[3], m[5], leadscrewTpi);
-        default:
-            throw std::invalid_argument("a train has 2, 4 or 6 wheels");
-    }
 }
 
 }  // namespace wheelfit

@@ -37,14 +37,9 @@ struct ChartTrain {
 inline constexpr int kMaxEngineWheels = 100;
 inline constexpr int kMaxNearestTrains = 100;
 
-// How the engine spends its work. Only tests change it, to walk the rare
-// paths on small stocks; the answers do not depend on it.
-struct EngineLimits {
-    // The most classes a search window may hold before the engine finds the
-    // rest by walking the trains in loop order instead (errors that tie in
-    // great numbers, or rules that refuse nearly every train).
-    std::size_t windowClasses = 100000;
-};
+namespace engine {
+struct Prepared;
+}
 
 // What does not depend on the target is worked out once, at construction.
 class TrainEngine {
@@ -58,17 +53,21 @@ class TrainEngine {
     // driver of 0 teeth or fewer is no wheel: then no train fits.
     TrainEngine(std::vector<float> wheels, std::vector<float> settingsTpi, TrainKind kind,
                 FitRules rules);
-    TrainEngine(std::vector<float> wheels, std::vector<float> settingsTpi, TrainKind kind,
-                FitRules rules, EngineLimits limits);
     // The K nearest distinct trains (1 <= K <= 100), best first; empty when no train fits.
     // Safe to call from several threads at once. Throws std::invalid_argument for K
     // outside 1..100.
     std::vector<ChartTrain> nearest(float targetPitch, int k) const;
 
-    struct Prepared;
-
   private:
-    std::shared_ptr<const Prepared> prepared_;
+    // How the engine spends its work: the most classes a window may hold
+    // before the rest are walked in loop order. The answers do not depend on
+    // it; only tests change it, through this seam, to walk the rare paths on
+    // small stocks (tests/support/engine_window.h).
+    friend struct EngineWindowSeam;
+    TrainEngine(std::vector<float> wheels, std::vector<float> settingsTpi, TrainKind kind,
+                FitRules rules, std::size_t windowClasses);
+
+    std::shared_ptr<const engine::Prepared> prepared_;
 };
 
 // A leadscrew or gearbox setting given in millimetres of pitch, as threads per inch,

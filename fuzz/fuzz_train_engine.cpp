@@ -10,6 +10,7 @@
 
 #include "calc/train_engine.h"
 #include "fuzz/fuzz_support.h"
+#include "tests/support/engine_window.h"
 #include "tests/support/plain_trains.h"
 
 using namespace wheelfit;
@@ -83,12 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const float target =
         in.byte() % 2 == 0 ? in.single() : 1.0f / static_cast<float>(in.byte() % 90 + 2);
     const int k = in.byte() % 100 + 1;
-    const EngineLimits small{static_cast<std::size_t>(in.byte() % 8)};
+    const auto small = static_cast<std::size_t>(in.byte() % 8);
 
     std::optional<TrainEngine> engine, walking;
     try {
         engine.emplace(wheels, settings, kind, rules);
-        walking.emplace(wheels, settings, kind, rules, small);
+        walking.emplace(EngineWindowSeam::withWindows(wheels, settings, kind, rules, small));
     } catch (const std::invalid_argument&) {
         return 0;  // settings or rules the interface rules out
     }

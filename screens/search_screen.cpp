@@ -1,35 +1,11 @@
 #include "screens/search_screen.h"
 
-#include <utility>
-
-#include "screens/progress_line.h"
 #include "screens/shared_screens.h"
 
 namespace wheelfit {
 namespace {
 
 constexpr const char* kTotalLabel = "                                   out of";
-
-// The search's hooks: the failure policy's sections and steps, and the
-// progress line into the screen model with the display kept up to date.
-struct ScreenHooks {
-    Context& ctx;
-    ProgressLine& line;
-
-    void section(int s) { ctx.section(s); }
-    template <class F>
-    bool step(F&& f) {
-        return ctx.step(std::forward<F>(f));
-    }
-    void progress(float count) {
-        line.write(count);
-        ctx.console.idle();
-    }
-    // The progress line as the plain loop leaves it after counting to `count`.
-    void catchUp(float count) {
-        for (float c : progressReplayCounts(count)) line.write(c);
-    }
-};
 
 void showWaitScreen(Context& ctx) {
     ctx.console.clearScreen();
@@ -63,7 +39,7 @@ void keepSearchValues(ProgramState& s, const SearchValues& v) {
 
 }  // namespace
 
-void searchWheelTrains(Context& ctx, SearchPath path) {
+void searchWheelTrains(Context& ctx, TrainSearch search) {
     ctx.section(kSectionSearchPitch);
     ProgramState& s = ctx.state;
     s.trainsTried = 0;
@@ -73,11 +49,7 @@ void searchWheelTrains(Context& ctx, SearchPath path) {
 
     ProgressLine line(ctx.console.screen());
     ScreenHooks hooks{ctx, line};
-    const SearchRun run = searchTrains(s.stock, s.targetPitch, searchValuesOf(s), hooks, path);
-    // The plain loop would have written every count from 0 on; these few
-    // leave the same cells.
-    if (run.fast && run.outcome.progressWritten) hooks.catchUp(run.outcome.progressCount);
-    keepSearchValues(s, run.outcome.values);
+    keepSearchValues(s, search(s.stock, s.targetPitch, searchValuesOf(s), hooks).values);
 }
 
 }  // namespace wheelfit

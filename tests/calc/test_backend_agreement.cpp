@@ -245,7 +245,7 @@ TEST(BackendAgreement, PlainLoopOnSmallStocks) {
 }
 
 // On full stocks, with targets a train cuts exactly and targets between trains.
-TEST(BackendAgreement, FastSearchOnFullStocks) {
+TEST(BackendAgreement, MeetSearchOnFullStocksWithTargetsCutExactly) {
     const int count = testing::randomCaseCount(12);
     Rng rng{11};
     for (int i = 0; i < count; ++i) {
@@ -255,8 +255,8 @@ TEST(BackendAgreement, FastSearchOnFullStocks) {
         const float target = i % 2 == 0 && cut.failure == 0
                                  ? std::bit_cast<float>(static_cast<std::uint32_t>(cut.bits))
                                  : typed(rng) / 100;
-        const auto a = mine().fastSearch(stock, target, SearchValues{});
-        const auto b = other().fastSearch(stock, target, SearchValues{});
+        const auto a = mine().meetSearch(stock, target, SearchValues{});
+        const auto b = other().meetSearch(stock, target, SearchValues{});
         ASSERT_TRUE(a.has_value() && b.has_value()) << "case " << i;
         if (a) {
             EXPECT_EQ(*a, *b) << "case " << i << ": " << describe(*a) << " against "

@@ -17,6 +17,8 @@
 
 #include "calc/meet_search.h"
 #include "calc/train_search.h"
+#include "tests/support/bit_text.h"
+#include "tests/support/plain_search.h"
 #include "tests/support/random_cases.h"
 #include "tests/support/stock_draw.h"
 
@@ -29,21 +31,8 @@ using testing::stockOf;
 constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-std::uint32_t bits(float f) {
-    return std::bit_cast<std::uint32_t>(f);
-}
-
-std::string show(float f) {
-    std::ostringstream s;
-    s.precision(9);
-    s << f << " (0x" << std::hex << bits(f) << ")";
-    return s.str();
-}
-
-std::string show(const WheelTrain& t) {
-    return show(t.driver1) + " " + show(t.driver2) + " / " + show(t.driven1) + " " +
-           show(t.driven2);
-}
+using testing::bits;
+using testing::show;
 
 std::string show(const GearStock& stock, float target, const SearchValues& before) {
     std::ostringstream s;
@@ -114,13 +103,16 @@ struct Watched {
     bool ended = false;
 };
 
-Watched watch(const GearStock& stock, float target, const SearchValues& before, SearchPath path,
+enum class Path { Meet, Plain };
+
+Watched watch(const GearStock& stock, float target, const SearchValues& before, Path path,
               bool handling) {
     Watched w;
     WatchingHooks hooks;
     hooks.handling = handling;
     try {
-        w.outcome = searchTrains(stock, target, before, hooks, path).outcome;
+        w.outcome = path == Path::Meet ? searchTrains(stock, target, before, hooks)
+                                       : testing::plainSearchTrains(stock, target, before, hooks);
     } catch (const Ended&) {
         w.ended = true;
     }
@@ -167,8 +159,8 @@ std::string describe(const std::optional<SeenFailure>& f) {
 ::testing::AssertionResult agrees(const GearStock& stock, float target,
                                   const SearchValues& before) {
     for (bool handling : {false, true}) {
-        const Watched meet = watch(stock, target, before, SearchPath::Fastest, handling);
-        const Watched plain = watch(stock, target, before, SearchPath::Plain, handling);
+        const Watched meet = watch(stock, target, before, Path::Meet, handling);
+        const Watched plain = watch(stock, target, before, Path::Plain, handling);
         std::ostringstream diff;
         if (meet.failure != plain.failure)
             diff << "\n  first failure: meet " << describe(meet.failure) << ", plain "
@@ -392,10 +384,10 @@ TEST(MeetSearch, CountPastTheTableSearchesItsHundredWheels) {
     GearStock stock = stockOf(8, workshopSet(100, 3));
     const float target = 0.0712345f;
     NoHooksForCount hooks;
-    const SearchOutcome hundred = searchTrains(stock, target, SearchValues{}, hooks).outcome;
+    const SearchOutcome hundred = searchTrains(stock, target, SearchValues{}, hooks);
     for (float count : {101.0f, 150.5f, kInf}) {
         stock.wheelCount = count;
-        EXPECT_EQ(searchTrains(stock, target, SearchValues{}, hooks).outcome, hundred) << count;
+        EXPECT_EQ(searchTrains(stock, target, SearchValues{}, hooks), hundred) << count;
     }
 }
 
@@ -490,9 +482,6 @@ TEST(FourWheelTable, VisitsEveryArrangementInTheBandOnce) {
             const float p = trainPitch(v.teeth, lead);
             EXPECT_TRUE(std::nextafter(lo, -kInf) <= p && p <= std::nextafter(hi, kInf))
                 << what.str() << " visited " << show(v.teeth) << " pitch " << show(p);
-        }
-        if (!fixed) {
-            EXPECT_GE(countTrainsInBand(table, lead, lo, hi), visited.size()) << what.str();
         }
     }
 }

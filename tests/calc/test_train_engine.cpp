@@ -18,6 +18,9 @@
 #include "calc/train_chains.h"
 #include "calc/train_engine.h"
 #include "calc/train_search.h"
+#include "tests/support/bit_text.h"
+#include "tests/support/engine_window.h"
+#include "tests/support/plain_search.h"
 #include "tests/support/plain_trains.h"
 #include "tests/support/random_cases.h"
 
@@ -26,19 +29,8 @@ namespace {
 
 using testing::PlainTrains;
 
-std::uint32_t bits(float f) {
-    return std::bit_cast<std::uint32_t>(f);
-}
-std::uint64_t bits(double d) {
-    return std::bit_cast<std::uint64_t>(d);
-}
-
-std::string show(float f) {
-    std::ostringstream s;
-    s.precision(9);
-    s << f;
-    return s.str();
-}
+using testing::bits;
+using testing::show;
 
 std::string show(const std::vector<float>& v) {
     std::string out;
@@ -209,11 +201,11 @@ void checkAgainstPlainLoops(TrainKind kind, int mostWheels, int fullCount, unsig
             << "case " << i << ": " << c.describe();
         // The same with windows of a handful of classes at most, so that the
         // error levels are walked in loop order.
-        const EngineLimits small{static_cast<std::size_t>(i % 4 == 0 ? 0 : i % 7)};
-        const TrainEngine walking(c.wheels, c.settings, c.kind, c.rules, small);
+        const std::size_t small = static_cast<std::size_t>(i % 4 == 0 ? 0 : i % 7);
+        const TrainEngine walking =
+            EngineWindowSeam::withWindows(c.wheels, c.settings, c.kind, c.rules, small);
         ASSERT_TRUE(sameTrains(walking.nearest(c.target, c.k), expected))
-            << "case " << i << " walking levels (windows of " << small.windowClasses
-            << "): " << c.describe();
+            << "case " << i << " walking levels (windows of " << small << "): " << c.describe();
     }
 }
 
@@ -259,7 +251,7 @@ TEST(TrainEngine, BestCompoundTrainIsTheCalculators) {
             target = trainPitch({wheels[0], wheels[n - 1], wheels[0], 40}, stock.leadscrewTpi());
         if (uniform(0, 9) == 0) target = static_cast<float>(uniform(-300, 300));
 
-        const SearchOutcome calc = referenceSearch(stock, target, SearchValues{});
+        const SearchOutcome calc = testing::referenceSearch(stock, target, SearchValues{});
         const std::vector<ChartTrain> best =
             TrainEngine(wheels, {stock.leadscrewTpi()}, TrainKind::Four, {}).nearest(target, 1);
         const std::string where = "case " + std::to_string(i) + ": lead " +

@@ -9,9 +9,14 @@
 #include "screens/search_screen.h"
 #include "tests/support/calc_fixture.h"
 #include "tests/support/case_names.h"
+#include "tests/support/plain_search.h"
 
 namespace wheelfit {
 namespace {
+
+// The plain loop in the search's place, its progress line written for every
+// index tuple.
+constexpr TrainSearch kPlainLoop = &testing::plainSearchTrains<ScreenHooks>;
 
 using testing::CalcContext;
 
@@ -138,8 +143,8 @@ TEST(SearchScreen, FastAndPlainPathsLeaveTheSameState) {
             t->state.trialPitch = 0.75f;
             t->state.bestTrain = WheelTrain{1, 2, 3, 4};
         }
-        searchWheelTrains(fast.ctx, SearchPath::Fastest);
-        searchWheelTrains(plain.ctx, SearchPath::Plain);
+        searchWheelTrains(fast.ctx);
+        searchWheelTrains(plain.ctx, kPlainLoop);
         std::string where = "target ";
         where += std::to_string(target);
         testing::expectSameScreen(fast.screen, plain.screen, where);
@@ -190,7 +195,10 @@ TEST(SearchScreen, FailingTrainsLeaveTheSameScreenOnEitherPath) {
                     }
                 }
                 try {
-                    searchWheelTrains(t->ctx, t == &fast ? SearchPath::Fastest : SearchPath::Plain);
+                    if (t == &fast)
+                        searchWheelTrains(t->ctx);
+                    else
+                        searchWheelTrains(t->ctx, kPlainLoop);
                 } catch (const ProgramEnd&) {
                     ended[k] = true;
                 }

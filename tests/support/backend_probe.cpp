@@ -3,10 +3,11 @@
 #include <bit>
 #include <exception>
 
-#include "bench/fast_search_baseline.h"
 #include "calc/train_chains.h"
+#include "calc/train_search.h"
 #include "core/failure.h"
 #include "core/numeric.h"
+#include "tests/support/plain_search.h"
 
 namespace wheelfit::probe {
 namespace {
@@ -67,27 +68,19 @@ Figure pi() {
     return figureOf([] { return num::piFromArctangent(); });
 }
 
-// A fast search that failed would be a fault; it shows as no outcome.
-std::optional<SearchOutcome> fast(const GearStock& stock, float target,
-                                  const SearchValues& before) {
-    try {
-        return fastSearch(stock, target, before);
-    } catch (...) {
-        return std::nullopt;
-    }
-}
+// A search that failed would be a fault; it shows as no outcome.
 std::optional<SearchOutcome> meet(const GearStock& stock, float target,
                                   const SearchValues& before) {
     try {
-        BareHooks hooks;
-        return searchTrains(stock, target, before, hooks, SearchPath::Fastest).outcome;
+        testing::BareHooks hooks;
+        return searchTrains(stock, target, before, hooks);
     } catch (...) {
         return std::nullopt;
     }
 }
 SearchOutcome reference(const GearStock& stock, float target, const SearchValues& before) {
     try {
-        return referenceSearch(stock, target, before);
+        return testing::referenceSearch(stock, target, before);
     } catch (...) {
         return SearchOutcome{};
     }
@@ -130,7 +123,6 @@ constexpr Backend kBackend{
     incremented,
     trainCount,
     pi,
-    fast,
     meet,
     reference,
     simplePitch,

@@ -42,9 +42,7 @@ struct Backend {
     Figure (*increment)(float counter);
     Figure (*trainsToTry)(float wheelCount);
     Figure (*piFromArctangent)();
-    // The fast search of old (the baseline), and the calculator's own.
-    std::optional<SearchOutcome> (*fastSearch)(const GearStock& stock, float target,
-                                               const SearchValues& before);
+    // The calculator's search, and the plain loop it is held against.
     std::optional<SearchOutcome> (*meetSearch)(const GearStock& stock, float target,
                                                const SearchValues& before);
     SearchOutcome (*referenceSearch)(const GearStock& stock, float target,

@@ -1,12 +1,13 @@
-// The plain loop against the fast search on full 100-wheel stocks, with
-// targets that no train cuts exactly, so both visit every train.
+// The calculator's search against the plain loop on full 100-wheel stocks,
+// with targets that no train cuts exactly, so the loop visits every train.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <vector>
 
 #include "bench/bench_stocks.h"
-#include "bench/fast_search_baseline.h"
+#include "calc/train_search.h"
+#include "tests/support/plain_search.h"
 
 namespace wheelfit {
 namespace {
@@ -48,14 +49,14 @@ GearStock withLeadscrew(GearStock stock, float tpi) {
 }
 
 Setting setting(int which) {
-    // Odd pitches that no train of these stocks cuts exactly (checked in
-    // BM_FastSearch), so both searches visit every train.
+    // Odd pitches that no train of these stocks cuts exactly, so the plain
+    // loop visits every train.
     switch (which) {
         case 0:
             return {workshopStock(), 0.0712345f};
         case 1:
             return {randomStock(), 0.0688976f};
-        // The inputs that defeat the old search's pruning or its preconditions.
+        // Storms of equal errors, wheels of no teeth, targets past every pitch.
         case 2:  // every error rounds to 99
             return {withLeadscrew(randomStock(), 1e6f), -99};
         case 3:
@@ -68,23 +69,7 @@ Setting setting(int which) {
 void BM_PlainLoop(benchmark::State& state) {
     const Setting s = setting(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        SearchOutcome out = referenceSearch(s.stock, s.target, SearchValues{});
-        benchmark::DoNotOptimize(out);
-    }
-}
-
-// Today's fast search, the baseline later searches are measured against.
-// Argument 1 is its most threads.
-void BM_FastSearch(benchmark::State& state) {
-    const Setting s = setting(static_cast<int>(state.range(0)));
-    const int threads = static_cast<int>(state.range(1));
-    const auto first = fastSearch(s.stock, s.target, SearchValues{}, threads);
-    if (!first || first->exactMatch) {
-        state.SkipWithError("the setting must be searchable and have no exact match");
-        return;
-    }
-    for (auto _ : state) {
-        auto out = fastSearch(s.stock, s.target, SearchValues{}, threads);
+        SearchOutcome out = testing::referenceSearch(s.stock, s.target, SearchValues{});
         benchmark::DoNotOptimize(out);
     }
 }
@@ -92,9 +77,9 @@ void BM_FastSearch(benchmark::State& state) {
 // The calculator's search: meeting in the middle, on one thread.
 void BM_MeetSearch(benchmark::State& state) {
     const Setting s = setting(static_cast<int>(state.range(0)));
-    BareHooks hooks;
+    testing::BareHooks hooks;
     for (auto _ : state) {
-        SearchRun out = searchTrains(s.stock, s.target, SearchValues{}, hooks);
+        SearchOutcome out = searchTrains(s.stock, s.target, SearchValues{}, hooks);
         benchmark::DoNotOptimize(out);
     }
     // The benchmark process's peak memory so far (Linux counts in KiB).
@@ -106,13 +91,6 @@ void BM_MeetSearch(benchmark::State& state) {
 // Argument 0: the workshop set; 1: random teeth; 2: a storm of equal
 // errors; 3: a blank last line (a wheel of 0); 4: a target of 1e37 inches.
 BENCHMARK(BM_PlainLoop)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FastSearch)
-    ->Args({0, kFastSearchThreads})
-    ->Args({1, kFastSearchThreads})
-    ->Args({0, 1})
-    ->Args({1, 1})
-    ->Args({2, 1})
-    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeetSearch)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

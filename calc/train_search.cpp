@@ -2,15 +2,6 @@
 
 namespace wheelfit {
 
-SearchOutcome referenceSearch(const GearStock& stock, float target, const SearchValues& before) {
-    BareHooks hooks;
-    return searchTrains(stock, target, before, hooks, SearchPath::Plain).outcome;
-}
-
-}  // namespace wheelfit
-
-namespace wheelfit {
-
 float trainsToTry(float wheelCount) {
     using namespace num;
     const Ext n = ext(wheelCount);

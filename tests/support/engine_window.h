@@ -1,0 +1,21 @@
+// The train engine's one test seam: an engine whose search windows hold at
+// most `windowClasses` classes, so that small stocks walk the error levels in
+// loop order as large ones do. The answers must not change.
+#pragma once
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "calc/train_engine.h"
+
+namespace wheelfit {
+
+struct EngineWindowSeam {
+    static TrainEngine withWindows(std::vector<float> wheels, std::vector<float> settingsTpi,
+                                   TrainKind kind, FitRules rules, std::size_t windowClasses) {
+        return TrainEngine(std::move(wheels), std::move(settingsTpi), kind, rules, windowClasses);
+    }
+};
+
+}  // namespace wheelfit
