@@ -34,9 +34,12 @@ enum LongOnly : int {
     kLength,
     kTolerance,
     kFewestChanges,
+    kLathe,
+    kFit,
 };
 
-constexpr std::array<option, 21> kOptions = {{
+constexpr std::array<option, 23> kOptions = {{
+    {"lathe", required_argument, nullptr, kLathe},
     {"gears", required_argument, nullptr, 'g'},
     {"wheels", required_argument, nullptr, 'w'},
     {"leadscrew", required_argument, nullptr, 'l'},
@@ -50,6 +53,7 @@ constexpr std::array<option, 21> kOptions = {{
     {"max-teeth", required_argument, nullptr, kMaxTeeth},
     {"fixed-driver", required_argument, nullptr, kFixedDriver},
     {"require", required_argument, nullptr, kRequire},
+    {"fit", required_argument, nullptr, kFit},
     {"cuts", required_argument, nullptr, kCuts},
     {"length", required_argument, nullptr, kLength},
     {"tolerance", required_argument, nullptr, kTolerance},
@@ -261,6 +265,13 @@ ChartLength lengthOf(std::string_view text) {
     return length;
 }
 
+FitMode fitOf(std::string_view text) {
+    if (equalsIgnoringCase(text, "tooth")) return FitMode::Tooth;
+    if (equalsIgnoringCase(text, "geometry")) return FitMode::Geometry;
+    if (equalsIgnoringCase(text, "none")) return FitMode::None;
+    badValue(kFit, text, "give tooth, geometry or none");
+}
+
 ChartFormat formatOf(std::string_view text) {
     if (equalsIgnoringCase(text, "text")) return ChartFormat::Text;
     if (equalsIgnoringCase(text, "csv")) return ChartFormat::Csv;
@@ -271,6 +282,12 @@ ChartFormat formatOf(std::string_view text) {
 void takeOption(ChartRequest& r, int code, std::string_view arg) {
     constexpr std::string_view teeth = "give a tooth count above 0 (a plain decimal)";
     switch (code) {
+        case kLathe:
+            r.lathe = std::string(arg);
+            break;
+        case kFit:
+            r.fit = fitOf(arg);
+            break;
         case 'g':
             r.gearsPath = std::string(arg);
             break;
@@ -305,6 +322,7 @@ void takeOption(ChartRequest& r, int code, std::string_view arg) {
             auto v = calculatorNumber(arg);
             if (!v) badValue(code, arg, "give a number of teeth, 0 or more (a plain decimal)");
             r.rules.clearance = *v;
+            r.clearanceGiven = true;
             break;
         }
         case kMaxTeeth:
@@ -351,7 +369,7 @@ void checkLathe(const ChartRequest& r) {
     if (r.leadscrew && !r.gearbox.empty()) {
         usageError("--leadscrew and --gearbox both drive the leadscrew: give one of them");
     }
-    if (r.wheels && !r.leadscrew && r.gearbox.empty()) {
+    if (r.wheels && !r.leadscrew && r.gearbox.empty() && !r.lathe) {
         usageError("--wheels needs --leadscrew (such as 8tpi or 3mm) or --gearbox");
     }
 }
@@ -397,6 +415,19 @@ std::string refusedArgument(int argc, char** argv) {
 
 }  // namespace
 
+std::optional<ChartSetting> parseSetting(std::string_view text) {
+    // The leadscrew option's own rule, its refusal turned into no setting.
+    try {
+        return settingOf('l', text);
+    } catch (const ChartExit&) {
+        return std::nullopt;
+    }
+}
+
+std::string_view settingAccepted() {
+    return kSettingAccepted;
+}
+
 ChartRequest parseArguments(int argc, char** argv) {
     ChartRequest r;
     opterr = 0;
@@ -440,6 +471,8 @@ std::string helpText() {
         "(quote a name holding # or blanks).\n"
         "\n"
         "The lathe:\n"
+        "      --lathe=FILE|NAME   a lathe description (TOML): FILE, or NAME.toml in\n"
+        "                          ~/.config/wheelchart/; options replace its values\n"
         "  -g, --gears=FILE        the gear file (default GEARS.DAT; - is stdin)\n"
         "  -w, --wheels=LIST       tooth counts such as 20,25,30 or 20..119 instead of a\n"
         "                          gear file\n"

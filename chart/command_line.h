@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calc/lathe_geometry.h"
 #include "calc/train_engine.h"
 #include "chart/thread_series.h"
 
@@ -32,9 +33,21 @@ struct CutsTrain {
 
 enum class ChartFormat { Text, Csv, Html };
 
+// How a train is held to the lathe: by tooth counts, by the banjo's geometry
+// in the description's unit, or not at all.
+enum class FitMode { Tooth, Geometry, None };
+
 struct ChartRequest {
     std::optional<std::string> gearsPath;  // "-" is standard input
     std::optional<std::vector<float>> wheels;
+    std::string wheelsSource = "--wheels";  // where the wheels were listed, for the heading
+    std::optional<std::string> lathe;       // --lathe as given
+    std::string latheName;                  // from the description
+    std::string latheFile;
+    std::optional<LatheGeometry> geometry;
+    bool geometryInches = false;
+    std::optional<FitMode> fit;   // --fit; else by the description
+    bool clearanceGiven = false;  // --clearance, not the description's
     std::optional<ChartSetting> leadscrew;
     std::vector<ChartSetting> gearbox;
     std::vector<TrainKind> kinds;  // in the order given, without repeats; default 4 wheels
@@ -62,6 +75,10 @@ ChartRequest parseArguments(int argc, char** argv);
 // A list of tooth counts such as 20,25,30 or 20..119 (ranges of whole
 // counts), at most `most` of them; a usage error naming option `code`.
 std::vector<float> toothCounts(int code, std::string_view text, std::size_t most);
+// A leadscrew or gearbox setting as --leadscrew takes it; nullopt when
+// it is not one. What is accepted, for messages.
+std::optional<ChartSetting> parseSetting(std::string_view text);
+std::string_view settingAccepted();
 
 // The text of --help.
 std::string helpText();

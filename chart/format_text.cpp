@@ -93,7 +93,9 @@ std::string settingsLine(const Chart& chart, std::size_t width) {
 }
 
 std::string headerText(const Chart& chart, std::size_t width) {
-    std::string text = "Change-wheel chart, " + kindsText(chart.request.kinds) + "\n";
+    std::string text = "Change-wheel chart";
+    if (!chart.request.latheName.empty()) text += " for " + visibleText(chart.request.latheName);
+    text += ", " + kindsText(chart.request.kinds) + "\n";
     text += stockLine(chart, width);
     text += settingsLine(chart, width);
     text += wrapped("Options:", optionItems(chart.request), width);

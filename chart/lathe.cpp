@@ -109,7 +109,7 @@ ChartLathe latheOfGearBytes(std::string_view bytes, std::string source) {
 ChartLathe loadLathe(const ChartRequest& request) {
     ChartLathe lathe;
     if (request.wheels) {
-        lathe.source = "--wheels";
+        lathe.source = request.wheelsSource;
         lathe.wheels = *request.wheels;
         markLeftOut(lathe);
     } else if (request.gearsPath && *request.gearsPath == "-") {

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -13,6 +14,7 @@
 #include "chart/exit_status.h"
 #include "chart/formats.h"
 #include "chart/lathe.h"
+#include "chart/lathe_description.h"
 #include "chart/progress_bar.h"
 #include "chart/text_util.h"
 #include "chart/thread_value.h"
@@ -52,6 +54,10 @@ int runChart(int argc, char** argv) {
             const std::string note = parseThread(text).note;
             if (!note.empty()) warn("note: " + note);
         }
+    }
+    if (request.lathe) {
+        auto environment = [](const char* name) -> const char* { return std::getenv(name); };
+        takeDescription(request, readLatheDescription(lathePath(*request.lathe, environment)));
     }
     ChartLathe lathe = loadLathe(request);
     const std::string leftOut = leftOutWarning(lathe);
