@@ -191,13 +191,13 @@ TEST_F(LatheDescription, MalformedFilesExitTwoWithOneLineEach) {
         {"wheels = [20]\n",
          "bad.toml:1: leadscrew: missing: give leadscrew = \"8tpi\" or gearbox = [...]"},
         {"leadscrew = 16\nwheels = [20]\n",
-         "bad.toml:1: leadscrew: give NUMBERtpi or NUMBERmm with a plain decimal above 0, such as "
-         "8tpi or 3mm"},
+         "bad.toml:1: leadscrew: give NUMBERtpi or NUMBERmm with a plain decimal or a fraction "
+         "above 0, such as 8tpi, 3mm or 14/11mm"},
         {"leadscrew = \"16tpi\"\ngearbox = [\"8tpi\"]\nwheels = [20]\n",
          "bad.toml:2: gearbox: give leadscrew or gearbox, not both"},
         {"gearbox = [\"8tpi\", \"M8\"]\nwheels = [20]\n",
-         "bad.toml:1: gearbox: give NUMBERtpi or NUMBERmm with a plain decimal above 0, such as "
-         "8tpi or 3mm"},
+         "bad.toml:1: gearbox: give NUMBERtpi or NUMBERmm with a plain decimal or a fraction "
+         "above 0, such as 8tpi, 3mm or 14/11mm"},
         {"leadscrew = \"16tpi\"\nwheels = [20, 0]\n",
          "bad.toml:2: wheels: give a list of 1 to 100 tooth counts above 0, such as [20, 25, 30]"},
         {"leadscrew = \"16tpi\"\nwheels = [20, \"30\"]\n",
