@@ -80,18 +80,21 @@ constexpr std::array<SeriesThread, 24> kUnf = {{
     {"1-1/4UNF", kTpi, "12"}, {"1-3/8UNF", kTpi, "12"}, {"1-1/2UNF", kTpi, "12"},
 }};
 
-// BS 84, British Standard Whitworth.
-constexpr std::array<SeriesThread, 30> kBsw = {{
-    {"1/16BSW", kTpi, "60"},    {"3/32BSW", kTpi, "48"},  {"1/8BSW", kTpi, "40"},
-    {"5/32BSW", kTpi, "32"},    {"3/16BSW", kTpi, "24"},  {"7/32BSW", kTpi, "24"},
-    {"1/4BSW", kTpi, "20"},     {"5/16BSW", kTpi, "18"},  {"3/8BSW", kTpi, "16"},
-    {"7/16BSW", kTpi, "14"},    {"1/2BSW", kTpi, "12"},   {"9/16BSW", kTpi, "12"},
-    {"5/8BSW", kTpi, "11"},     {"11/16BSW", kTpi, "11"}, {"3/4BSW", kTpi, "10"},
-    {"7/8BSW", kTpi, "9"},      {"1BSW", kTpi, "8"},      {"1-1/8BSW", kTpi, "7"},
-    {"1-1/4BSW", kTpi, "7"},    {"1-1/2BSW", kTpi, "6"},  {"1-3/4BSW", kTpi, "5"},
-    {"2BSW", kTpi, "4.5"},      {"2-1/4BSW", kTpi, "4"},  {"2-1/2BSW", kTpi, "4"},
-    {"2-3/4BSW", kTpi, "3.5"},  {"3BSW", kTpi, "3.5"},    {"3-1/4BSW", kTpi, "3.25"},
-    {"3-1/2BSW", kTpi, "3.25"}, {"3-3/4BSW", kTpi, "3"},  {"4BSW", kTpi, "3"},
+// BS 84, British Standard Whitworth: every size from 1/16 to 6 in.
+constexpr std::array<SeriesThread, 39> kBsw = {{
+    {"1/16BSW", kTpi, "60"},  {"3/32BSW", kTpi, "48"},     {"1/8BSW", kTpi, "40"},
+    {"5/32BSW", kTpi, "32"},  {"3/16BSW", kTpi, "24"},     {"7/32BSW", kTpi, "24"},
+    {"1/4BSW", kTpi, "20"},   {"5/16BSW", kTpi, "18"},     {"3/8BSW", kTpi, "16"},
+    {"7/16BSW", kTpi, "14"},  {"1/2BSW", kTpi, "12"},      {"9/16BSW", kTpi, "12"},
+    {"5/8BSW", kTpi, "11"},   {"11/16BSW", kTpi, "11"},    {"3/4BSW", kTpi, "10"},
+    {"13/16BSW", kTpi, "10"}, {"7/8BSW", kTpi, "9"},       {"15/16BSW", kTpi, "9"},
+    {"1BSW", kTpi, "8"},      {"1-1/8BSW", kTpi, "7"},     {"1-1/4BSW", kTpi, "7"},
+    {"1-3/8BSW", kTpi, "6"},  {"1-1/2BSW", kTpi, "6"},     {"1-5/8BSW", kTpi, "5"},
+    {"1-3/4BSW", kTpi, "5"},  {"1-7/8BSW", kTpi, "4.5"},   {"2BSW", kTpi, "4.5"},
+    {"2-1/4BSW", kTpi, "4"},  {"2-1/2BSW", kTpi, "4"},     {"2-3/4BSW", kTpi, "3.5"},
+    {"3BSW", kTpi, "3.5"},    {"3-1/4BSW", kTpi, "3.25"},  {"3-1/2BSW", kTpi, "3.25"},
+    {"3-3/4BSW", kTpi, "3"},  {"4BSW", kTpi, "3"},         {"4-1/2BSW", kTpi, "2.875"},
+    {"5BSW", kTpi, "2.75"},   {"5-1/2BSW", kTpi, "2.625"}, {"6BSW", kTpi, "2.5"},
 }};
 
 // BS 84, British Standard Fine.
@@ -108,7 +111,7 @@ constexpr std::array<SeriesThread, 29> kBsf = {{
     {"3-3/4BSF", kTpi, "4.5"}, {"4BSF", kTpi, "4.5"},
 }};
 
-// BS 57 (and BS 93), British Association threads, pitches in millimetres.
+// BS 93, British Association screw threads, pitches in millimetres.
 constexpr std::array<SeriesThread, 17> kBa = {{
     {"0BA", kMm, "1"},
     {"1BA", kMm, "0.9"},
@@ -148,7 +151,9 @@ constexpr std::array<SeriesThread, 24> kBsp = {{
     {"5BSP", kTpi, "11"},     {"5-1/2BSP", kTpi, "11"}, {"6BSP", kTpi, "11"},
 }};
 
-// ISO 54, modules of cylindrical gears: the first choice from 0.5 to 10.
+// Modules of cylindrical gears: ISO 54's first choice (series I) from 1 to
+// 10, and below 1, where ISO 54 stops, the small modules 0.5, 0.6 and 0.8 of
+// DIN 780 series 1.
 constexpr std::array<SeriesThread, 14> kModule = {{
     {"MOD0.5", Measure::Module, "0.5"},
     {"MOD0.6", Measure::Module, "0.6"},
@@ -166,8 +171,9 @@ constexpr std::array<SeriesThread, 14> kModule = {{
     {"MOD10", Measure::Module, "10"},
 }};
 
-// The diametral pitches of stock inch gears (ANSI/AGMA coarse and fine
-// pitch), 4 to 48.
+// Diametral pitches of inch gears, 4 to 48: the AGMA coarse pitches 4, 5,
+// 6, 8, 10, 12 and 16 and fine pitches 20, 24, 32, 40 and 48, with 7, 14 and
+// 18, which no standard series lists but stock gears are still cut to.
 constexpr std::array<SeriesThread, 15> kDp = {{
     {"DP4", Measure::DiametralPitch, "4"},
     {"DP5", Measure::DiametralPitch, "5"},
@@ -193,11 +199,11 @@ constexpr std::array<ThreadSeries, 11> kSeries = {{
     {"unf", "ASME B1.1 UNF", kUnf},
     {"bsw", "BS 84 Whitworth", kBsw},
     {"bsf", "BS 84 fine", kBsf},
-    {"ba", "BS 57 BA", kBa},
+    {"ba", "BS 93 BA", kBa},
     {"me", "Model Engineer", kMe},
     {"bsp", "ISO 228 / BS 2779 pipe", kBsp},
-    {"module", "ISO 54 module", kModule},
-    {"dp", "diametral pitch", kDp},
+    {"module", "ISO 54 series I module, below 1 DIN 780", kModule},
+    {"dp", "AGMA diametral pitch, with 7, 14 and 18", kDp},
 }};
 
 }  // namespace

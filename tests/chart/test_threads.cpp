@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "calc/target.h"
@@ -212,7 +213,7 @@ TEST(ChartSeries, RunFromTheirFirstToTheirLastDesignation) {
     for (const SeriesEnds& e :
          {SeriesEnds{"iso-coarse", "M1", "M64"}, SeriesEnds{"iso-fine", "M8x1", "M64x4"},
           SeriesEnds{"unc", "#1UNC", "4UNC"}, SeriesEnds{"unf", "#0UNF", "1-1/2UNF"},
-          SeriesEnds{"bsw", "1/16BSW", "4BSW"}, SeriesEnds{"bsf", "3/16BSF", "4BSF"},
+          SeriesEnds{"bsw", "1/16BSW", "6BSW"}, SeriesEnds{"bsf", "3/16BSF", "4BSF"},
           SeriesEnds{"ba", "0BA", "16BA"}, SeriesEnds{"me", "32ME", "40ME"},
           SeriesEnds{"bsp", "1/16BSP", "6BSP"}, SeriesEnds{"module", "MOD0.5", "MOD10"},
           SeriesEnds{"dp", "DP4", "DP48"}}) {
@@ -257,6 +258,86 @@ TEST(ChartSeries, HoldTheStandardsPitches) {
                            Pitch{"1/4BSP", 19.0f},   Pitch{"1BSP", 11.0f},  Pitch{"MOD1.25", 1.25f},
                            Pitch{"DP20", 20.0f}}) {
         EXPECT_EQ(bits(parseThread(p.designation).figure), bits(p.figure)) << p.designation;
+    }
+}
+
+// Every row of every series against the standards' published tables, written
+// out here on their own: a pitch mistyped, a size missing or one too many fails.
+struct PublishedSeries {
+    const char* name;
+    const char* standard;  // the source the series cites, in its own words
+    Measure measure;
+    const char* rows;  // "designation figure" pairs, in chart order
+};
+
+constexpr PublishedSeries kPublished[] = {
+    {"iso-coarse", "ISO 261", Measure::PitchMm,
+     "M1 0.25 M1.1 0.25 M1.2 0.25 M1.4 0.3 M1.6 0.35 M1.8 0.35 M2 0.4 M2.2 0.45 M2.5 0.45 "
+     "M3 0.5 M3.5 0.6 M4 0.7 M4.5 0.75 M5 0.8 M6 1 M7 1 M8 1.25 M10 1.5 M12 1.75 M14 2 M16 2 "
+     "M18 2.5 M20 2.5 M22 2.5 M24 3 M27 3 M30 3.5 M33 3.5 M36 4 M39 4 M42 4.5 M45 4.5 M48 5 "
+     "M52 5 M56 5.5 M60 5.5 M64 6"},
+    {"iso-fine", "ISO 261", Measure::PitchMm,
+     "M8x1 1 M10x1 1 M10x1.25 1.25 M12x1 1 M12x1.25 1.25 M12x1.5 1.5 M14x1 1 M14x1.25 1.25 "
+     "M14x1.5 1.5 M16x1 1 M16x1.5 1.5 M18x1 1 M18x1.5 1.5 M18x2 2 M20x1 1 M20x1.5 1.5 M20x2 2 "
+     "M22x1 1 M22x1.5 1.5 M22x2 2 M24x1 1 M24x1.5 1.5 M24x2 2 M27x1 1 M27x1.5 1.5 M27x2 2 "
+     "M30x1 1 M30x1.5 1.5 M30x2 2 M30x3 3 M33x1.5 1.5 M33x2 2 M33x3 3 M36x1.5 1.5 M36x2 2 "
+     "M36x3 3 M39x1.5 1.5 M39x2 2 M39x3 3 M42x1.5 1.5 M42x2 2 M42x3 3 M42x4 4 M45x1.5 1.5 "
+     "M45x2 2 M45x3 3 M45x4 4 M48x1.5 1.5 M48x2 2 M48x3 3 M48x4 4 M52x1.5 1.5 M52x2 2 M52x3 3 "
+     "M52x4 4 M56x1.5 1.5 M56x2 2 M56x3 3 M56x4 4 M60x1.5 1.5 M60x2 2 M60x3 3 M60x4 4 "
+     "M64x1.5 1.5 M64x2 2 M64x3 3 M64x4 4"},
+    {"unc", "ASME B1.1", Measure::ThreadsPerInch,
+     "#1UNC 64 #2UNC 56 #3UNC 48 #4UNC 40 #5UNC 40 #6UNC 32 #8UNC 32 #10UNC 24 #12UNC 24 "
+     "1/4UNC 20 5/16UNC 18 3/8UNC 16 7/16UNC 14 1/2UNC 13 9/16UNC 12 5/8UNC 11 3/4UNC 10 "
+     "7/8UNC 9 1UNC 8 1-1/8UNC 7 1-1/4UNC 7 1-3/8UNC 6 1-1/2UNC 6 1-3/4UNC 5 2UNC 4.5 "
+     "2-1/4UNC 4.5 2-1/2UNC 4 2-3/4UNC 4 3UNC 4 3-1/4UNC 4 3-1/2UNC 4 3-3/4UNC 4 4UNC 4"},
+    {"unf", "ASME B1.1", Measure::ThreadsPerInch,
+     "#0UNF 80 #1UNF 72 #2UNF 64 #3UNF 56 #4UNF 48 #5UNF 44 #6UNF 40 #8UNF 36 #10UNF 32 "
+     "#12UNF 28 1/4UNF 28 5/16UNF 24 3/8UNF 24 7/16UNF 20 1/2UNF 20 9/16UNF 18 5/8UNF 18 "
+     "3/4UNF 16 7/8UNF 14 1UNF 12 1-1/8UNF 12 1-1/4UNF 12 1-3/8UNF 12 1-1/2UNF 12"},
+    {"bsw", "BS 84", Measure::ThreadsPerInch,
+     "1/16BSW 60 3/32BSW 48 1/8BSW 40 5/32BSW 32 3/16BSW 24 7/32BSW 24 1/4BSW 20 5/16BSW 18 "
+     "3/8BSW 16 7/16BSW 14 1/2BSW 12 9/16BSW 12 5/8BSW 11 11/16BSW 11 3/4BSW 10 13/16BSW 10 "
+     "7/8BSW 9 15/16BSW 9 1BSW 8 1-1/8BSW 7 1-1/4BSW 7 1-3/8BSW 6 1-1/2BSW 6 1-5/8BSW 5 "
+     "1-3/4BSW 5 1-7/8BSW 4.5 2BSW 4.5 2-1/4BSW 4 2-1/2BSW 4 2-3/4BSW 3.5 3BSW 3.5 "
+     "3-1/4BSW 3.25 3-1/2BSW 3.25 3-3/4BSW 3 4BSW 3 4-1/2BSW 2.875 5BSW 2.75 5-1/2BSW 2.625 "
+     "6BSW 2.5"},
+    {"bsf", "BS 84", Measure::ThreadsPerInch,
+     "3/16BSF 32 7/32BSF 28 1/4BSF 26 9/32BSF 26 5/16BSF 22 3/8BSF 20 7/16BSF 18 1/2BSF 16 "
+     "9/16BSF 16 5/8BSF 14 11/16BSF 14 3/4BSF 12 7/8BSF 11 1BSF 10 1-1/8BSF 9 1-1/4BSF 9 "
+     "1-3/8BSF 8 1-1/2BSF 8 1-5/8BSF 8 1-3/4BSF 7 2BSF 7 2-1/4BSF 6 2-1/2BSF 6 2-3/4BSF 6 "
+     "3BSF 5 3-1/4BSF 5 3-1/2BSF 4.5 3-3/4BSF 4.5 4BSF 4.5"},
+    {"ba", "BS 93", Measure::PitchMm,
+     "0BA 1 1BA 0.9 2BA 0.81 3BA 0.73 4BA 0.66 5BA 0.59 6BA 0.53 7BA 0.48 8BA 0.43 9BA 0.39 "
+     "10BA 0.35 11BA 0.31 12BA 0.28 13BA 0.25 14BA 0.23 15BA 0.21 16BA 0.19"},
+    {"me", "Model Engineer", Measure::ThreadsPerInch, "32ME 32 40ME 40"},
+    {"bsp", "ISO 228", Measure::ThreadsPerInch,
+     "1/16BSP 28 1/8BSP 28 1/4BSP 19 3/8BSP 19 1/2BSP 14 5/8BSP 14 3/4BSP 14 7/8BSP 14 1BSP 11 "
+     "1-1/8BSP 11 1-1/4BSP 11 1-1/2BSP 11 1-3/4BSP 11 2BSP 11 2-1/4BSP 11 2-1/2BSP 11 "
+     "2-3/4BSP 11 3BSP 11 3-1/2BSP 11 4BSP 11 4-1/2BSP 11 5BSP 11 5-1/2BSP 11 6BSP 11"},
+    {"module", "ISO 54", Measure::Module,
+     "MOD0.5 0.5 MOD0.6 0.6 MOD0.8 0.8 MOD1 1 MOD1.25 1.25 MOD1.5 1.5 MOD2 2 MOD2.5 2.5 MOD3 3 "
+     "MOD4 4 MOD5 5 MOD6 6 MOD8 8 MOD10 10"},
+    {"dp", "AGMA", Measure::DiametralPitch,
+     "DP4 4 DP5 5 DP6 6 DP7 7 DP8 8 DP10 10 DP12 12 DP14 14 DP16 16 DP18 18 DP20 20 DP24 24 "
+     "DP32 32 DP40 40 DP48 48"},
+};
+
+TEST(ChartSeries, HoldEveryEntryOfThePublishedTables) {
+    ASSERT_EQ(threadSeries().size(), std::size(kPublished));
+    for (const PublishedSeries& p : kPublished) {
+        const ThreadSeries* s = findSeries(p.name);
+        ASSERT_NE(s, nullptr) << p.name;
+        EXPECT_NE(s->standard.find(p.standard), std::string_view::npos) << s->standard;
+        std::istringstream rows(p.rows);
+        std::size_t i = 0;
+        for (std::string designation, figure; rows >> designation >> figure; ++i) {
+            ASSERT_LT(i, s->threads.size()) << p.name << " lacks " << designation;
+            const SeriesThread& t = s->threads[i];
+            EXPECT_EQ(t.designation, designation) << p.name << " row " << i;
+            EXPECT_EQ(t.measure, p.measure) << designation;
+            EXPECT_EQ(std::stod(std::string(t.figure)), std::stod(figure)) << designation;
+        }
+        EXPECT_EQ(i, s->threads.size()) << p.name << " has rows the standard has not";
     }
 }
 
