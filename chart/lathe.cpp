@@ -88,9 +88,53 @@ void markLeftOut(ChartLathe& lathe) {
     }
 }
 
+struct LineEnds {
+    std::size_t crlf = 0;
+    std::size_t bareLf = 0;
+};
+
+LineEnds lineEndsOf(std::string_view bytes) {
+    LineEnds ends;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\n') continue;
+        if (i > 0 && bytes[i - 1] == '\r') {
+            ++ends.crlf;
+        } else {
+            ++ends.bareLf;
+        }
+    }
+    return ends;
+}
+
+std::string withCrLf(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 4);
+    for (char c : bytes) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+bool hasWheel(const ChartLathe& lathe) {
+    return lathe.leftOut.size() < lathe.wheels.size();
+}
+
 }  // namespace
 
 ChartLathe latheOfGearBytes(std::string_view bytes, std::string source) {
+    const LineEnds ends = lineEndsOf(bytes);
+    std::string warning;
+    std::string unixFile;
+    if (ends.bareLf > 0 && ends.crlf == 0) {
+        unixFile = withCrLf(bytes);
+        bytes = unixFile;
+        warning = source + ": its lines end in LF alone, not CR LF; read as if they ended in CR LF";
+    } else if (ends.bareLf > 0) {
+        warning = source +
+                  ": its lines end in CR LF and in LF alone; read as the calculator reads it, "
+                  "where only CR LF ends a line";
+    }
     GearStock stock;
     gearfile::GearReader reader = gearfile::GearReader::fromBytes(bytes);
     gearfile::SkipFailingItems steps;
@@ -102,6 +146,7 @@ ChartLathe latheOfGearBytes(std::string_view bytes, std::string source) {
         lathe.wheels.push_back(stock.wheel(k));
     }
     lathe.settings.push_back(fileSetting(stock));
+    lathe.lineEndWarning = std::move(warning);
     markLeftOut(lathe);
     return lathe;
 }
@@ -128,6 +173,12 @@ ChartLathe loadLathe(const ChartRequest& request) {
                  "; give --leadscrew or --gearbox");
     }
     return lathe;
+}
+
+void requireWheel(const ChartLathe& lathe, const ChartRequest& request) {
+    if (!hasWheel(lathe) && !(request.threads.empty() && request.series.empty())) {
+        runError(lathe.source + ": the stock has no wheel to make a train of");
+    }
 }
 
 std::string leftOutWarning(const ChartLathe& lathe) {

@@ -16,6 +16,7 @@ struct ChartLathe {
     std::vector<int> leftOut;            // positions (from 1) of the wheels of 0 teeth or fewer
     std::vector<ChartSetting> settings;  // the leadscrew, or each gearbox setting
     bool gearbox = false;
+    std::string lineEndWarning;  // how a gear file's line ends were read, when not CR LF
 };
 
 // The lathe the request describes. A gear file that cannot be read is a
@@ -23,8 +24,14 @@ struct ChartLathe {
 ChartLathe loadLathe(const ChartRequest& request);
 
 // The lathe of a gear file's bytes, read by the calculator's own reader:
-// every item as the load reads it, a failing item skipped.
+// every item as the load reads it, a failing item skipped. A file whose
+// every line ends in LF alone (written by hand on Unix) is read as if its
+// lines ended in CR LF; one of mixed line ends as the calculator reads it;
+// either way with a warning.
 ChartLathe latheOfGearBytes(std::string_view bytes, std::string source);
+
+// A failure (status 1) when the stock has no wheel and there are threads to chart.
+void requireWheel(const ChartLathe& lathe, const ChartRequest& request);
 
 // One line for the wheels left out, or empty when none was.
 std::string leftOutWarning(const ChartLathe& lathe);

@@ -60,8 +60,10 @@ int runChart(int argc, char** argv) {
         takeDescription(request, readLatheDescription(lathePath(*request.lathe, environment)));
     }
     ChartLathe lathe = loadLathe(request);
+    if (!request.quiet && !lathe.lineEndWarning.empty()) warn("warning: " + lathe.lineEndWarning);
     const std::string leftOut = leftOutWarning(lathe);
     if (!request.quiet && !leftOut.empty()) warn("warning: " + leftOut);
+    requireWheel(lathe, request);
     ProgressBar bar(!request.quiet && ::isatty(STDERR_FILENO) == 1, STDERR_FILENO);
     const Chart chart =
         buildChart(std::move(request), std::move(lathe),

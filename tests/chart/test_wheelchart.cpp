@@ -406,6 +406,58 @@ TEST_F(Wheelchart, OptionValuesInEitherFormAndDoubleDashEndsOptions) {
     EXPECT_EQ(run({"19tpi", "-a", "2"}).out, expected);
 }
 
+// A gear file written by hand on Unix reads as its CR LF twin, with one
+// warning; mixed line ends read as the calculator reads them, with one; a
+// stock without a wheel is no chart.
+TEST_F(Wheelchart, GearFileLineEndsAreReadAsTheyWereMeant) {
+    struct LineEndCase {
+        const char* name;
+        std::string bytes;
+        int status;
+        const char* stock;  // the stock line, or the one error line
+        const char* err;
+    };
+    std::string unix(kTenWheels);
+    for (std::size_t at; (at = unix.find("\r\n")) != std::string::npos;) unix.erase(at, 1);
+    const std::vector<LineEndCase> cases = {
+        {"crlf.dat", kTenWheels, 0, "Stock: crlf.dat, 10 wheels: 20 25 30 35 40 45 50 55 60 65",
+         ""},
+        {"unix.dat", unix, 0, "Stock: unix.dat, 10 wheels: 20 25 30 35 40 45 50 55 60 65",
+         "wheelchart: warning: unix.dat: its lines end in LF alone, not CR LF; read as if they "
+         "ended in CR LF\n"},
+        {"noend.dat", unix.substr(0, unix.size() - 1), 0,
+         "Stock: noend.dat, 10 wheels: 20 25 30 35 40 45 50 55 60 65",
+         "wheelchart: warning: noend.dat: its lines end in LF alone, not CR LF; read as if they "
+         "ended in CR LF\n"},
+        {"mixed.dat", "\"i\"\r\n8\r\n20\n25\r\n30\r\n35\r\n", 0,
+         "Stock: mixed.dat, 3 wheels: 2025 30 35",
+         "wheelchart: warning: mixed.dat: its lines end in CR LF and in LF alone; read as the "
+         "calculator reads it, where only CR LF ends a line\n"},
+        {"empty.dat", "\"i\"\r\n8\r\n", 1, "",
+         "wheelchart: empty.dat: the stock has no wheel to make a train of\n"},
+        {"zero.dat", "\"i\"\r\n8\r\n0\r\n-5\r\n", 1, "",
+         "wheelchart: warning: zero.dat: left out the wheels at positions 1 and 2: they have 0 "
+         "teeth or fewer\nwheelchart: zero.dat: the stock has no wheel to make a train of\n"},
+    };
+    for (const LineEndCase& c : cases) {
+        writeFile(dir.file(c.name), c.bytes);
+        const ProgramRun r = run({"-g", c.name, "20tpi"});
+        EXPECT_EQ(r.status, c.status) << c.name;
+        EXPECT_EQ(r.err, c.err) << c.name;
+        if (c.status == 0) {
+            EXPECT_EQ(linesOf(r.out).at(1), c.stock) << c.name;
+            EXPECT_EQ(run({"-q", "-g", c.name, "20tpi"}).err, "") << c.name;
+        } else {
+            EXPECT_EQ(r.out, "") << c.name;
+        }
+    }
+    auto table = [](const std::string& text) { return text.substr(text.find("\n\n")); };
+    EXPECT_EQ(table(run({"-g", "unix.dat", "19tpi", "M8"}).out),
+              table(run({"-g", "crlf.dat", "19tpi", "M8"}).out));
+    // --cuts needs no stock wheel.
+    EXPECT_EQ(run({"-g", "empty.dat", "--cuts", "20/40"}).status, 0);
+}
+
 // Ranges of wheels, a leadscrew as a fraction, and the note for a thread no
 // table lists, which -q hides.
 TEST_F(Wheelchart, WheelRangesFractionSettingsAndNotesOnNamedThreads) {
