@@ -40,6 +40,32 @@ grep -q '^\.TH WHEELCHART 1 .*"wheelchart [0-9][0-9.]*"' "$chart_page" || fail "
 (cd "$work" && "${launcher[@]}" "$chart" 20tpi >chart.txt) || fail "the installed wheelchart failed"
 grep -q '^20tpi ' "$work/chart.txt" || fail "the installed wheelchart printed no row"
 
+# Each page's EXAMPLES, as a reader would type them with the installed
+# programs, in an empty folder: every command exits 0.
+examples_script() {
+    sed -n '/^\.SH EXAMPLES/,/^\.SH /{/^\.\(nf\|EX\)$/,/^\.\(fi\|EE\)$/p}' "$1" | sed '/^\./d' |
+        sed -e 's/\\-/-/g' -e "s/\\\\(aq/'/g" -e 's/\\e/\\/g'
+}
+declare -A examples_folder
+for p in "$page" "$chart_page"; do
+    script=$(examples_script "$p")
+    [ -n "$script" ] || fail "$(basename "$p") has no EXAMPLES"
+    folder=$(mktemp -d "$prefix/examples.XXXXXX")
+    {
+        echo 'set -e'
+        echo "wheelfit() { ${launcher[*]} $program \"\$@\"; }"
+        echo "wheelchart() { ${launcher[*]} $chart \"\$@\"; }"
+        echo "$script"
+    } >"$folder.sh"
+    (cd "$folder" && bash "$folder.sh" >"$folder.log" 2>&1) ||
+        fail "an example of $(basename "$p") failed: $(cat "$folder.log")"
+    examples_folder[$(basename "$p")]=$folder
+done
+# wheelfit's example shows what it says: a report, then the menu it goes back to.
+screens=$(find "${examples_folder[wheelfit.1]}" -name screens.txt)
+grep -q 'Driving Wheels are' "$screens" && tail -n 25 "$screens" | grep -q 'Enter the letter required' ||
+    fail "wheelfit.1's example shows no report and menu: $(cat "$screens")"
+
 if ! command -v man >/dev/null 2>&1; then
     echo "SKIP: install: man is not installed, the page is not checked"
     exit 0
