@@ -613,9 +613,11 @@ TEST_F(Wheelchart, AGearFileThatCannotBeReadIsNamedWithTheSystemsReasonAndExitOn
     const ProgramRun empty = run({"20tpi"});
     EXPECT_EQ(empty.status, 1);
     EXPECT_NE(empty.err.find("GEARS.DAT: the leadscrew is 0tpi"), std::string::npos) << empty.err;
+    // Given a leadscrew, the stock still has no wheel: no chart.
     const ProgramRun given = run({"-l", "8tpi", "20tpi"});
-    EXPECT_EQ(given.status, 0);
-    EXPECT_EQ(linesOf(given.out).back(), "20tpi      no train fits");
+    EXPECT_EQ(given.status, 1);
+    EXPECT_EQ(given.out, "");
+    EXPECT_EQ(given.err, "wheelchart: GEARS.DAT: the stock has no wheel to make a train of\n");
 }
 
 TEST_F(Wheelchart, AWriteErrorIsReportedAndExitsOne) {
