@@ -36,14 +36,18 @@ enum LongOnly : int {
     kFewestChanges,
     kLathe,
     kFit,
+    kDial,
+    kDialGears,
 };
 
-constexpr std::array<option, 23> kOptions = {{
+constexpr std::array<option, 25> kOptions = {{
     {"lathe", required_argument, nullptr, kLathe},
     {"gears", required_argument, nullptr, 'g'},
     {"wheels", required_argument, nullptr, 'w'},
     {"leadscrew", required_argument, nullptr, 'l'},
     {"gearbox", required_argument, nullptr, kGearbox},
+    {"dial", required_argument, nullptr, kDial},
+    {"dial-gears", required_argument, nullptr, kDialGears},
     {"train", required_argument, nullptr, 't'},
     {"format", required_argument, nullptr, 'f'},
     {"alternatives", required_argument, nullptr, 'a'},
@@ -196,6 +200,31 @@ std::vector<float> toothCounts(int code, std::string_view text, std::size_t most
 
 namespace {
 
+constexpr int kMaxDialTeeth = 10000;
+constexpr int kMaxDialMarks = 1000;
+constexpr std::size_t kMaxDialGears = 20;
+
+// TEETH/MARKS, or with interchangeable wheels T1,T2,.../MARKS.
+ThreadDial dialOf(int code, std::string_view text) {
+    const std::string accepted =
+        code == kDial ? "give TEETH/MARKS, whole numbers above 0, such as 16/8"
+                      : "give the dial's wheels and its marks as T1,T2,.../MARKS, whole numbers "
+                        "above 0, such as 40,42/8";
+    const auto slash = text.find('/');
+    if (slash == std::string_view::npos) badValue(code, text, accepted);
+    ThreadDial dial;
+    dial.interchangeable = code == kDialGears;
+    dial.marks = wholeNumber(code, text.substr(slash + 1), 1, kMaxDialMarks, text, accepted);
+    const std::vector<std::string> gears = splitCommas(text.substr(0, slash));
+    if ((code == kDial && gears.size() != 1) || gears.size() > kMaxDialGears) {
+        badValue(code, text, accepted);
+    }
+    for (const std::string& gear : gears) {
+        dial.gears.push_back(wholeNumber(code, gear, 1, kMaxDialTeeth, text, accepted));
+    }
+    return dial;
+}
+
 void addKinds(std::vector<TrainKind>& kinds, std::string_view text) {
     for (const std::string& item : splitCommas(text)) {
         TrainKind kind{};
@@ -297,6 +326,13 @@ void takeOption(ChartRequest& r, int code, std::string_view arg) {
         case 'l':
             r.leadscrew = settingOf('l', arg);
             break;
+        case kDial:
+        case kDialGears:
+            if (r.dial && r.dial->interchangeable != (code == kDialGears)) {
+                usageError("--dial and --dial-gears both describe the dial: give one of them");
+            }
+            r.dial = dialOf(code, arg);
+            break;
         case kGearbox:
             for (const std::string& item : splitCommas(arg)) {
                 r.gearbox.push_back(settingOf(kGearbox, item));
@@ -365,9 +401,6 @@ void takeOption(ChartRequest& r, int code, std::string_view arg) {
 void checkLathe(const ChartRequest& r) {
     if (r.gearsPath && r.wheels) {
         usageError("--gears and --wheels both describe the lathe: give one of them");
-    }
-    if (r.leadscrew && !r.gearbox.empty()) {
-        usageError("--leadscrew and --gearbox both drive the leadscrew: give one of them");
     }
     if (r.wheels && !r.leadscrew && r.gearbox.empty() && !r.lathe) {
         usageError("--wheels needs --leadscrew (such as 8tpi or 3mm) or --gearbox");
@@ -478,6 +511,9 @@ std::string helpText() {
         "                          gear file\n"
         "  -l, --leadscrew=PITCH   the leadscrew, such as 8tpi, 3mm or 14/11mm\n"
         "      --gearbox=LIST      quick-change gearbox settings, such as 8tpi,1.5mm\n"
+        "                          (a --leadscrew beside them serves the dial only)\n"
+        "      --dial=T/N          the thread dial: its wheel of T teeth, N marks\n"
+        "      --dial-gears=LIST/N a dial taking any of these wheels, such as 40,42/8\n"
         "Trains:\n"
         "  -t, --train=LIST        2, 4 or 6 wheels, or a list such as 2,4 (default 4)\n"
         "      --clearance=K       a compound wheel clears the other shaft by K teeth\n"

@@ -8,6 +8,7 @@
 
 #include "calc/lathe_geometry.h"
 #include "calc/train_engine.h"
+#include "chart/thread_dial.h"
 #include "chart/thread_series.h"
 
 namespace wheelfit::chart {
@@ -46,11 +47,12 @@ struct ChartRequest {
     std::string latheFile;
     std::optional<LatheGeometry> geometry;
     bool geometryInches = false;
-    std::optional<FitMode> fit;   // --fit; else by the description
-    bool clearanceGiven = false;  // --clearance, not the description's
-    std::optional<ChartSetting> leadscrew;
+    std::optional<FitMode> fit;             // --fit; else by the description
+    bool clearanceGiven = false;            // --clearance, not the description's
+    std::optional<ChartSetting> leadscrew;  // with a gearbox, the physical one, for the dial
     std::vector<ChartSetting> gearbox;
-    std::vector<TrainKind> kinds;  // in the order given, without repeats; default 4 wheels
+    std::optional<ThreadDial> dial;  // --dial or --dial-gears
+    std::vector<TrainKind> kinds;    // in the order given, without repeats; default 4 wheels
     FitRules rules;
     int alternatives = 1;  // with fewestChanges, the candidates per row (default 20)
     bool alternativesGiven = false;

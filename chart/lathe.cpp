@@ -152,6 +152,11 @@ ChartLathe latheOfGearBytes(std::string_view bytes, std::string source) {
 }
 
 ChartLathe loadLathe(const ChartRequest& request) {
+    if (request.dial && !request.gearbox.empty() && !request.leadscrew) {
+        usageError(
+            "a dial on a gearbox lathe needs its leadscrew: give --leadscrew beside "
+            "--gearbox (it then serves the dial only)");
+    }
     ChartLathe lathe;
     if (request.wheels) {
         lathe.source = request.wheelsSource;
@@ -163,11 +168,12 @@ ChartLathe loadLathe(const ChartRequest& request) {
         const std::string path = request.gearsPath.value_or(kDefaultGearFile);
         lathe = latheOfGearBytes(fileBytes(path), path);
     }
-    if (request.leadscrew) {
-        lathe.settings = {*request.leadscrew};
-    } else if (!request.gearbox.empty()) {
+    if (!request.gearbox.empty()) {
         lathe.settings = request.gearbox;
         lathe.gearbox = true;
+        lathe.leadscrew = request.leadscrew;
+    } else if (request.leadscrew) {
+        lathe.settings = {*request.leadscrew};
     } else if (!(lathe.settings.front().tpi > 0)) {
         runError(lathe.source + ": the leadscrew is " + lathe.settings.front().text +
                  "; give --leadscrew or --gearbox");

@@ -2,6 +2,7 @@
 // or gearbox settings that drive it, from a gear file or the command line.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,11 +17,13 @@ struct ChartLathe {
     std::vector<int> leftOut;            // positions (from 1) of the wheels of 0 teeth or fewer
     std::vector<ChartSetting> settings;  // the leadscrew, or each gearbox setting
     bool gearbox = false;
-    std::string lineEndWarning;  // how a gear file's line ends were read, when not CR LF
+    std::string lineEndWarning;             // how a gear file's line ends were read, when not CR LF
+    std::optional<ChartSetting> leadscrew;  // beside a gearbox: the physical one, for the dial
 };
 
 // The lathe the request describes. A gear file that cannot be read is a
-// failure (status 1) naming the file and the system's reason.
+// failure (status 1) naming the file and the system's reason; a dial on a
+// gearbox lathe whose leadscrew is not given, a usage error.
 ChartLathe loadLathe(const ChartRequest& request);
 
 // The lathe of a gear file's bytes, read by the calculator's own reader:

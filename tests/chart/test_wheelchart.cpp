@@ -389,9 +389,10 @@ TEST_F(Wheelchart, HelpAndVersion) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: wheelchart [OPTION]... [THREAD]...\n", 0), 0u);
     for (const char* option :
-         {"--gears", "--wheels", "--leadscrew", "--gearbox", "--train", "--format",
-          "--alternatives", "--series", "--quiet", "--starts", "--clearance", "--max-teeth",
-          "--fixed-driver", "--require", "--cuts", "--length", "--tolerance", "--version"}) {
+         {"--gears",     "--wheels",       "--leadscrew",    "--gearbox", "--train",
+          "--format",    "--alternatives", "--series",       "--quiet",   "--starts",
+          "--clearance", "--max-teeth",    "--fixed-driver", "--require", "--cuts",
+          "--length",    "--tolerance",    "--version",      "--dial",    "--dial-gears"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     for (const std::string& line : linesOf(help.out)) EXPECT_LE(line.size(), 80u) << line;
@@ -500,6 +501,20 @@ TEST_F(Wheelchart, WheelRangesFractionSettingsAndNotesOnNamedThreads) {
     EXPECT_EQ(quiet.out, noted.out);
 }
 
+// The leadscrew beside a gearbox serves the dial alone: the chart is the
+// gearbox's, whichever order the two are given in.
+TEST_F(Wheelchart, ALeadscrewBesideAGearboxLeavesTheChartAsItWas) {
+    const ProgramRun gearbox = run({"--gearbox", "8tpi,2mm", "-s", "bsw"});
+    ASSERT_EQ(gearbox.status, 0);
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--gearbox", "8tpi,2mm", "-l", "4tpi", "-s", "bsw"},
+             {"-l", "6mm", "--gearbox", "8tpi,2mm", "-s", "bsw"}}) {
+        const ProgramRun both = run(args);
+        EXPECT_EQ(both.status, 0) << both.err;
+        EXPECT_EQ(both.out, gearbox.out);
+    }
+}
+
 struct UsageCase {
     std::vector<std::string> args;
     std::string named;  // what the one line must name
@@ -544,7 +559,21 @@ TEST_F(Wheelchart, BadUsageIsOneLineNamingTheArgumentAndExitTwo) {
         {{"-l", "0mm", "20tpi"}, "'0mm'"},
         {{"-l", "-8tpi", "20tpi"}, "'-8tpi'"},
         {{"-l", "8", "20tpi"}, "'8'"},
-        {{"-l", "8tpi", "--gearbox", "16tpi", "20tpi"}, "--leadscrew and --gearbox"},
+        {{"--gearbox", "16tpi", "--dial", "16/8", "20tpi"}, "needs its leadscrew"},
+        {{"--gearbox", "16tpi", "--dial-gears", "40,42/8", "20tpi"}, "needs its leadscrew"},
+        {{"--dial", "0/8", "20tpi"}, "bad value '0/8' for --dial: give TEETH/MARKS"},
+        {{"--dial", "16/0", "20tpi"}, "'16/0' for --dial"},
+        {{"--dial", "x", "20tpi"}, "'x' for --dial"},
+        {{"--dial", "16", "20tpi"}, "'16' for --dial"},
+        {{"--dial", "16.5/8", "20tpi"}, "'16.5/8' for --dial"},
+        {{"--dial", "16/8/2", "20tpi"}, "'16/8/2' for --dial"},
+        {{"--dial", "16,20/8", "20tpi"}, "'16,20/8' for --dial"},
+        {{"--dial", "16/1001", "20tpi"}, "'16/1001' for --dial"},
+        {{"--dial-gears", "40,x/8", "20tpi"}, "bad value '40,x/8' for --dial-gears"},
+        {{"--dial-gears", "40,,42/8", "20tpi"}, "'40,,42/8' for --dial-gears"},
+        {{"--dial-gears", "40,42", "20tpi"}, "'40,42' for --dial-gears"},
+        {{"--dial-gears", "/8", "20tpi"}, "'/8' for --dial-gears"},
+        {{"--dial", "16/8", "--dial-gears", "40/8", "20tpi"}, "--dial and --dial-gears"},
         {{"--gearbox", "16tpi,", "20tpi"}, "--gearbox"},
         {{"-t", "3", "20tpi"}, "--train"},
         {{"-t", "2,8", "20tpi"}, "'2,8'"},
