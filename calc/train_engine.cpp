@@ -62,6 +62,7 @@
 #include "calc/meet_search.h"
 #include "calc/report_figures.h"
 #include "calc/train_chains.h"
+#include "calc/window_sweep.h"
 #include "core/failure.h"
 
 namespace wheelfit {
@@ -70,14 +71,12 @@ namespace {
 constexpr int kMaxMeshes = 3;
 constexpr int kMaxSlots = 2 * kMaxMeshes;
 
-// Slack between an approximate pitch (double products) and any arrangement's
-// stored pitch: relative 2^-23 at most, absolute the subnormal spacing 2^-149.
-// The window uses margins well beyond both.
+using sweep::kInfinity;
+using PitchBand = sweep::RealBand;
+// The first radius reaches a little beyond the nearest estimates: relative
+// 2^-20 and the subnormal spacing, well beyond the slack of a stored pitch.
 constexpr double kRelativeSlack = 0x1p-20;
 constexpr double kAbsoluteSlack = 0x1p-140;
-// Padding for the double divisions that turn the window into driven bounds.
-constexpr double kBoundSlack = 0x1p-40;
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kSingleMax = std::numeric_limits<float>::max();
 constexpr double kSingleTiniest = std::numeric_limits<float>::denorm_min();
 // The most classes a search window may hold before the engine finds the
@@ -228,18 +227,13 @@ float pitchOf(const Prepared& p, const std::array<float, kMaxSlots>& m, float le
                      lead);
 }
 
-// Approximate pitches P / (Q * lead) from lo to hi; lo 0 is no lower end.
-struct PitchBand {
-    double lo = 0;
-    double hi = kInfinity;
-    bool empty() const { return !(hi > 0) || hi < lo; }
-};
-
 // The driven products whose pitch with driving product `product` can lie in
 // the band, padded for the divisions.
 std::pair<double, double> drivenBounds(const PitchBand& band, double product, double lead) {
-    const double fewest = band.hi == kInfinity ? 0 : product / (lead * band.hi) * (1 - kBoundSlack);
-    const double most = band.lo > 0 ? product / (lead * band.lo) * (1 + kBoundSlack) : kInfinity;
+    using sweep::kDivisionSlack;
+    const double fewest =
+        band.hi == kInfinity ? 0 : product / (lead * band.hi) * (1 - kDivisionSlack);
+    const double most = band.lo > 0 ? product / (lead * band.lo) * (1 + kDivisionSlack) : kInfinity;
     return {fewest, most};
 }
 
@@ -357,15 +351,9 @@ class SettingSearch {
     // Where any arrangement with an error of r or less can have its
     // approximate pitch; every pitch when r is infinite.
     PitchBand bandWithin(float r) const {
-        PitchBand band;
-        if (!std::isfinite(r)) return band;
-        const double t = target_;
-        // An error of r may stand for a distance a little beyond r.
-        const double reach = r * (1 + kRelativeSlack) + kAbsoluteSlack;
-        band.hi = (t + reach) * (1 + kRelativeSlack) + kAbsoluteSlack;
-        const double nearer = t - reach;
-        if (nearer > 0) band.lo = std::max(0.0, nearer * (1 - kRelativeSlack) - kAbsoluteSlack);
-        return band;
+        if (!std::isfinite(r)) return PitchBand{};
+        const sweep::ErrorBands bands = sweep::erringWithin(target_, 0, r);
+        return PitchBand{bands.below.empty() ? bands.above.lo : bands.below.lo, bands.above.hi};
     }
 
     // For every driving side, the range of driven sides in the band (the
@@ -538,26 +526,10 @@ class SettingSearch {
         }
     };
 
-    // The bands of approximate pitch where an error from `from` to `to` can
-    // be. An error is |t - p| rounded twice (to 64 bits, then to single), so
-    // it is e only for distances between the midpoints beside e.
+    // The bands of approximate pitch where an error from `from` to `to` can be.
     std::array<PitchBand, 2> levelBands(float from, float to) const {
-        constexpr float kTop = std::numeric_limits<float>::infinity();
-        const double t = target_;
-        auto midpoint = [](float a, float b) { return (static_cast<double>(a) + b) / 2; };
-        const double near =
-            from > 0 ? midpoint(std::nextafter(from, 0.0f), from) * (1 - 0x1p-50) : 0;
-        const double far =
-            std::isfinite(to) ? midpoint(to, std::nextafter(to, kTop)) * (1 + 0x1p-50) : kInfinity;
-        auto band = [&](double a, double b) {  // pitches from a to b
-            PitchBand out;
-            out.hi = b == kInfinity ? kInfinity : b * (1 + kRelativeSlack) + kAbsoluteSlack;
-            out.lo = a > 0 ? std::max(0.0, a * (1 - kRelativeSlack) - kAbsoluteSlack) : 0;
-            return out;
-        };
-        PitchBand below = band(t - far, t - near);
-        if (!(t - near > 0)) below.hi = 0;  // no positive pitch there
-        return {below, band(t + near, far == kInfinity ? kInfinity : t + far)};
+        const sweep::ErrorBands bands = sweep::erringWithin(target_, from, to);
+        return {bands.below, bands.above};
     }
 
     // Whether some class could have an error from `from` to `to`.

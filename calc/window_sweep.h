@@ -1,0 +1,136 @@
+// The conservative bands every search of trains by meeting in the middle
+// uses: which real pitches P / (Q * lead) can give a stored pitch, or an
+// error, in a given range; the slack each bound carries, with its proof; and
+// the single-step and bit-pattern helpers they are built from.
+//
+// Why a band holds every train it should. A train of usable wheels has the
+// real pitch r = P / (Q |lead|) in magnitude, P and Q the products of its
+// driving and driven tooth counts. Its chain rounds at most six times in
+// extended precision (2^-64 each), so the unrounded value x lies within
+// 2^-61 of r; the double estimates of r that the searches sort and divide
+// (products of at most three counts and a fixed driver, one lead and one
+// division: at most seven double roundings) lie within 2^-50 of r. Rounding
+// to single is monotone and symmetric in sign, so every pitch that stores
+// into [lo, hi] has x between the midpoints around lo and hi, and every x
+// within [lo, hi] stores there. The outer bands widen the first by
+// kChainSlack, the inner bands narrow the second by as much: both errors
+// together stay far below it.
+#pragma once
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace wheelfit::sweep {
+
+// Between a real pitch and its estimate or its chain's unrounded value (see
+// above): 2^-50 and 2^-61 at most.
+inline constexpr double kChainSlack = 0x1p-40;
+// Padding for the double divisions that turn a band of real pitch into the
+// products a side may have: a handful of roundings of 2^-53.
+inline constexpr double kDivisionSlack = 0x1p-44;
+// Around the midpoints between neighbouring singles of an error: the
+// extended difference of two singles rounds once (2^-64) before it is
+// stored.
+inline constexpr double kErrorSlack = 0x1p-50;
+
+inline constexpr double kInfinity = std::numeric_limits<double>::infinity();
+inline constexpr float kLargestSingle = std::numeric_limits<float>::max();
+// The magnitude of a pitch that does not store: above every single.
+inline constexpr float kOverflowed = std::numeric_limits<float>::infinity();
+// Extended values from here up round to infinity when stored as single.
+inline constexpr double kStoreLimit = 0x1p128 - 0x1p103;
+
+inline float nextSingle(float v) {
+    return std::nextafter(v, std::numeric_limits<float>::infinity());
+}
+inline float previousSingle(float v) {
+    return std::nextafter(v, -std::numeric_limits<float>::infinity());
+}
+
+// The smallest single at least v (at least the smallest subnormal), or
+// infinity past the single range.
+inline float singleAtLeast(double v) {
+    if (!(v <= kLargestSingle)) return std::numeric_limits<float>::infinity();
+    float r = static_cast<float>(v);
+    if (static_cast<double>(r) < v) r = nextSingle(r);
+    return std::fmax(r, std::numeric_limits<float>::denorm_min());
+}
+
+// The largest single at most v (v finite and at least 0).
+inline float singleAtMost(double v) {
+    if (v >= kLargestSingle) return kLargestSingle;
+    float r = static_cast<float>(v);
+    if (static_cast<double>(r) > v) r = previousSingle(r);
+    return r;
+}
+
+// Searches over the bit patterns of non-negative singles, which run in the
+// order of their values: the highest in [from, to] for which `holds` is true,
+// given that it is true at `from` and turns false at most once.
+template <class P>
+float highestWhere(float from, float to, P&& holds) {
+    std::uint32_t lo = std::bit_cast<std::uint32_t>(from), hi = std::bit_cast<std::uint32_t>(to);
+    while (lo < hi) {
+        const std::uint32_t mid = lo + (hi - lo + 1) / 2;
+        if (holds(std::bit_cast<float>(mid)))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return std::bit_cast<float>(lo);
+}
+
+// The lowest in [from, to] for which `holds` is true, given that it is true
+// at `to` and turns true at most once.
+template <class P>
+float lowestWhere(float from, float to, P&& holds) {
+    std::uint32_t lo = std::bit_cast<std::uint32_t>(from), hi = std::bit_cast<std::uint32_t>(to);
+    while (lo < hi) {
+        const std::uint32_t mid = lo + (hi - lo) / 2;
+        if (holds(std::bit_cast<float>(mid)))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return std::bit_cast<float>(lo);
+}
+
+// A closed band of stored pitch magnitudes from 0 up to kOverflowed.
+struct Band {
+    float lo = 0;
+    float hi = 0;
+    bool contains(float magnitude) const { return lo <= magnitude && magnitude <= hi; }
+};
+
+// The real pitches whose chains can store into the band, and those whose
+// chains surely do.
+double outerLow(float lo);
+double outerHigh(float hi);
+double innerLow(float lo);
+double innerHigh(float hi);
+
+// A band of real pitch (estimates P / (Q * lead)); lo 0 is no lower end,
+// hi infinite no upper end.
+struct RealBand {
+    double lo = 0;
+    double hi = kInfinity;
+    bool empty() const { return !(hi > 0) || hi < lo; }
+};
+
+// The real pitches whose chains can store a pitch from a to b (reals, a
+// before b; a at most 0 is no lower end, b infinite no upper end).
+RealBand storingWithin(double a, double b);
+
+// The real pitches where a train's error store(|target - pitch|) can lie
+// from `from` to `to` (singles, 0 <= from, to may be infinite): below the
+// target and above it. An error is |t - p| rounded twice (to 64 bits, then
+// to single), so it is e only for distances between the midpoints beside e.
+struct ErrorBands {
+    RealBand below;
+    RealBand above;
+};
+ErrorBands erringWithin(float target, float from, float to);
+
+}  // namespace wheelfit::sweep
