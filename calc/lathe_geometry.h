@@ -4,6 +4,7 @@
 // in double precision with a stated margin; pitches stay in the exact chains.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <vector>
@@ -34,5 +35,70 @@ struct LatheGeometry {
 // A train that closes exactly fits: margins down to this (in the unit) count
 // as clear, so that rounding in the placement never refuses it.
 inline constexpr double kFitMargin = 1e-6;
+
+// The wheels of a train by position: A B C D E F in mesh order, and the idler
+// of a 2-wheel train.
+inline constexpr int kIdler = 6;
+
+// What a margin is measured against.
+enum class FitRule {
+    Closes,          // the centre distances can meet at all (how far they miss)
+    StudRadius,      // a stud within the banjo's reach from the pivot
+    BanjoAngle,      // a stud within the banjo's arc (the arc length outside or inside)
+    TipToShaft,      // a tip circle clear of a shaft (collar) the wheel is not on
+    TipToTip,        // two tip circles in one plane that do not mesh
+    ToothClearance,  // the tooth-count rule at a stud, in teeth
+    ToothApart,      // the tooth-count rule between B and E, in teeth
+};
+
+// The shafts and studs, by index in Shaft order.
+enum class Shaft { Driver, Stud1, Stud2, Leadscrew };
+
+struct RuleMargin {
+    FitRule rule = FitRule::Closes;
+    int wheel = -1;     // position (0..5, kIdler), or -1
+    int other = -1;     // TipToTip, ToothApart: the other wheel; TipToShaft, ToothClearance: the
+                        // Shaft; StudRadius, BanjoAngle: the stud (0 first, 1 second)
+    double margin = 0;  // in the unit (teeth for ToothClearance); below 0 it fails
+};
+
+// Where a train's studs stand and how much room every rule leaves.
+struct Placement {
+    std::vector<Point> studs;    // the first stud, the second; a 2-wheel train's idler stud
+    std::optional<float> idler;  // a 2-wheel train's idler
+    std::vector<RuleMargin> margins;
+    double leastMargin = 0;
+    bool fits() const { return leastMargin >= -kFitMargin; }
+};
+
+// The placement of a train in mesh order (2, 4 or 6 tooth counts) with the
+// largest least margin. A 2-wheel train takes its idler from `idlers` (tooth
+// counts the stock can spare); with none it has no placement. Mirror
+// positions of a stud and, for 6 wheels, the whole swing of the first stud
+// about the driving shaft are weighed.
+std::optional<Placement> placeTrain(const LatheGeometry& geometry, std::span<const float> teeth,
+                                    std::span<const float> idlers = {});
+
+// The tooth-count rule of compound trains: a wheel's tip circle, two teeth
+// beyond its pitch circle, plus one, must not reach the axis of a shaft it is
+// not on (plus[0] + plus[1] >= minus[0] + K, the centre distance against the
+// wheel), and on 6 wheels B and E, which turn in one plane on neighbouring
+// studs, stay apart (C + D >= B + K + E + K). Positions in mesh order.
+struct ToothRule {
+    int plus[2];
+    int minus[2];
+    int minusCount;  // 1, or 2 for B and E (then each with its K)
+    FitRule rule;    // ToothClearance or ToothApart
+    int other;       // the Shaft, or the other wheel
+};
+std::span<const ToothRule> toothRules(std::size_t wheels);
+
+// Each tooth rule's margin in teeth (double sums).
+std::vector<RuleMargin> toothMargins(std::span<const float> teeth, double k);
+
+// A clearance in teeth that every train fitting the geometry also clears
+// at each stud (stud against shaft axes), a little under the exact figure:
+// the tooth-count bounds a search may prune by.
+double impliedClearance(const LatheGeometry& geometry);
 
 }  // namespace wheelfit

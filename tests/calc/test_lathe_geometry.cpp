@@ -1,0 +1,320 @@
+// Where a train's studs stand and what room each rule leaves, on fixtures
+// worked by hand. Lengths in mm, module 1: a pitch radius is N / 2, a tip
+// radius N / 2 + 1, a centre distance (N1 + N2) / 2.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "calc/lathe_geometry.h"
+
+namespace wheelfit {
+namespace {
+
+constexpr double kDegree = std::numbers::pi / 180;
+
+// The driving shaft 100 from the leadscrew, at (-60, 80); shafts of no
+// thickness, no gap, the whole circle for the banjo.
+LatheGeometry open() {
+    LatheGeometry g;
+    g.toothSize = 1;
+    g.driverShaft = {-60, 80};
+    g.studRadiusMin = 0;
+    g.studRadiusMax = 200;
+    g.banjoAngleMin = 0;
+    g.banjoAngleMax = 360;
+    return g;
+}
+
+// 60/100 50/70: the stud is 80 from the driving shaft and 60 from the
+// leadscrew, a 60-80-100 triangle with its right angle at the stud. The two
+// mirror positions: (16.8, 57.6), at atan(24/7) = 73.7398 degrees, and
+// (-60, 0), at 180 degrees; both 60 from the pivot. With shafts of 10 and a
+// gap of 1 the least tip margin is B 100 (tip 51) against the leadscrew:
+// 60 - 51 - 5 - 1 = 3; next D 70 (tip 36) against the stud, 60 - 36 - 5 - 1 = 18.
+const std::vector<float> kFourWheels = {60, 100, 50, 70};
+
+LatheGeometry tenMillimetreShafts() {
+    LatheGeometry g = open();
+    g.driverShaftDiameter = g.studDiameter = g.leadscrewDiameter = 10;
+    g.gap = 1;
+    return g;
+}
+
+struct Case {
+    std::string name;
+    LatheGeometry geometry;
+    double least;  // the least margin
+    FitRule rule;  // the rule that leaves it
+    Point stud;    // where the stud stands
+};
+
+std::vector<Case> fourWheelCases() {
+    const double firstAngle = std::atan2(24.0, 7.0) / kDegree;  // 73.7398 degrees
+    const double hundredthAt60 = 0.01 / 60 / kDegree;           // 0.01 mm of arc at radius 60
+    std::vector<Case> cases;
+    // Where the arc is not the rule, it holds the first position alone.
+    auto add = [&](std::string name, auto change, double least, FitRule rule, Point stud) {
+        LatheGeometry g = tenMillimetreShafts();
+        g.banjoAngleMax = 90;
+        change(g);
+        cases.push_back({std::move(name), g, least, rule, stud});
+    };
+    const Point first{16.8, 57.6}, second{-60, 0};
+    // B against the leadscrew: 9 - 1 - d/2; d = 15.98 leaves 0.01, 16.02 fails by 0.01.
+    add(
+        "LeadscrewCollarJustClear", [](LatheGeometry& g) { g.leadscrewDiameter = 15.98; }, 0.01,
+        FitRule::TipToShaft, first);
+    add(
+        "LeadscrewCollarJustTouched", [](LatheGeometry& g) { g.leadscrewDiameter = 16.02; }, -0.01,
+        FitRule::TipToShaft, first);
+    // Both studs are 60 from the pivot: a reach of 60.01 leaves 0.01, 59.99 fails by 0.01.
+    add(
+        "ReachJustEnough", [](LatheGeometry& g) { g.studRadiusMax = 60.01; }, 0.01,
+        FitRule::StudRadius, first);
+    add(
+        "ReachJustShort", [](LatheGeometry& g) { g.studRadiusMax = 59.99; }, -0.01,
+        FitRule::StudRadius, first);
+    // An arc ending 0.01 mm (at radius 60) past the first position: only it
+    // fits; 0.01 mm short, it fails by that.
+    add(
+        "ArcEndsJustPastTheFirstPosition",
+        [&](LatheGeometry& g) { g.banjoAngleMax = firstAngle + hundredthAt60; }, 0.01,
+        FitRule::BanjoAngle, first);
+    add(
+        "ArcEndsJustShortOfTheFirstPosition",
+        [&](LatheGeometry& g) { g.banjoAngleMax = firstAngle - hundredthAt60; }, -0.01,
+        FitRule::BanjoAngle, first);
+    // An arc from just before 180 degrees: only the mirror position fits.
+    add(
+        "ArcStartsJustBeforeTheMirrorPosition",
+        [&](LatheGeometry& g) {
+            g.banjoAngleMin = 180 - hundredthAt60;
+            g.banjoAngleMax = 270;
+        },
+        0.01, FitRule::BanjoAngle, second);
+    add(
+        "ArcStartsJustAfterTheMirrorPosition",
+        [&](LatheGeometry& g) {
+            g.banjoAngleMin = 180 + hundredthAt60;
+            g.banjoAngleMax = 270;
+        },
+        -0.01, FitRule::BanjoAngle, second);
+    // Measured from the other side: the arc given as [-200, -90] is the same
+    // turn, [160, 270].
+    add(
+        "ArcGivenInNegativeDegrees",
+        [&](LatheGeometry& g) {
+            g.banjoAngleMin = -180 - hundredthAt60;
+            g.banjoAngleMax = -90;
+        },
+        0.01, FitRule::BanjoAngle, second);
+    return cases;
+}
+
+TEST(LatheGeometry, FourWheelsFitOrFailByTheRuleThatLeavesLeastRoom) {
+    for (const Case& c : fourWheelCases()) {
+        const auto p = placeTrain(c.geometry, kFourWheels);
+        ASSERT_TRUE(p) << c.name;
+        EXPECT_NEAR(p->leastMargin, c.least, 1e-9) << c.name;
+        EXPECT_EQ(p->fits(), c.least > 0) << c.name;
+        ASSERT_EQ(p->studs.size(), 1u) << c.name;
+        EXPECT_NEAR(p->studs[0].x, c.stud.x, 1e-9) << c.name;
+        EXPECT_NEAR(p->studs[0].y, c.stud.y, 1e-9) << c.name;
+        bool ruleFound = false;
+        for (const RuleMargin& m : p->margins)
+            if (m.rule == c.rule && std::fabs(m.margin - c.least) < 1e-9) ruleFound = true;
+        EXPECT_TRUE(ruleFound) << c.name;
+    }
+}
+
+// Every rule of the 4-wheel fixture at the first position, each by hand.
+TEST(LatheGeometry, FourWheelMarginsOneByOne) {
+    LatheGeometry g = tenMillimetreShafts();
+    g.banjoAngleMax = 90;  // only the first position
+    const auto p = placeTrain(g, kFourWheels);
+    ASSERT_TRUE(p);
+    struct Want {
+        FitRule rule;
+        int wheel, other;
+        double margin;
+    } wants[] = {
+        {FitRule::StudRadius, -1, 0, 60},  // 60 - 0 (200 - 60 is more)
+        {FitRule::BanjoAngle, -1, 0, (90 - std::atan2(24.0, 7.0) / kDegree) * kDegree * 60},
+        {FitRule::TipToShaft, 0, int(Shaft::Stud1), 80 - 31 - 5 - 1.0},       // A vs stud
+        {FitRule::TipToShaft, 0, int(Shaft::Leadscrew), 100 - 31 - 5 - 1.0},  // A vs leadscrew
+        {FitRule::TipToShaft, 1, int(Shaft::Driver), 80 - 51 - 5 - 1.0},      // B vs driver
+        {FitRule::TipToShaft, 1, int(Shaft::Leadscrew), 60 - 51 - 5 - 1.0},   // B vs leadscrew
+        {FitRule::TipToShaft, 2, int(Shaft::Driver), 80 - 26 - 5 - 1.0},      // C vs driver
+        {FitRule::TipToShaft, 2, int(Shaft::Leadscrew), 60 - 26 - 5 - 1.0},   // C vs leadscrew
+        {FitRule::TipToShaft, 3, int(Shaft::Driver), 100 - 36 - 5 - 1.0},     // D vs driver
+        {FitRule::TipToShaft, 3, int(Shaft::Stud1), 60 - 36 - 5 - 1.0},       // D vs stud
+    };
+    ASSERT_EQ(p->margins.size(), std::size(wants));
+    for (const Want& w : wants) {
+        bool found = false;
+        for (const RuleMargin& m : p->margins) {
+            if (m.rule != w.rule || m.wheel != w.wheel || m.other != w.other) continue;
+            EXPECT_NEAR(m.margin, w.margin, 1e-9) << int(w.rule) << " " << w.wheel;
+            found = true;
+        }
+        EXPECT_TRUE(found) << int(w.rule) << " " << w.wheel << " " << w.other;
+    }
+}
+
+// 60/100 with a stud 80 from the driving shaft needs C + D >= 40 to reach
+// the 100 between the shafts: 80 + 19.99 misses by 0.01.
+TEST(LatheGeometry, ATrainThatCannotCloseSaysByHowMuch) {
+    const auto p = placeTrain(open(), std::vector<float>{60, 100, 19.99f, 20});
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->studs.empty());
+    ASSERT_EQ(p->margins.size(), 1u);
+    EXPECT_EQ(p->margins[0].rule, FitRule::Closes);
+    EXPECT_NEAR(p->leastMargin, (19.99f + 20.0) / 2 + 80 - 100, 1e-9);
+    EXPECT_FALSE(p->fits());
+}
+
+// The backlash is added to every centre distance and the description's
+// unit is kept: the same triangle in inches at 20 DP (a tooth 0.05 in) is
+// 4 and 3 from the shafts (80 and 60 teeth of 0.05), minus the backlash.
+TEST(LatheGeometry, BacklashAndToothSizeScaleTheCentreDistances) {
+    LatheGeometry g = open();
+    g.toothSize = 0.05;
+    g.driverShaft = {-3, 4};
+    g.backlash = 0.01;
+    g.studRadiusMax = 3.01 + 1e-3;  // the stud stands 3 + 0.01 from the pivot
+    const auto p = placeTrain(g, std::vector<float>{60, 100, 50, 70});
+    ASSERT_TRUE(p);
+    ASSERT_EQ(p->studs.size(), 1u);
+    EXPECT_NEAR(std::hypot(p->studs[0].x, p->studs[0].y), 3.01, 1e-12);
+    EXPECT_NEAR(std::hypot(p->studs[0].x + 3, p->studs[0].y - 4), 4.01, 1e-12);
+    EXPECT_NEAR(p->leastMargin, 1e-3, 1e-12);
+}
+
+// 80 (tip 41) and 100 (tip 51) on shafts 100 apart leave 100 - 41 - 51 = 8
+// between their tips; the idler of 20 stands 50 from the driving shaft and 60
+// from the leadscrew, so A's tip clears the stud by 50 - 41 = 9 and B's by
+// 60 - 51 = 9. A gap of 7.99 leaves 0.01 between the tips, 8.01 fails by 0.01.
+TEST(LatheGeometry, TwoWheelTipsInOnePlaneKeepTheGap) {
+    for (const auto& [gap, least] : {std::pair{7.99, 0.01}, std::pair{8.01, -0.01}}) {
+        LatheGeometry g = open();
+        g.gap = gap;
+        const auto p = placeTrain(g, std::vector<float>{80, 100}, std::vector<float>{20});
+        ASSERT_TRUE(p);
+        EXPECT_NEAR(p->leastMargin, least, 1e-9) << gap;
+        bool tips = false;
+        for (const RuleMargin& m : p->margins)
+            if (m.rule == FitRule::TipToTip && m.wheel == 0 && m.other == 1)
+                tips = std::fabs(m.margin - least) < 1e-9;
+        EXPECT_TRUE(tips) << gap;
+    }
+}
+
+// 60/80 on shafts 100 apart through an idler I: the stud stands (60 + I) / 2
+// from the driving shaft and (80 + I) / 2 from the leadscrew. The banjo
+// reaches 75. I = 20 cannot close (40 + 50 = 90 < 100); I = 100 stands 90
+// out; I = 60 at 70 leaves 5 of reach; I = 40 at 60 leaves 15, its least
+// margin (its tips clear everything by 19 or more).
+TEST(LatheGeometry, TheIdlerIsTheOneThatLeavesTheMostRoom) {
+    LatheGeometry g = open();
+    g.studRadiusMax = 75;
+    const std::vector<float> idlers = {20, 100, 60, 40};
+    const auto p = placeTrain(g, std::vector<float>{60, 80}, idlers);
+    ASSERT_TRUE(p);
+    ASSERT_TRUE(p->idler);
+    EXPECT_EQ(*p->idler, 40.0f);
+    EXPECT_NEAR(p->leastMargin, 15, 1e-9);
+    EXPECT_NEAR(std::hypot(p->studs[0].x, p->studs[0].y), 60, 1e-9);
+    // Without the one that fits, the best of the rest still fails.
+    const auto rest = placeTrain(g, std::vector<float>{60, 80}, std::vector<float>{20, 100});
+    ASSERT_TRUE(rest);
+    EXPECT_FALSE(rest->fits());
+    EXPECT_FALSE(placeTrain(g, std::vector<float>{60, 80}, std::vector<float>{}));
+}
+
+// 40/60 90/90 60/40 with the driving shaft at (0, 90): the first stud swings
+// 50 about it, the second stands 90 from the first and 50 from the pivot. One
+// solution is the parallelogram: stud 2 = v, stud 1 = (0, 90) + v, with
+// |v| = 50 at angle t, so stud 2's angle is t and stud 1's is
+// atan2(90 + 50 sin t, 50 cos t), 63.5 degrees at t = 10 and rising with t.
+// The banjo's arc [10, 64] holds both studs only for t from 10 to about
+// 11.4 degrees: a sliver of the swing. There the arc binds: stud 2's margin
+// 50 (t - 10) and stud 1's |stud 1| (64 - its angle), in radians; every tip
+// is at least 4 clear (D 90, tip 46, 50 from the leadscrew). The best t
+// makes the two equal; the other solution (stud 2 mirrored in the line to
+// stud 1) stands near 116 degrees, outside.
+TEST(LatheGeometry, SixWheelStudsFoundInTheSliverOfTheSwingWhereTheyFit) {
+    LatheGeometry g = open();
+    g.driverShaft = {0, 90};
+    g.banjoAngleMin = 10;
+    g.banjoAngleMax = 64;
+    const std::vector<float> train = {40, 60, 90, 90, 60, 40};
+    auto firstAngle = [](double t) {
+        return std::atan2(90 + 50 * std::sin(t), 50 * std::cos(t)) / kDegree;
+    };
+    auto secondMargin = [](double t) { return 50 * (t / kDegree - 10) * kDegree; };
+    auto firstMargin = [&](double t) {
+        return std::hypot(50 * std::cos(t), 90 + 50 * std::sin(t)) * (64 - firstAngle(t)) * kDegree;
+    };
+    double lo = 10 * kDegree, hi = 12 * kDegree;
+    for (int i = 0; i < 200; ++i) {
+        const double t = (lo + hi) / 2;
+        (secondMargin(t) < firstMargin(t) ? lo : hi) = t;
+    }
+    const double best = secondMargin(lo);
+    ASSERT_GT(best, 0.1);
+    ASSERT_LT(best, 1.5);
+
+    const auto p = placeTrain(g, train);
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->fits());
+    EXPECT_NEAR(p->leastMargin, best, 1e-6);
+    ASSERT_EQ(p->studs.size(), 2u);
+    EXPECT_NEAR(p->studs[1].x, 50 * std::cos(lo), 1e-4);
+    EXPECT_NEAR(p->studs[1].y, 50 * std::sin(lo), 1e-4);
+    EXPECT_NEAR(p->studs[0].x - p->studs[1].x, 0, 1e-9);
+    EXPECT_NEAR(p->studs[0].y - p->studs[1].y, 90, 1e-9);
+
+    // Stud 1 never stands below 63.5 degrees where stud 2 is in the arc:
+    // an arc ending at 63 holds no placement.
+    g.banjoAngleMax = 63;
+    const auto none = placeTrain(g, train);
+    ASSERT_TRUE(none);
+    EXPECT_FALSE(none->fits());
+}
+
+// The tooth rule, in teeth, K = 3: 20/40 40/30 has A + B = 60 against
+// C + K = 43 (17 to spare) and C + D = 70 against B + K = 43 (27). On 6
+// wheels 20/40 40/45 60/80: C + D = 85 against B + K + E + K = 106, 21 short.
+TEST(LatheGeometry, ToothMarginsInTeeth) {
+    const auto four = toothMargins(std::vector<float>{20, 40, 40, 30}, 3);
+    ASSERT_EQ(four.size(), 2u);
+    EXPECT_EQ(four[0].margin, 17);
+    EXPECT_EQ(four[1].margin, 27);
+    const auto six = toothMargins(std::vector<float>{20, 40, 40, 45, 60, 80}, 3);
+    ASSERT_EQ(six.size(), 5u);
+    EXPECT_EQ(six[4].rule, FitRule::ToothApart);
+    EXPECT_EQ(six[4].margin, -21);
+    EXPECT_TRUE(toothMargins(std::vector<float>{20, 40}, 3).empty());
+}
+
+// A geometry's implied clearance: every fitting train clears it at each stud.
+// Shafts of 10 and 12, a gap of 1, backlash 0.5, module 2: the thinnest
+// shaft's radius 5, so K = 2 + (10 + 2 - 1) / 2 = 7.5, a little under.
+TEST(LatheGeometry, ImpliedClearanceIsJustUnderTheExactFigure) {
+    LatheGeometry g = open();
+    g.toothSize = 2;
+    g.driverShaftDiameter = 12;
+    g.studDiameter = 10;
+    g.leadscrewDiameter = 12;
+    g.gap = 1;
+    g.backlash = 0.5;
+    const double k = impliedClearance(g);
+    EXPECT_LT(k, 7.5);
+    EXPECT_GT(k, 7.5 - 1e-5);
+}
+
+}  // namespace
+}  // namespace wheelfit
