@@ -8,6 +8,7 @@
 
 #include "calc/lathe_geometry.h"
 #include "calc/train_engine.h"
+#include "chart/text_util.h"
 #include "chart/thread_dial.h"
 #include "chart/thread_series.h"
 
@@ -68,6 +69,9 @@ struct ChartRequest {
     bool quiet = false;
     bool help = false;
     bool version = false;
+    // How the terminal reads the texts shown as they are: from the locale,
+    // not from an argument.
+    ReaderBytes terminalBytes = ReaderBytes::EightBit;
 };
 
 // Reads the arguments; a usage error (status 2) names the argument at fault

@@ -38,8 +38,10 @@ std::vector<PageRow> pageRows(const Chart& chart, const ChartTable& table) {
 
 std::string htmlChart(const Chart& chart) {
     ChartPage page;
-    // The page wraps the header's lines itself.
-    std::vector<std::string> header = linesOf(chartHeader(chart, SIZE_MAX));
+    // The page wraps the header's lines itself, and escapes its texts as
+    // markup.
+    std::vector<std::string> header =
+        linesOf(chartHeader(chart, SIZE_MAX, ReaderBytes::AsciiControls));
     page.title = header.front();
     page.headerLines.assign(header.begin() + 1, header.end());
     page.preformatted = chartCuts(chart);

@@ -74,14 +74,14 @@ std::string wrapped(const std::string& label, const std::vector<std::string>& it
     return out + "\n";
 }
 
-std::string stockLine(const Chart& chart, std::size_t width) {
+std::string stockLine(const Chart& chart, std::size_t width, ReaderBytes reader) {
     // The source and the count are items of their own, so that a gear file
     // deep in folders wraps before the count.
     std::string count = std::to_string(chart.lathe.wheels.size()) + " wheels";
     if (!chart.lathe.leftOut.empty()) {
         count += " (" + std::to_string(chart.lathe.leftOut.size()) + " left out)";
     }
-    std::vector<std::string> items = {visibleText(chart.lathe.source) + ",", count + ":"};
+    std::vector<std::string> items = {visibleText(chart.lathe.source, reader) + ",", count + ":"};
     for (float w : chart.lathe.wheels) items.push_back(teethText(w));
     return wrapped("Stock:", items, width);
 }
@@ -92,11 +92,13 @@ std::string settingsLine(const Chart& chart, std::size_t width) {
     return wrapped(chart.lathe.gearbox ? "Gearbox settings:" : "Leadscrew:", texts, width);
 }
 
-std::string headerText(const Chart& chart, std::size_t width) {
+std::string headerText(const Chart& chart, std::size_t width, ReaderBytes reader) {
     std::string text = "Change-wheel chart";
-    if (!chart.request.latheName.empty()) text += " for " + visibleText(chart.request.latheName);
+    if (!chart.request.latheName.empty()) {
+        text += " for " + visibleText(chart.request.latheName, reader);
+    }
     text += ", " + kindsText(chart.request.kinds) + "\n";
-    text += stockLine(chart, width);
+    text += stockLine(chart, width, reader);
     text += settingsLine(chart, width);
     text += wrapped("Options:", optionItems(chart.request), width);
     if (chart.wheelChanges) text += changesText(*chart.wheelChanges) + "\n";
@@ -277,8 +279,8 @@ std::string tableText(const Chart& chart, std::size_t width) {
 
 }  // namespace
 
-std::string chartHeader(const Chart& chart, std::size_t width) {
-    return headerText(chart, width);
+std::string chartHeader(const Chart& chart, std::size_t width, ReaderBytes reader) {
+    return headerText(chart, width, reader);
 }
 
 std::string chartCuts(const Chart& chart) {
@@ -297,7 +299,7 @@ ChartTable chartTable(const Chart& chart) {
 
 std::string textChart(const Chart& chart) {
     const std::size_t width = chartWidth(chart);
-    std::string text = headerText(chart, width);
+    std::string text = headerText(chart, width, chart.request.terminalBytes);
     text += cutsText(chart);
     if (!chart.rows.empty()) text += "\n" + tableText(chart, width);
     return text;

@@ -21,8 +21,8 @@ std::string formatChart(const Chart& chart);
 
 // The text format's parts, which the page shows too.
 // The header: title, stock, leadscrew or settings, options, wheel changes;
-// lines wrapped within `width`.
-std::string chartHeader(const Chart& chart, std::size_t width);
+// lines wrapped within `width`, texts as they are shown to `reader`.
+std::string chartHeader(const Chart& chart, std::size_t width, ReaderBytes reader);
 // What each --cuts train cuts; empty without --cuts.
 std::string chartCuts(const Chart& chart);
 

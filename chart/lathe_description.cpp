@@ -24,10 +24,10 @@ constexpr std::size_t kMaxWheels = 100;
 // One malformed entry: where it stands and what is wrong, on one line.
 [[noreturn]] void malformed(const std::string& file, const toml::source_region& where,
                             std::string_view key, std::string_view reason) {
-    std::string line = visibleText(file);
+    std::string line = visibleText(file, ReaderBytes::AsciiControls);
     if (where.begin.line > 0) line += ":" + std::to_string(where.begin.line);
     line += ": ";
-    if (!key.empty()) line += visibleText(key) + ": ";
+    if (!key.empty()) line += visibleText(key, ReaderBytes::AsciiControls) + ": ";
     usageError(line + std::string(reason));
 }
 
@@ -297,7 +297,8 @@ LatheDescription descriptionOf(const toml::table& root, const std::string& file)
 }
 
 [[noreturn]] void readFailed(const std::string& path, int err) {
-    runError((path.empty() ? "''" : visibleText(path)) + ": " + std::strerror(err));
+    runError((path.empty() ? "''" : visibleText(path, ReaderBytes::AsciiControls)) + ": " +
+             std::strerror(err));
 }
 
 std::string descriptionBytes(const std::string& path) {
@@ -320,7 +321,8 @@ std::string descriptionBytes(const std::string& path) {
         bytes.append(buffer.data(), static_cast<std::size_t>(got));
         if (bytes.size() > kMaxDescriptionBytes) {
             ::close(fd);
-            usageError(visibleText(path) + ": more than 1 MiB: not a lathe description");
+            usageError(visibleText(path, ReaderBytes::AsciiControls) +
+                       ": more than 1 MiB: not a lathe description");
         }
     }
     ::close(fd);
@@ -339,7 +341,7 @@ std::string lathePath(std::string_view arg, const char* (*environment)(const cha
     } else {
         const char* home = environment("HOME");
         if (home == nullptr || home[0] == '\0') {
-            runError("--lathe " + visibleText(arg) +
+            runError("--lathe " + visibleText(arg, ReaderBytes::AsciiControls) +
                      ": neither XDG_CONFIG_HOME nor HOME is set: give the description's path");
         }
         folder = std::string(home) + "/.config";

@@ -22,9 +22,20 @@ std::vector<std::string> splitCommas(std::string_view list);
 // exponent or radix prefix.
 bool isPlainDecimal(std::string_view text);
 
-// `text` with its control characters written as \xNN, so that a file name or
-// argument shown to the user cannot move the cursor, recolour the terminal
-// or break a message into lines.
-std::string visibleText(std::string_view text);
+// Which bytes beyond ASCII the reader of a text could obey as controls.
+enum class ReaderBytes {
+    Utf8,      // a UTF-8 terminal: the C1 code points U+0080..U+009F, and
+               // bytes that are no well-formed character
+    EightBit,  // a terminal of one byte a character: every byte 0x80..0x9F
+    // none: a page, which escapes its texts as markup, or a part of a
+    // message that is shown later as a whole
+    AsciiControls,
+};
+
+// `text` with every byte the reader could obey (C0 controls and DEL always,
+// and the bytes of `reader`) written as \xNN, one per byte, so that a file
+// name or argument shown to the user cannot move the cursor, recolour the
+// terminal or break a message into lines.
+std::string visibleText(std::string_view text, ReaderBytes reader);
 
 }  // namespace wheelfit::chart

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "console/utf8.h"
+#include "core/utf8.h"
 
 namespace wheelfit::cp437 {
 namespace {

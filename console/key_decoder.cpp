@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "console/utf8.h"
+#include "core/utf8.h"
 
 namespace wheelfit {
 namespace {

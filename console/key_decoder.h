@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "console/keys.h"
-#include "console/utf8.h"
+#include "core/utf8.h"
 
 namespace wheelfit {
 

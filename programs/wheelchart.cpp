@@ -18,6 +18,8 @@
 #include "chart/progress_bar.h"
 #include "chart/text_util.h"
 #include "chart/thread_value.h"
+#include "console/key_charset.h"
+#include "console/terminal.h"
 
 namespace {
 
@@ -33,12 +35,21 @@ void writeOutput(const std::string& text) {
     }
 }
 
+// How the user's terminal reads bytes beyond ASCII, as wheelfit decides it.
+ReaderBytes terminalBytes() {
+    const wheelfit::TerminalEncoding encoding =
+        wheelfit::terminalEncodingFor(wheelfit::terminal::localeCodeset());
+    return encoding.output == wheelfit::TerminalCharset::Utf8 ? ReaderBytes::Utf8
+                                                              : ReaderBytes::EightBit;
+}
+
 void warn(const std::string& line) {
-    std::fprintf(stderr, "wheelchart: %s\n", visibleText(line).c_str());
+    std::fprintf(stderr, "wheelchart: %s\n", visibleText(line, terminalBytes()).c_str());
 }
 
 int runChart(int argc, char** argv) {
     ChartRequest request = parseArguments(argc, argv);
+    request.terminalBytes = terminalBytes();
     if (request.help) {
         writeOutput(helpText());
         return 0;

@@ -1,4 +1,4 @@
-#include "console/utf8.h"
+#include "core/utf8.h"
 
 namespace wheelfit::utf8 {
 

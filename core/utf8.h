@@ -1,6 +1,6 @@
-// The one UTF-8 decoder, for keys and for the screen texts in the source
-// alike. Strict: overlong forms, surrogates and code points beyond U+10FFFF
-// are invalid, as is a lead byte that no well-formed character starts with.
+// The one UTF-8 decoder, for keys, for the screen texts in the source and
+// for the texts the chart shows as they are. Strict: overlong forms, surrogates and code points
+// beyond U+10FFFF are invalid, as is a lead byte that no well-formed character starts with.
 #pragma once
 
 #include <cstdint>
