@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/chart.h"
+#include "chart/build_chart.h"
 #include "chart/command_line.h"
 #include "chart/formats.h"
 #include "chart/lathe.h"

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "calc/train_engine.h"
 #include "chart/command_line.h"
 #include "chart/lathe.h"
+#include "chart/mounted_train.h"
 
 namespace wheelfit::chart {
 
@@ -74,26 +74,9 @@ struct Chart {
     std::optional<WheelChangeCount> wheelChanges;  // with --fewest-changes
 };
 
-// Reports rows done so far, from any thread; may be empty.
-using RowProgress = std::function<void(std::size_t done, std::size_t total)>;
-
-// The chart's threads from the request: THREAD arguments, then the series,
-// each thread once (same measure and figure), with all its designations.
-std::vector<ChartThread> chartThreads(const ChartRequest& request);
-
-// The whole chart: rows searched on all cores.
-Chart buildChart(ChartRequest request, ChartLathe lathe, const RowProgress& progress = {});
-
-// The figures a row shows, each formula once.
-float figureInMeasure(Measure measure, float pitchInches);
-double errorOverLength(const ChartLength& length, double ppm);
-CutsFigures cutsFigures(float pitchInches);
-
-// "A/B C/D E/F" in mesh order; a 2-wheel train "A/B idler".
-std::string trainText(const std::vector<float>& teeth);
-// A number as the calculator prints it, without its sign blank.
-std::string teethText(float teeth);
-// Six significant digits, trailing zeros kept, never an exponent.
-std::string sixDigits(float value);
+// A row's train as the machinist mounts it.
+inline MountedTrain mountedTrain(const ChartRequest& request, const RowTrain& train) {
+    return {train.train.teeth, request.rules.fixedDriver.has_value()};
+}
 
 }  // namespace wheelfit::chart

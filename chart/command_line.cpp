@@ -20,6 +20,7 @@ namespace {
 constexpr int kMaxWheels = 100;
 constexpr int kMaxAlternatives = 100;
 constexpr int kMaxStarts = 100;
+constexpr int kMaxJobs = 1024;
 // The nearest trains a row offers the fewest-changes choice unless --alternatives says.
 constexpr int kFewestChangesCandidates = 20;
 
@@ -40,7 +41,7 @@ enum LongOnly : int {
     kDialGears,
 };
 
-constexpr std::array<option, 25> kOptions = {{
+constexpr std::array<option, 26> kOptions = {{
     {"lathe", required_argument, nullptr, kLathe},
     {"gears", required_argument, nullptr, 'g'},
     {"wheels", required_argument, nullptr, 'w'},
@@ -62,6 +63,7 @@ constexpr std::array<option, 25> kOptions = {{
     {"length", required_argument, nullptr, kLength},
     {"tolerance", required_argument, nullptr, kTolerance},
     {"fewest-changes", no_argument, nullptr, kFewestChanges},
+    {"jobs", required_argument, nullptr, 'j'},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -69,7 +71,7 @@ constexpr std::array<option, 25> kOptions = {{
 }};
 
 // Leading ':' so that a missing argument is told apart from an unknown option.
-constexpr const char* kShortOptions = ":g:w:l:t:f:a:s:qhV";
+constexpr const char* kShortOptions = ":g:w:l:t:f:a:s:j:qhV";
 
 std::string optionName(int code) {
     for (const option& o : kOptions) {
@@ -384,6 +386,9 @@ void takeOption(ChartRequest& r, int code, std::string_view arg) {
         case kFewestChanges:
             r.fewestChanges = true;
             break;
+        case 'j':
+            r.jobs = wholeNumber('j', arg, 1, kMaxJobs);
+            break;
         case 'q':
             r.quiet = true;
             break;
@@ -534,6 +539,8 @@ std::string helpText() {
         "                          a drawing of every train\n"
         "      --length=LENGTH     give the error over this length (default 1in; or 25mm)\n"
         "      --tolerance=PPM     mark with * the trains whose error exceeds PPM\n"
+        "  -j, --jobs=N            search on N threads (default: one per processor\n"
+        "                          this process may run on)\n"
         "  -q, --quiet             no warnings, no progress bar\n"
         "  -h, --help              show this help and exit\n"
         "  -V, --version           show the version and exit\n"

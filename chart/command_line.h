@@ -66,6 +66,7 @@ struct ChartRequest {
     std::vector<const ThreadSeries*> series;  // --series, in order, without repeats
     std::vector<CutsTrain> cuts;
     ChartFormat format = ChartFormat::Text;
+    int jobs = 0;  // threads searching the rows; 0: one per processor the process may run on
     bool quiet = false;
     bool help = false;
     bool version = false;

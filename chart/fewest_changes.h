@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "chart/chart.h"
 #include "chart/mounted_train.h"
 
 namespace wheelfit::chart {
@@ -44,5 +45,12 @@ ChangePlan fewestChanges(const std::vector<ChangeRow>& rows);
 // |ppm| as the tie-break adds it: whole millionths of a ppm, so that sums
 // are exact and the order of addition decides nothing.
 std::int64_t ppmTieUnits(double absPpm);
+
+// --fewest-changes on a whole chart: keeps one train per row, among the
+// row's nearest trains within the tolerance, the choice that needs the fewest
+// wheel changes going down the chart. A row with none within it keeps its
+// best train (and its mark) and takes no part. Counts the changes, also for
+// the best trains.
+void keepFewestChanges(Chart& chart);
 
 }  // namespace wheelfit::chart

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "chart/formats.h"
+#include "chart/number_words.h"
 
 namespace wheelfit::chart {
 namespace {
@@ -52,7 +53,7 @@ std::string line(const Record& r) {
 std::string side(const std::vector<float>& teeth, std::size_t first) {
     std::string text;
     for (std::size_t i = first; i < teeth.size(); i += 2) {
-        text += (text.empty() ? "" : " ") + teethText(teeth[i]);
+        text += (text.empty() ? "" : " ") + numberWord(teeth[i]);
     }
     return text;
 }

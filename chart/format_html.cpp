@@ -26,8 +26,7 @@ std::vector<PageRow> pageRows(const Chart& chart, const ChartTable& table) {
         for (const TableColumn& column : table.columns) row.cells.push_back(column.cells[line]);
         row.alternative = !table.firstOfRow[line];
         if (const RowTrain* train = table.trains[line]) {
-            row.train =
-                MountedTrain{train->train.teeth, chart.request.rules.fixedDriver.has_value()};
+            row.train = mountedTrain(chart.request, *train);
             row.marked = train->missesTolerance;
         }
     }

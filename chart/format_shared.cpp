@@ -3,6 +3,7 @@
 
 #include "chart/chart.h"
 #include "chart/formats.h"
+#include "chart/number_words.h"
 
 namespace wheelfit::chart {
 
@@ -35,10 +36,10 @@ std::vector<std::string> optionItems(const ChartRequest& r) {
         if (!items.empty()) items.back() += ",";
         items.push_back(item);
     };
-    if (r.rules.clearance) add("clearance " + teethText(*r.rules.clearance));
-    if (r.rules.largestWheel) add("max teeth " + teethText(*r.rules.largestWheel));
-    if (r.rules.fixedDriver) add("fixed driver " + teethText(*r.rules.fixedDriver));
-    if (r.rules.requiredWheel) add("require " + teethText(*r.rules.requiredWheel));
+    if (r.rules.clearance) add("clearance " + numberWord(*r.rules.clearance));
+    if (r.rules.largestWheel) add("max teeth " + numberWord(*r.rules.largestWheel));
+    if (r.rules.fixedDriver) add("fixed driver " + numberWord(*r.rules.fixedDriver));
+    if (r.rules.requiredWheel) add("require " + numberWord(*r.rules.requiredWheel));
     if (r.fewestChanges) {
         add("fewest changes among the " + std::to_string(r.alternatives) + " nearest");
     } else if (r.alternatives > 1) {

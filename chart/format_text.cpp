@@ -2,6 +2,7 @@
 #include <array>
 
 #include "chart/formats.h"
+#include "chart/number_words.h"
 #include "chart/text_util.h"
 #include "chart/thread_value.h"
 
@@ -82,7 +83,7 @@ std::string stockLine(const Chart& chart, std::size_t width, ReaderBytes reader)
         count += " (" + std::to_string(chart.lathe.leftOut.size()) + " left out)";
     }
     std::vector<std::string> items = {visibleText(chart.lathe.source, reader) + ",", count + ":"};
-    for (float w : chart.lathe.wheels) items.push_back(teethText(w));
+    for (float w : chart.lathe.wheels) items.push_back(numberWord(w));
     return wrapped("Stock:", items, width);
 }
 

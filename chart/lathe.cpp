@@ -9,8 +9,8 @@
 
 #include "calc/report_figures.h"
 #include "chart/exit_status.h"
+#include "chart/number_words.h"
 #include "core/failure.h"
-#include "core/number_text.h"
 #include "gears/gear_file.h"
 #include "gears/gear_store.h"
 
@@ -56,12 +56,6 @@ std::string fileBytes(const std::string& path) {
         ::close(fd);
         throw;
     }
-}
-
-std::string numberWord(float value) {
-    std::string text = numberText(value);
-    if (!text.empty() && text.front() == ' ') text.erase(0, 1);
-    return text;
 }
 
 // A gear file's leadscrew as the review shows it: its pitch in mm for a

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "core/number_text.h"
+#include "chart/number_words.h"
 
 namespace wheelfit::chart {
 
@@ -38,9 +38,7 @@ std::string mm(double value) {
 }
 
 std::string teethLabel(std::size_t position, float teeth, bool fixed) {
-    std::string count = numberText(teeth);
-    if (!count.empty() && count.front() == ' ') count.erase(0, 1);
-    std::string label = std::string(1, kPositions[position]) + " " + count;
+    std::string label = std::string(1, kPositions[position]) + " " + numberWord(teeth);
     return fixed ? label + " fixed" : label;
 }
 

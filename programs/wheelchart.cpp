@@ -9,7 +9,7 @@
 #include <exception>
 #include <string>
 
-#include "chart/chart.h"
+#include "chart/build_chart.h"
 #include "chart/command_line.h"
 #include "chart/exit_status.h"
 #include "chart/formats.h"
@@ -17,6 +17,7 @@
 #include "chart/lathe_description.h"
 #include "chart/progress_bar.h"
 #include "chart/text_util.h"
+#include "chart/thread_list.h"
 #include "chart/thread_value.h"
 #include "console/key_charset.h"
 #include "console/terminal.h"

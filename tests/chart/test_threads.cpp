@@ -11,6 +11,7 @@
 #include "chart/chart.h"
 #include "chart/exit_status.h"
 #include "chart/formats.h"
+#include "chart/number_words.h"
 #include "chart/thread_series.h"
 #include "chart/thread_value.h"
 #include "core/numeric.h"

@@ -392,10 +392,27 @@ TEST_F(Wheelchart, HelpAndVersion) {
          {"--gears",     "--wheels",       "--leadscrew",    "--gearbox", "--train",
           "--format",    "--alternatives", "--series",       "--quiet",   "--starts",
           "--clearance", "--max-teeth",    "--fixed-driver", "--require", "--cuts",
-          "--length",    "--tolerance",    "--version",      "--dial",    "--dial-gears"}) {
+          "--length",    "--tolerance",    "--version",      "--dial",    "--dial-gears",
+          "--jobs"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     for (const std::string& line : linesOf(help.out)) EXPECT_LE(line.size(), 80u) << line;
+}
+
+TEST_F(Wheelchart, TheChartIsTheSameOnAnyNumberOfThreads) {
+    for (const char* format : {"text", "csv", "html"}) {
+        const std::vector<std::string> args = {"-t", "2,4",    "-a", "3",
+                                               "-s", "bsw,ba", "-f", format};
+        const ProgramRun one = run({args.begin(), args.end()});
+        ASSERT_EQ(one.status, 0) << one.err;
+        for (const char* jobs : {"1", "2", "3", "16", "1024"}) {
+            std::vector<std::string> more = args;
+            more.insert(more.begin(), {"--jobs", jobs});
+            const ProgramRun r = run(more);
+            EXPECT_EQ(r.status, 0) << jobs;
+            EXPECT_EQ(r.out, one.out) << format << " on " << jobs << " threads";
+        }
+    }
 }
 
 TEST_F(Wheelchart, OptionValuesInEitherFormAndDoubleDashEndsOptions) {
@@ -594,6 +611,8 @@ TEST_F(Wheelchart, BadUsageIsOneLineNamingTheArgumentAndExitTwo) {
         {{"--length", "25", "20tpi"}, "'25'"},
         {{"--length", "0mm", "20tpi"}, "--length"},
         {{"--tolerance", "1e3", "20tpi"}, "'1e3'"},
+        {{"-j", "0", "20tpi"}, "--jobs"},
+        {{"--jobs", "1025", "20tpi"}, "'1025'"},
         {{"-g", "missing.dat", "20tpx"}, "'20tpx'"},  // before the file is read
         // Control characters typed are shown, not sent to the terminal.
         {{"20\x1b[31mtpi"}, "'20\\x1b[31mtpi'"},

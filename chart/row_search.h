@@ -1,0 +1,21 @@
+// The chart's rows searched: for each thread and train kind its nearest
+// trains, on as many threads as the request's jobs.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+#include "chart/chart.h"
+#include "chart/command_line.h"
+#include "chart/lathe.h"
+
+namespace wheelfit::chart {
+
+// Reports rows done so far, from the calling thread; may be empty.
+using RowProgress = std::function<void(std::size_t done, std::size_t total)>;
+
+// The chart with every row's nearest trains and the --cuts rows, before any
+// choice among them.
+Chart searchChart(ChartRequest request, ChartLathe lathe, const RowProgress& progress = {});
+
+}  // namespace wheelfit::chart
