@@ -10,7 +10,7 @@ usage thrown in. Compared: standard output, standard error and the exit
 status.
 
   chart_diff.py --base OLD --new NEW [--new NEW2 ...] [--count N] [--seed S]
-                [--new-args '-j 1']     arguments given to the new binaries only
+                [--new-args '-j 1']     arguments put first for the new binaries only
 
 The generator is seeded per case (seed, index), so a case can be run alone
 with --only INDEX; --show prints its command line.
@@ -116,7 +116,7 @@ def make_case(seed, index, workdir):
 
 def run_one(binary, args, extra, timeout):
     try:
-        p = subprocess.run([binary] + args + extra, capture_output=True, timeout=timeout,
+        p = subprocess.run([binary] + extra + args, capture_output=True, timeout=timeout,
                            stdin=subprocess.DEVNULL)
         return p.returncode, p.stdout, p.stderr
     except subprocess.TimeoutExpired:
