@@ -296,18 +296,51 @@ ChartLength lengthOf(std::string_view text) {
     return length;
 }
 
+template <class Value>
+struct NamedValue {
+    std::string_view name;
+    Value value;
+};
+
+constexpr std::array<NamedValue<FitMode>, 3> kFitModes = {{
+    {"tooth", FitMode::Tooth},
+    {"geometry", FitMode::Geometry},
+    {"none", FitMode::None},
+}};
+
+constexpr std::array<NamedValue<ChartFormat>, 3> kFormats = {{
+    {"text", ChartFormat::Text},
+    {"csv", ChartFormat::Csv},
+    {"html", ChartFormat::Html},
+}};
+
+template <class Value, std::size_t N>
+std::vector<std::string_view> namesOf(const std::array<NamedValue<Value>, N>& table) {
+    std::vector<std::string_view> names;
+    for (const auto& entry : table) names.push_back(entry.name);
+    return names;
+}
+
+// The value named by `text` in any case; else a usage error listing the names.
+template <class Value, std::size_t N>
+Value namedValue(int code, std::string_view text, const std::array<NamedValue<Value>, N>& table) {
+    for (const auto& entry : table) {
+        if (equalsIgnoringCase(text, entry.name)) return entry.value;
+    }
+    std::string accepted = "give ";
+    for (std::size_t i = 0; i < N; ++i) {
+        if (i > 0) accepted += i + 1 == N ? " or " : ", ";
+        accepted += table[i].name;
+    }
+    badValue(code, text, accepted);
+}
+
 FitMode fitOf(std::string_view text) {
-    if (equalsIgnoringCase(text, "tooth")) return FitMode::Tooth;
-    if (equalsIgnoringCase(text, "geometry")) return FitMode::Geometry;
-    if (equalsIgnoringCase(text, "none")) return FitMode::None;
-    badValue(kFit, text, "give tooth, geometry or none");
+    return namedValue(kFit, text, kFitModes);
 }
 
 ChartFormat formatOf(std::string_view text) {
-    if (equalsIgnoringCase(text, "text")) return ChartFormat::Text;
-    if (equalsIgnoringCase(text, "csv")) return ChartFormat::Csv;
-    if (equalsIgnoringCase(text, "html")) return ChartFormat::Html;
-    badValue('f', text, "give text, csv or html");
+    return namedValue('f', text, kFormats);
 }
 
 void takeOption(ChartRequest& r, int code, std::string_view arg) {
@@ -490,6 +523,27 @@ ChartRequest parseArguments(int argc, char** argv) {
     if (r.fewestChanges && !r.alternativesGiven) r.alternatives = kFewestChangesCandidates;
     if (r.threads.empty() && r.series.empty() && r.cuts.empty()) usageError(usageLine());
     return r;
+}
+
+std::vector<OptionEntry> optionEntries() {
+    std::vector<OptionEntry> entries;
+    for (const option& o : kOptions) {
+        if (o.name == nullptr) continue;
+        const bool letter =
+            o.val < 128 && std::string_view(kShortOptions).find(static_cast<char>(o.val)) !=
+                               std::string_view::npos;
+        entries.push_back(
+            {o.name, letter ? static_cast<char>(o.val) : '\0', o.has_arg != no_argument});
+    }
+    return entries;
+}
+
+std::vector<std::string_view> formatNames() {
+    return namesOf(kFormats);
+}
+
+std::vector<std::string_view> fitModeNames() {
+    return namesOf(kFitModes);
 }
 
 std::string usageLine() {

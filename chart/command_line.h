@@ -87,6 +87,18 @@ std::vector<float> toothCounts(int code, std::string_view text, std::size_t most
 std::optional<ChartSetting> parseSetting(std::string_view text);
 std::string_view settingAccepted();
 
+// Every option as the command line takes it, in the table's order, for
+// whatever lists the options (the shell completion).
+struct OptionEntry {
+    std::string_view name;  // the long name, without "--"
+    char letter;            // its short form, or '\0'
+    bool takesValue;
+};
+std::vector<OptionEntry> optionEntries();
+// The words --format and --fit take.
+std::vector<std::string_view> formatNames();
+std::vector<std::string_view> fitModeNames();
+
 // The text of --help.
 std::string helpText();
 // The short usage line shown when nothing was asked for.

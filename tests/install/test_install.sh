@@ -37,6 +37,8 @@ chart_page=$prefix/share/man/man1/wheelchart.1
 [ -x "$chart" ] || fail "no program at bin/wheelchart"
 [ -f "$chart_page" ] || fail "no manual page at share/man/man1/wheelchart.1"
 grep -q '^\.TH WHEELCHART 1 .*"wheelchart [0-9][0-9.]*"' "$chart_page" || fail "wheelchart.1 names no version"
+[ -f "$prefix/share/bash-completion/completions/wheelchart" ] ||
+    fail "no bash completion at share/bash-completion/completions/wheelchart"
 (cd "$work" && "${launcher[@]}" "$chart" 20tpi >chart.txt) || fail "the installed wheelchart failed"
 grep -q '^20tpi ' "$work/chart.txt" || fail "the installed wheelchart printed no row"
 

@@ -49,6 +49,8 @@ for program in "${programs[@]}"; do
     grep -q " \./usr/share/man/man1/$program\.1\.gz\$" <<<"$contents" ||
         fail "no compressed manual page of $program in the package"
 done
+grep -q ' \./usr/share/bash-completion/completions/wheelchart$' <<<"$contents" ||
+    fail "no bash completion of wheelchart in the package"
 for document in copyright changelog.gz; do
     grep -q " \./usr/share/doc/wheelfit/$document\$" <<<"$contents" || fail "no /usr/share/doc/wheelfit/$document"
 done
@@ -67,6 +69,10 @@ grep -q 'Enter the letter required' "$work/lathe/screens.txt" || fail "/usr/bin/
 [[ $(/usr/bin/wheelchart --version) == "wheelchart $version" ]] || fail "/usr/bin/wheelchart --version"
 (cd "$work/lathe" && /usr/bin/wheelchart 10tpi >chart.txt) || fail "/usr/bin/wheelchart 10tpi"
 grep -q '^10tpi  *20/30 40/35  *10.5000 tpi' "$work/lathe/chart.txt" || fail "/usr/bin/wheelchart printed no 10tpi row"
+
+# The completion as installed, where bash-completion finds it.
+bash "$(dirname "$0")/../completion/test_completion.sh" /usr/share/bash-completion/completions/wheelchart \
+    /usr/bin/wheelchart || fail "the installed bash completion"
 
 if command -v man >/dev/null; then
     for program in "${programs[@]}"; do
