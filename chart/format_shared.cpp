@@ -7,21 +7,23 @@
 
 namespace wheelfit::chart {
 
-std::string designationsWithin(const std::vector<std::string>& designations, std::size_t width) {
+std::string designationsText(const std::vector<std::string>& designations) {
     std::string all;
     for (const std::string& d : designations) all += (all.empty() ? "" : " ") + d;
-    if (all.size() <= width) return all;
-    // As many whole designations as fit beside "+N" for the rest.
-    for (std::size_t shown = designations.size() - 1; shown >= 1; --shown) {
-        std::string text;
-        for (std::size_t i = 0; i < shown; ++i) text += (text.empty() ? "" : " ") + designations[i];
-        text += " +" + std::to_string(designations.size() - shown);
-        if (text.size() <= width) return text;
+    return all;
+}
+
+std::vector<std::string> designationLines(const std::vector<std::string>& designations,
+                                          std::size_t width) {
+    std::vector<std::string> lines;
+    for (const std::string& d : designations) {
+        if (lines.empty() || lines.back().size() + 1 + d.size() > width) {
+            lines.push_back(d);
+        } else {
+            lines.back() += " " + d;
+        }
     }
-    const std::string rest =
-        designations.size() > 1 ? " +" + std::to_string(designations.size() - 1) : std::string();
-    const std::size_t room = width > rest.size() ? width - rest.size() : 1;
-    return designations.front().substr(0, room) + rest;
+    return lines;
 }
 
 std::string optionsText(const ChartRequest& r) {

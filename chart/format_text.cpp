@@ -224,15 +224,20 @@ std::vector<Column*> layOut(const Chart& chart, std::size_t width, Table& t) {
             shown[i]->gap = 1;
         }
     }
-    std::size_t longest = t.thread.title.size();
+    // The thread column is as wide as its longest designation at least,
+    // and as all of a row's designations on one line at most.
+    std::size_t longestOne = std::max(kMinThreadWidth, t.thread.title.size());
+    std::size_t longestAll = longestOne;
     for (const auto* d : t.designations) {
-        if (d != nullptr) longest = std::max(longest, designationsWithin(*d, SIZE_MAX).size());
+        if (d == nullptr) continue;
+        for (const std::string& one : *d) longestOne = std::max(longestOne, one.size());
+        longestAll = std::max(longestAll, designationsText(*d).size());
     }
     const std::size_t room = width > others ? width - others : 0;
-    t.thread.width = std::max(kMinThreadWidth, std::min(longest, room));
+    t.thread.width = std::max(longestOne, std::min(longestAll, room));
     for (std::size_t i = 0; i < t.designations.size(); ++i) {
         if (t.designations[i] != nullptr) {
-            t.thread.cells[i] = designationsWithin(*t.designations[i], t.thread.width);
+            t.thread.cells[i] = designationsText(*t.designations[i]);
         }
     }
     return shown;
@@ -269,11 +274,22 @@ std::string tableText(const Chart& chart, std::size_t width) {
     text += line([](const Column& c) { return c.title; });
     const std::vector<std::string>* named = nullptr;  // one line for all kinds of a thread
     for (std::size_t i = 0; i < t.designations.size(); ++i) {
-        if (ownLine && t.designations[i] != nullptr && t.designations[i] != named) {
-            named = t.designations[i];
-            text += designationsWithin(*named, width) + "\n";
+        const std::vector<std::string>* d = t.designations[i];
+        if (ownLine) {
+            if (d != nullptr && d != named) {
+                named = d;
+                for (const std::string& l : designationLines(*d, width)) text += l + "\n";
+            }
+            text += line([i](const Column& c) { return c.cells[i]; });
+            continue;
         }
-        text += line([i](const Column& c) { return c.cells[i]; });
+        // The designations wrap within their column, the first line beside
+        // the row's train and the rest on lines of their own below it.
+        const std::vector<std::string> names =
+            d != nullptr ? designationLines(*d, t.thread.width) : std::vector<std::string>{""};
+        text += line([&](const Column& c) { return &c == &t.thread ? names.front() : c.cells[i]; });
+        for (std::size_t n = 1; n < names.size(); ++n)
+            text += trimmedRight(indent + names[n]) + "\n";
     }
     return text;
 }
@@ -291,7 +307,16 @@ std::string chartCuts(const Chart& chart) {
 ChartTable chartTable(const Chart& chart) {
     Table t = tableOf(chart);
     ChartTable table;
-    for (const Column* c : layOut(chart, chartWidth(chart), t))
+    const std::vector<Column*> shown = layOut(chart, chartWidth(chart), t);
+    // The page breaks the designations where the text does, a line each.
+    for (std::size_t i = 0; i < t.designations.size(); ++i) {
+        if (t.designations[i] == nullptr) continue;
+        std::string cell;
+        for (const std::string& l : designationLines(*t.designations[i], t.thread.width))
+            cell += (cell.empty() ? "" : "\n") + l;
+        t.thread.cells[i] = cell;
+    }
+    for (const Column* c : shown)
         table.columns.push_back({c->title, c->align == Align::Right, c->cells});
     table.trains = t.trains;
     for (const auto* d : t.designations) table.firstOfRow.push_back(d != nullptr);

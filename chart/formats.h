@@ -33,7 +33,8 @@ struct TableColumn {
 };
 
 // The table as the text format lays it out: the columns shown, the thread
-// cells cut to the same width, and what each line shows.
+// cells wrapped as the text wraps them (lines parted by '\n'), and what
+// each line shows.
 struct ChartTable {
     std::vector<TableColumn> columns;
     std::vector<const RowTrain*> trains;  // per line; null: no train fits
@@ -42,8 +43,12 @@ struct ChartTable {
 ChartTable chartTable(const Chart& chart);
 
 // Pieces the writers share.
-// The designations joined by blanks, cut to `width` with "+N" for the rest.
-std::string designationsWithin(const std::vector<std::string>& designations, std::size_t width);
+// The designations joined by blanks.
+std::string designationsText(const std::vector<std::string>& designations);
+// The designations wrapped into lines of at most `width` characters; a
+// designation longer than that stands whole on a line of its own.
+std::vector<std::string> designationLines(const std::vector<std::string>& designations,
+                                          std::size_t width);
 // What the header says of the options given, such as "clearance 10, error over 1in".
 std::string optionsText(const ChartRequest& request);
 // The same as items to wrap, each but the last with its comma.

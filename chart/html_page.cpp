@@ -23,12 +23,12 @@ table { border-collapse: collapse; width: 100%; }
 thead { display: table-header-group; }
 tr { break-inside: avoid; page-break-inside: avoid; }
 th { text-align: left; border-bottom: 0.3mm solid #000; padding: 0.8mm 1.2mm; white-space: nowrap; }
-td { padding: 0.3mm 1.2mm; vertical-align: middle; white-space: nowrap; }
+td { padding: 0.3mm 1.2mm; vertical-align: baseline; white-space: nowrap; }
 tbody tr { border-top: 0.15mm solid #888; }
 tbody tr.alternative { border-top: 0.1mm dotted #bbb; }
 .figures { text-align: right; font-variant-numeric: tabular-nums; }
 tr.marked td { font-weight: bold; }
-td.drawing { padding: 0.2mm 1.2mm; }
+td.drawing { padding: 0.2mm 1.2mm; vertical-align: middle; }
 svg.train { display: block; font-family: "DejaVu Sans", "Liberation Sans", Arial, sans-serif; }
 )";
 
@@ -42,6 +42,13 @@ float largestTeethOf(const std::vector<PageRow>& rows) {
 
 std::string cellOpen(const PageColumn& column, std::string_view tag) {
     return "<" + std::string(tag) + (column.figures ? " class=\"figures\">" : ">");
+}
+
+// A cell's lines, parted by '\n', as lines of the page.
+std::string withLineBreaks(const std::string& html) {
+    std::string out;
+    for (char c : html) out += c == '\n' ? std::string("<br>") : std::string(1, c);
+    return out;
 }
 
 std::string headingRow(const ChartPage& page) {
@@ -58,7 +65,7 @@ std::string bodyRow(const ChartPage& page, const PageRow& row, float largestTeet
     std::string html = classes.empty() ? "<tr>" : "<tr class=\"" + classes + "\">";
     for (std::size_t c = 0; c < page.columns.size(); ++c) {
         const std::string text = c < row.cells.size() ? row.cells[c] : std::string();
-        html += cellOpen(page.columns[c], "td") + htmlEscaped(text) + "</td>";
+        html += cellOpen(page.columns[c], "td") + withLineBreaks(htmlEscaped(text)) + "</td>";
     }
     html += "<td class=\"drawing\">";
     if (row.train) html += trainDrawing(*row.train, largestTeeth);

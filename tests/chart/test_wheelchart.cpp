@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -156,19 +157,68 @@ TEST_F(Wheelchart, CrowdedFiguresPutTheDesignationsOnALineOfTheirOwn) {
             "     4 4tpi    20/25 30/40 20.0000 tpi 6.66667         0.0          0.0"}));
 }
 
-TEST_F(Wheelchart, CutsLongDesignationListsWithACountOfTheRest) {
-    const ProgramRun r = run({"-s", "iso-coarse,iso-fine,ba", "-t", "2,4", "--starts", "2",
-                              "--gearbox", "8tpi,16tpi", "--tolerance", "10", "--length", "25mm"});
-    ASSERT_EQ(r.status, 0);
-    // M6, M7, M8x1 ... M30x1 and 0BA are all 1 mm: one row, cut with "+N".
-    bool cut = false;
-    for (const std::string& line : linesOf(r.out)) {
-        if (line.rfind("M6 M7", 0) == 0) {
-            cut = true;
-            EXPECT_NE(line.find(" +"), std::string::npos) << line;
-        }
+// Every designation of a series shows, in text, CSV and the page: in text a
+// long list wraps within its column, the first line beside the train.
+TEST_F(Wheelchart, EveryDesignationShowsLongListsWrapWithinTheColumn) {
+    const std::vector<std::string> lathe = {"-w",   "20..80,127", "-l",
+                                            "8tpi", "-s",         "unc,unf,bsw,bsf,bsp,me"};
+    const ProgramRun text = run(lathe);
+    ASSERT_EQ(text.status, 0);
+    const std::vector<std::string> lines = linesOf(text.out);
+    const auto at = std::find(lines.begin(), lines.end(),
+                              "7/16UNC 7/8UNF 7/16BSW 5/8BSF 11/16BSF   20/21 24/40  14.0000 tpi  "
+                              "0.0      0.00");
+    ASSERT_NE(at, lines.end()) << text.out;
+    EXPECT_EQ(*(at + 1), "1/2BSP 5/8BSP 3/4BSP 7/8BSP");
+    const auto eleven = std::find(lines.begin(), lines.end(),
+                                  "5/8UNC 5/8BSW 11/16BSW 7/8BSF 1BSP       20/22 24/30  11.0000 "
+                                  "tpi  0.0      0.00");
+    ASSERT_NE(eleven, lines.end()) << text.out;
+    EXPECT_EQ(std::vector<std::string>(eleven + 1, eleven + 6),
+              (std::vector<std::string>{"1-1/8BSP 1-1/4BSP 1-1/2BSP 1-3/4BSP",
+                                        "2BSP 2-1/4BSP 2-1/2BSP 2-3/4BSP 3BSP",
+                                        "3-1/2BSP 4BSP 4-1/2BSP 5BSP 5-1/2BSP", "6BSP",
+                                        "3/4UNC 3/4BSW 13/16BSW 1BSF              20/21 42/50  "
+                                        "10.0000 tpi  0.0      0.00"}));
+    for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
+
+    // Crowded figures put the designations on lines of their own, wrapped too.
+    std::vector<std::string> crowded = {"-s",          "iso-coarse,iso-fine,ba",
+                                        "-t",          "2,4",
+                                        "--starts",    "2",
+                                        "--gearbox",   "8tpi,16tpi",
+                                        "--tolerance", "10",
+                                        "--length",    "25mm"};
+    const ProgramRun own = run(crowded);
+    ASSERT_EQ(own.status, 0);
+    for (const std::string& line : linesOf(own.out)) EXPECT_LE(line.size(), 80u) << line;
+
+    // Every designation the CSV lists (151 in these six series) is a word of
+    // the text and of the page.
+    std::vector<std::string> csvArgs = lathe;
+    csvArgs.insert(csvArgs.end(), {"-f", "csv"});
+    std::vector<std::string> htmlArgs = lathe;
+    htmlArgs.insert(htmlArgs.end(), {"-f", "html"});
+    const ProgramRun csv = run(csvArgs);
+    const ProgramRun page = run(htmlArgs);
+    std::set<std::string> textWords;
+    std::istringstream words(text.out);
+    for (std::string w; words >> w;) textWords.insert(w);
+    std::set<std::string> names;
+    for (const std::string& row : linesOf(csv.out, "\r\n")) {
+        std::istringstream field(fieldsOf(row).front());
+        for (std::string name; field >> name;) names.insert(name);
     }
-    EXPECT_TRUE(cut);
+    names.erase("thread");
+    EXPECT_EQ(names.size(), 151u);
+    for (const std::string& name : names) {
+        EXPECT_TRUE(textWords.count(name)) << name;
+        EXPECT_TRUE(page.out.find(">" + name + " ") != std::string::npos ||
+                    page.out.find(" " + name + " ") != std::string::npos ||
+                    page.out.find(" " + name + "<") != std::string::npos ||
+                    page.out.find(">" + name + "<") != std::string::npos)
+            << name;
+    }
 }
 
 TEST_F(Wheelchart, RowsFollowTheArgumentsThenTheSeriesEachThreadOnce) {

@@ -22,14 +22,6 @@ std::vector<std::string> lines(const std::string& text) {
     return out;
 }
 
-// The table of a text chart: the lines after the first empty one, heading first.
-std::vector<std::string> tableLines(const std::string& text) {
-    const std::vector<std::string> all = lines(text);
-    std::size_t at = 0;
-    while (at < all.size() && !all[at].empty()) ++at;
-    return {all.begin() + static_cast<long>(std::min(at + 1, all.size())), all.end()};
-}
-
 // The tooth counts of a table line's train, in mesh order.
 std::vector<std::string> trainTeeth(const std::string& line) {
     static const std::regex mesh(R"((?:^|\s)([0-9.]+)/([0-9.]+)(?=\s|$))");
@@ -40,6 +32,21 @@ std::vector<std::string> trainTeeth(const std::string& line) {
         teeth.push_back((*it)[2]);
     }
     return teeth;
+}
+
+// The table of a text chart: the lines after the first empty one, heading
+// first, without the lines that only carry on a row's designations.
+std::vector<std::string> tableLines(const std::string& text) {
+    const std::vector<std::string> all = lines(text);
+    std::size_t at = 0;
+    while (at < all.size() && !all[at].empty()) ++at;
+    std::vector<std::string> table;
+    for (std::size_t i = at + 1; i < all.size(); ++i) {
+        if (i == at + 1 || !trainTeeth(all[i]).empty() ||
+            all[i].find("no train fits") != std::string::npos)
+            table.push_back(all[i]);
+    }
+    return table;
 }
 
 bool marked(const std::string& line) {

@@ -14,7 +14,8 @@ trap 'rm -rf "$work"' EXIT
 
 # What a text chart's table must show on the page, as the fixture's --expect
 # lists it: the heading row and " drawing", then per line its cells and,
-# after a "|", the labels of its drawing (none for "no train fits").
+# after a "|", the labels of its drawing (none for "no train fits"); the page
+# breaks a row's designations where the text does.
 expect_of_text_chart() {
     awk '
         !table { if ($0 == "") table = 1; next }
@@ -30,6 +31,8 @@ expect_of_text_chart() {
                 labels = labels " " substr("ABCDEF", n + 2, 1) " " mesh[2]
                 n += 2
             }
+            # A line that only carries on the designations is no row of its own.
+            if (n == 0 && $0 !~ /no train fits/) next
             print $0 "|" labels
         }'
 }
@@ -66,11 +69,13 @@ check_print() {
     # drawing's labels on the same page.
     local problems
     problems=$(tail -n +2 "$work/$name.expect" | awk -F'\t' '
-        NR == FNR { seen[$2]++; page[$2] = $1; onPage[$1, $2] = 1; next }
+        NR == FNR { seen[$2]++; page[$2] = $1; text[$1] = text[$1] "\n" $2 "\n"; next }
         {
             bar = index($0, "|"); cells = substr($0, 1, bar - 1); labels = substr($0, bar + 1)
             if (seen[cells] != 1) print "row \"" cells "\" printed " seen[cells]+0 " times"
-            else if (labels != "" && !onPage[page[cells], labels])
+            # The labels end a line; designations carried on may stand before them.
+            else if (labels != "" && !index(text[page[cells]], "\n" labels "\n") &&
+                     !index(text[page[cells]], " " labels "\n"))
                 print "drawing of \"" cells "\" not whole on its page"
         }' "$work/all.txt" -)
     [[ -z $problems ]] || fail "$name on $size: $problems"
