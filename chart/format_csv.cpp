@@ -1,6 +1,7 @@
 #include <array>
 #include <cstdio>
 
+#include "chart/dial_text.h"
 #include "chart/formats.h"
 #include "chart/number_words.h"
 
@@ -33,14 +34,14 @@ std::string nine(float value) {
 
 struct Record {
     std::string thread, kind, alternative, setting, starts, drivers, driven, pitchIn, ppm,
-        lengthError, inTolerance, pitchMm, tpi, tpmm, dp, module;
+        lengthError, inTolerance, pitchMm, tpi, tpmm, dp, module, dialGear, dialK, dialMarks;
 };
 
 std::string line(const Record& r) {
-    const std::array<const std::string*, 16> fields = {
-        &r.thread, &r.kind,    &r.alternative, &r.setting,     &r.starts,      &r.drivers,
-        &r.driven, &r.pitchIn, &r.ppm,         &r.lengthError, &r.inTolerance, &r.pitchMm,
-        &r.tpi,    &r.tpmm,    &r.dp,          &r.module};
+    const std::array<const std::string*, 19> fields = {
+        &r.thread,  &r.kind,   &r.alternative, &r.setting,     &r.starts,   &r.drivers, &r.driven,
+        &r.pitchIn, &r.ppm,    &r.lengthError, &r.inTolerance, &r.pitchMm,  &r.tpi,     &r.tpmm,
+        &r.dp,      &r.module, &r.dialGear,    &r.dialK,       &r.dialMarks};
     std::string text;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) text += ',';
@@ -67,6 +68,28 @@ void fillFigures(Record& r, const CutsFigures& f) {
     r.module = nine(f.module);
 }
 
+// The dial wheel, the mark step (or "anywhere", "closed") and the marks used.
+void fillDial(Record& r, const Chart& chart, std::size_t setting, const std::vector<float>& teeth) {
+    if (!chart.request.dial) return;
+    const ThreadDial& dial = *chart.request.dial;
+    const DialInstruction instruction = trainDial(dial, chart.lathe, setting, teeth);
+    switch (instruction.call) {
+        case DialCall::Anywhere:
+            r.dialK = "anywhere";
+            return;
+        case DialCall::Closed:
+            r.dialK = "closed";
+            return;
+        case DialCall::Marks:
+            break;
+    }
+    r.dialGear = std::to_string(instruction.gear);
+    r.dialK = std::to_string(instruction.step);
+    for (int mark : marksUsed(instruction, dial.marks)) {
+        r.dialMarks += (r.dialMarks.empty() ? "" : " ") + std::to_string(mark);
+    }
+}
+
 std::string threadField(const ChartThread& thread) {
     std::string text;
     for (const std::string& d : thread.designations) text += (text.empty() ? "" : " ") + d;
@@ -84,6 +107,7 @@ std::string cutsLines(const Chart& chart) {
         r.drivers = side(train.teeth, 0);
         r.driven = side(train.teeth, 1);
         if (row.figures) fillFigures(r, *row.figures);
+        fillDial(r, chart, row.setting, train.teeth);
         text += line(r);
     }
     return text;
@@ -107,6 +131,7 @@ std::string rowLines(const Chart& chart, const ChartRow& row) {
         r.ppm = printed("%.17g", rt.train.ppm);
         r.lengthError = printed("%.17g", rt.errorOverLength);
         if (chart.request.tolerancePpm) r.inTolerance = rt.missesTolerance ? "no" : "yes";
+        fillDial(r, chart, static_cast<std::size_t>(rt.train.setting), rt.train.teeth);
         text += line(r);
     }
     return text;
@@ -115,9 +140,10 @@ std::string rowLines(const Chart& chart, const ChartRow& row) {
 }  // namespace
 
 std::string csvChart(const Chart& chart) {
-    Record head{"thread", "kind",     "alternative", "setting", "starts",       "drivers",
-                "driven", "pitch_in", "error_ppm",   "",        "in_tolerance", "pitch_mm",
-                "tpi",    "tpmm",     "dp",          "module"};
+    Record head{"thread",       "kind",      "alternative", "setting",   "starts",
+                "drivers",      "driven",    "pitch_in",    "error_ppm", "",
+                "in_tolerance", "pitch_mm",  "tpi",         "tpmm",      "dp",
+                "module",       "dial_gear", "dial_k",      "dial_marks"};
     head.lengthError = chart.request.length.inches ? "error_thou_over_" + chart.request.length.text
                                                    : "error_um_over_" + chart.request.length.text;
     std::string text = line(head);

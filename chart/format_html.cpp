@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "chart/dial_text.h"
 #include "chart/formats.h"
 #include "chart/html_page.h"
 
@@ -43,6 +44,10 @@ std::string htmlChart(const Chart& chart) {
         linesOf(chartHeader(chart, SIZE_MAX, ReaderBytes::AsciiControls));
     page.title = header.front();
     page.headerLines.assign(header.begin() + 1, header.end());
+    // The dial column is in words; the next-start column's short forms need their legend.
+    if (chart.request.dial && chart.request.starts > 1) {
+        page.headerLines.push_back("Next start: " + indexingLegend());
+    }
     page.preformatted = chartCuts(chart);
     if (!chart.rows.empty()) {
         const ChartTable table = chartTable(chart);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 
+#include "chart/dial_text.h"
 #include "chart/formats.h"
 #include "chart/number_words.h"
 #include "chart/text_util.h"
@@ -102,7 +103,32 @@ std::string headerText(const Chart& chart, std::size_t width, ReaderBytes reader
     text += stockLine(chart, width, reader);
     text += settingsLine(chart, width);
     text += wrapped("Options:", optionItems(chart.request), width);
+    if (chart.request.dial) text += dialHeading(*chart.request.dial, chart.lathe) + "\n";
     if (chart.wheelChanges) text += changesText(*chart.wheelChanges) + "\n";
+    return text;
+}
+
+// The dial instruction of a --cuts train and, with several starts, the ways
+// to the next start, best first.
+std::string cutsDialText(const Chart& chart, const CutsTrain& train, std::size_t setting,
+                         float leadInches) {
+    std::string text;
+    const ThreadDial* dial = chart.request.dial ? &*chart.request.dial : nullptr;
+    DialInstruction instruction;
+    if (dial != nullptr) {
+        instruction = trainDial(*dial, chart.lathe, setting, train.teeth);
+        text += "  dial      " + dialWords(instruction, *dial) + "\n";
+    }
+    const int starts = chart.request.starts;
+    if (starts < 2) return text;
+    const Measure unit = endsWithIgnoringCase(chart.lathe.settings[setting].text, "mm")
+                             ? Measure::PitchMm
+                             : Measure::PitchInches;
+    text += "  to the next of " + std::to_string(starts) + " starts:\n";
+    for (const StartIndexing& way :
+         startIndexings(dial, instruction, chart.lathe, setting, train.teeth, starts)) {
+        text += "    " + indexingWords(way, train.teeth, starts, leadInches, unit) + "\n";
+    }
     return text;
 }
 
@@ -131,6 +157,7 @@ std::string cutsText(const Chart& chart) {
                 padded(figures[1], second, Align::Left) + "dp      " + figures[2] + "\n";
         text += "  pitch mm  " + padded(figures[3], first, Align::Left) + "tpmm  " +
                 padded(figures[4], second, Align::Left) + "module  " + figures[5] + "\n";
+        text += cutsDialText(chart, train, row.setting, f.pitchInches);
     }
     return text;
 }
@@ -146,9 +173,29 @@ struct Table {
     Column ppm{"ppm", Align::Right, {}};
     Column length{"", Align::Right, {}};
     Column mark{"", Align::Left, {}};
+    Column dial{"dial", Align::Left, {}};
+    Column dialInWords{"dial", Align::Left, {}};  // the page's, in place of the short forms
+    Column index{"next start", Align::Left, {}};
+    std::vector<DialInstruction> dialShown;  // for the legend
+    bool indexShown = false;                 // the next-start column, when it fits
     std::vector<const std::vector<std::string>*> designations;  // per line; null on sub-rows
     std::vector<const RowTrain*> trains;                        // per line; null: no train fits
 };
+
+void addDial(Table& t, const Chart& chart, const RowTrain& rt) {
+    if (!chart.request.dial) {
+        for (Column* c : {&t.dial, &t.dialInWords, &t.index}) c->cells.emplace_back();
+        return;
+    }
+    const ThreadDial& dial = *chart.request.dial;
+    const auto setting = static_cast<std::size_t>(rt.train.setting);
+    const DialInstruction instruction = trainDial(dial, chart.lathe, setting, rt.train.teeth);
+    t.dialShown.push_back(instruction);
+    t.dial.cells.push_back(dialShort(instruction, dial));
+    t.dialInWords.cells.push_back(dialWords(instruction, dial));
+    t.index.cells.push_back(indexingShort(startIndexings(&dial, instruction, chart.lathe, setting,
+                                                         rt.train.teeth, chart.request.starts)));
+}
 
 void addLine(Table& t, const Chart& chart, const ChartRow& row, const RowTrain* rt, bool first) {
     const ChartThread& thread = chart.threads[row.thread];
@@ -159,7 +206,8 @@ void addLine(Table& t, const Chart& chart, const ChartRow& row, const RowTrain* 
     if (rt == nullptr) {
         t.setting.cells.emplace_back();
         t.train.cells.emplace_back("no train fits");
-        for (Column* c : {&t.pitch, &t.pitchUnit, &t.lead, &t.ppm, &t.length, &t.mark}) {
+        for (Column* c : {&t.pitch, &t.pitchUnit, &t.lead, &t.ppm, &t.length, &t.mark, &t.dial,
+                          &t.dialInWords, &t.index}) {
             c->cells.emplace_back();
         }
         return;
@@ -174,6 +222,7 @@ void addLine(Table& t, const Chart& chart, const ChartRow& row, const RowTrain* 
     t.ppm.cells.push_back(ppmText(rt->train.ppm));
     t.length.cells.push_back(lengthErrorText(chart.request.length, rt->errorOverLength));
     t.mark.cells.push_back(rt->missesTolerance ? "*" : "");
+    addDial(t, chart, *rt);
 }
 
 Table tableOf(const Chart& chart) {
@@ -209,6 +258,17 @@ std::vector<Column*> layOut(const Chart& chart, std::size_t width, Table& t) {
     shown.push_back(&t.ppm);
     shown.push_back(&t.length);
     if (chart.request.tolerancePpm) shown.push_back(&t.mark);
+    if (chart.request.dial) shown.push_back(&t.dial);
+    if (chart.request.dial && chart.request.starts > 1) shown.push_back(&t.index);
+    // The ways to the next start give way where the figures and the dial
+    // would not fit the line without them; --cuts gives them in full.
+    auto figuresWidth = [&shown] {
+        std::size_t w = 0;
+        for (std::size_t i = 1; i < shown.size(); ++i) w += 1 + widthOf(*shown[i]);
+        return w;
+    };
+    if (shown.back() == &t.index && figuresWidth() > width) shown.pop_back();
+    t.indexShown = shown.back() == &t.index;
 
     // Every column but the thread takes what its cells need; the thread
     // column gets the rest of the line, and its designations are cut to fit.
@@ -294,6 +354,18 @@ std::string tableText(const Chart& chart, std::size_t width) {
     return text;
 }
 
+// What the table's short forms stand for, below it.
+std::string legendText(const Chart& chart, std::size_t width) {
+    if (!chart.request.dial) return {};
+    Table t = tableOf(chart);
+    layOut(chart, width, t);
+    std::string text;
+    const std::vector<std::string> dial = dialLegend(t.dialShown, *chart.request.dial);
+    if (!dial.empty()) text += wrapped("dial:", dial, width);
+    if (t.indexShown) text += wrapped("next start:", {indexingLegend()}, width);
+    return text;
+}
+
 }  // namespace
 
 std::string chartHeader(const Chart& chart, std::size_t width, ReaderBytes reader) {
@@ -316,8 +388,10 @@ ChartTable chartTable(const Chart& chart) {
             cell += (cell.empty() ? "" : "\n") + l;
         t.thread.cells[i] = cell;
     }
-    for (const Column* c : shown)
-        table.columns.push_back({c->title, c->align == Align::Right, c->cells});
+    for (const Column* c : shown) {
+        const Column& column = c == &t.dial ? t.dialInWords : *c;
+        table.columns.push_back({column.title, column.align == Align::Right, column.cells});
+    }
     table.trains = t.trains;
     for (const auto* d : t.designations) table.firstOfRow.push_back(d != nullptr);
     return table;
@@ -327,7 +401,7 @@ std::string textChart(const Chart& chart) {
     const std::size_t width = chartWidth(chart);
     std::string text = headerText(chart, width, chart.request.terminalBytes);
     text += cutsText(chart);
-    if (!chart.rows.empty()) text += "\n" + tableText(chart, width);
+    if (!chart.rows.empty()) text += "\n" + tableText(chart, width) + legendText(chart, width);
     return text;
 }
 

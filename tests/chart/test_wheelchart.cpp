@@ -74,19 +74,20 @@ TEST_F(Wheelchart, CsvHasOneHeaderRowCrlfAndEmptyTrainColumnsWhereNoTrainFits) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out,
               "thread,kind,alternative,setting,starts,drivers,driven,pitch_in,error_ppm,"
-              "error_thou_over_1in,in_tolerance,pitch_mm,tpi,tpmm,dp,module\r\n"
+              "error_thou_over_1in,in_tolerance,pitch_mm,tpi,tpmm,dp,module,dial_gear,dial_k,"
+              "dial_marks\r\n"
               "cuts,4,,8tpi,,20 30,40 60,0.03125,,,,0.793749988,32,1.25984251,100.530968,"
-              "0.252658457\r\n"
+              "0.252658457,,,\r\n"
               "cuts,4,,2mm,,20 30,40 60,0.0196850393,,,,0.5,50.7999992,2,159.592911,"
-              "0.159154937\r\n"
+              "0.159154937,,,\r\n"
               "19tpi,2,1,2mm,1,20,30,0.0524934381,-2631.590152649545,-2.6315901526495451,yes,"
-              "1.33333325,19.0499992,0.75,59.8473434,0.424413174\r\n"
+              "1.33333325,19.0499992,0.75,59.8473434,0.424413174,,,\r\n"
               "10tpi,2,1,8tpi,1,20,25,0.100000001,0,0,yes,2.53999996,10,0.393700778,31.4159279,"
-              "0.808507085\r\n");
+              "0.808507085,,,\r\n");
     const ProgramRun none = run({"-f", "csv", "--require", "127", "19tpi"});
     const std::vector<std::string> lines = linesOf(none.out, "\r\n");
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[1], "19tpi,4,,,1,,,,,,,,,,,");
+    EXPECT_EQ(lines[1], "19tpi,4,,,1,,,,,,,,,,,,,,");
 }
 
 TEST_F(Wheelchart, CsvThreadColumnJoinsAllDesignationsAndMarksTolerance) {
@@ -96,7 +97,7 @@ TEST_F(Wheelchart, CsvThreadColumnJoinsAllDesignationsAndMarksTolerance) {
     bool sawJoined = false;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::vector<std::string> f = fieldsOf(lines[i]);
-        ASSERT_EQ(f.size(), 16u) << lines[i];
+        ASSERT_EQ(f.size(), 19u) << lines[i];
         if (f[0] == "3/16BSW 7/32BSW #10UNC #12UNC") sawJoined = true;
         const double ppm = std::stod(f[8]);
         EXPECT_EQ(f[10], std::abs(ppm) > 1000 ? "no" : "yes") << lines[i];
@@ -324,7 +325,7 @@ TEST_F(Wheelchart, AnErrorThatRoundsToZeroHasNoSign) {
     std::vector<std::string> csv = stock;
     csv.insert(csv.end(), {"-f", "csv", "M1.4"});
     const std::vector<std::string> f = fieldsOf(linesOf(run(csv).out, "\r\n").back());
-    ASSERT_EQ(f.size(), 16u);
+    ASSERT_EQ(f.size(), 19u);
     EXPECT_EQ(f[8], "-0.078851978277857018");
     EXPECT_EQ(f[9], "-7.8851978277857018e-05");
 }
