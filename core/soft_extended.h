@@ -16,6 +16,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "core/wide_uint.h"
+
 namespace wheelfit::num {
 
 [[noreturn]] void raiseOverflow();
@@ -36,8 +38,8 @@ struct Extended {
 
 namespace detail {
 
-// A GCC and clang extension on every 64-bit target.
-__extension__ typedef unsigned __int128 U128;
+namespace wide128 = wide::chosen;
+using U128 = wide128::U128;
 
 inline constexpr int kBias = 16383;
 inline constexpr int kSpecialExponent = 0x7FFF;  // infinities and NaNs
@@ -157,24 +159,22 @@ inline Extended<kTies> addFinite(Unpacked a, Unpacked b) {
     }
     // Both significands sit at bits 126..63, leaving a carry bit above and 63
     // guard bits below; what the alignment drops survives as a sticky bit.
-    const U128 larger = static_cast<U128>(a.significand) << 63;
-    U128 smaller = static_cast<U128>(b.significand) << 63;
+    const U128 larger = wide128::shiftLeft(wide128::widen(a.significand), 63);
+    U128 smaller = wide128::shiftLeft(wide128::widen(b.significand), 63);
     const int gap = a.exponent - b.exponent;
     if (gap >= 127) {
-        smaller = 1;
+        smaller = wide128::widen(1);
     } else if (gap > 0) {
-        const bool lost = (smaller << (128 - gap)) != 0;
-        smaller = (smaller >> gap) | (lost ? 1 : 0);
+        const bool lost = !wide128::isZero(wide128::shiftLeft(smaller, 128 - gap));
+        smaller = wide128::bitOr(wide128::shiftRight(smaller, gap), wide128::widen(lost ? 1 : 0));
     }
-    const U128 sum = a.negative != b.negative ? larger - smaller : larger + smaller;
-    if (sum == 0) return {};  // exact cancellation is +0
-    const auto high = static_cast<std::uint64_t>(sum >> 64);
-    const int lead =
-        high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(sum));
-    const U128 normal = sum << lead;
-    return roundAndPack<kTies>(a.negative, a.exponent + 1 - lead,
-                               static_cast<std::uint64_t>(normal >> 64),
-                               static_cast<std::uint64_t>(normal));
+    const U128 sum = a.negative != b.negative ? wide128::subtract(larger, smaller)
+                                              : wide128::add(larger, smaller);
+    if (wide128::isZero(sum)) return {};  // exact cancellation is +0
+    const int lead = wide128::countLeadingZeros(sum);
+    const U128 normal = wide128::shiftLeft(sum, lead);
+    return roundAndPack<kTies>(a.negative, a.exponent + 1 - lead, wide128::highOf(normal),
+                               wide128::lowOf(normal));
 }
 
 template <Ties kTies>
@@ -190,12 +190,12 @@ template <Ties kTies>
 
 template <Ties kTies>
 inline Extended<kTies> mulFinite(Unpacked a, Unpacked b) {
-    const U128 product = static_cast<U128>(a.significand) * b.significand;
-    const bool carry = (product >> 127) != 0;
-    const U128 normal = carry ? product : product << 1;
-    return roundAndPack<kTies>(
-        a.negative != b.negative, a.exponent + b.exponent - kBias + (carry ? 1 : 0),
-        static_cast<std::uint64_t>(normal >> 64), static_cast<std::uint64_t>(normal));
+    const U128 product = wide128::multiply(a.significand, b.significand);
+    const bool carry = (wide128::highOf(product) >> 63) != 0;
+    const U128 normal = carry ? product : wide128::shiftLeft(product, 1);
+    return roundAndPack<kTies>(a.negative != b.negative,
+                               a.exponent + b.exponent - kBias + (carry ? 1 : 0),
+                               wide128::highOf(normal), wide128::lowOf(normal));
 }
 
 template <Ties kTies>
@@ -212,9 +212,8 @@ inline Extended<kTies> divFinite(Unpacked a, Unpacked b) {
     // The 64-bit quotient of the significands, the larger dividend shifted one
     // less so that it cannot reach 2^64; the remainder decides the rounding.
     const bool atLeast = a.significand >= b.significand;
-    const U128 dividend = static_cast<U128>(a.significand) << (atLeast ? 63 : 64);
-    const auto quotient = static_cast<std::uint64_t>(dividend / b.significand);
-    const std::uint64_t remainder = static_cast<std::uint64_t>(dividend) - quotient * b.significand;
+    const U128 dividend = wide128::shiftLeft(wide128::widen(a.significand), atLeast ? 63 : 64);
+    const auto [quotient, remainder] = wide128::divide(dividend, b.significand);
     const std::uint64_t toNext = b.significand - remainder;
     const std::uint64_t rest =
         (remainder >= toNext ? kHalf : 0) | (remainder != 0 && remainder != toNext ? 1 : 0);
@@ -236,8 +235,9 @@ template <Ties kTies>
 
 // Magnitude order of canonical encodings: exponent field, then significand.
 template <Ties kTies>
-constexpr U128 magnitudeKey(Extended<kTies> v) {
-    return (static_cast<U128>(exponentOf(v)) << 64) | v.significand;
+constexpr bool smallerMagnitude(Extended<kTies> a, Extended<kTies> b) {
+    return exponentOf(a) != exponentOf(b) ? exponentOf(a) < exponentOf(b)
+                                          : a.significand < b.significand;
 }
 
 // Rounding to an IEEE binary format of `kDigits` significand bits (the
@@ -399,7 +399,7 @@ constexpr bool operator<(Extended<kTies> a, Extended<kTies> b) {
     if (isZero(a) && isZero(b)) return false;
     const bool negativeA = negativeOf(a);
     if (negativeA != negativeOf(b)) return negativeA;
-    return negativeA ? magnitudeKey(b) < magnitudeKey(a) : magnitudeKey(a) < magnitudeKey(b);
+    return negativeA ? smallerMagnitude(b, a) : smallerMagnitude(a, b);
 }
 
 template <Ties kTies>
