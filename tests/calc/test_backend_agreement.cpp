@@ -10,10 +10,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <random>
 #include <string>
 
+#include "core/stable_hash.h"
 #include "tests/support/backend_probe.h"
 #include "tests/support/random_cases.h"
 
@@ -116,7 +116,7 @@ struct Mismatches {
 
 template <class Draw>
 Mismatches across(const char* family, int fullCount, Draw&& draw) {
-    Rng rng{std::hash<std::string>{}(family)};
+    Rng rng{stableHash(family)};
     Mismatches m;
     const int count = testing::randomCaseCount(fullCount);
     for (int i = 0; i < count; ++i) draw(rng, m);

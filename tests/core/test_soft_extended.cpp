@@ -14,12 +14,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <random>
 #include <string>
 
 #include "core/failure.h"
 #include "core/soft_extended.h"
+#include "core/stable_hash.h"
 #include "tests/support/random_cases.h"
 
 #if LDBL_MANT_DIG == 64 && (defined(__x86_64__) || defined(__i386__))
@@ -330,8 +330,8 @@ Pair tiedProductPair(Rng& rng) {
         const std::uint64_t y =
             (m >= 64 ? kTop : std::uint64_t{1} << (m - 1)) | bitsOf(rng, m - 1) | 1;
         if (m > 64) continue;
-        const auto product = static_cast<num::soft::detail::U128>(x) * y;
-        if ((product >> 64) != 1) continue;  // 65 bits exactly
+        const auto product = num::wide::chosen::multiply(x, y);
+        if (num::wide::chosen::highOf(product) != 1) continue;  // 65 bits exactly
         const int e = kBias + between(rng, -200, 200);
         return {normal(rng, e, x << (64 - n)),
                 normal(rng, e + between(rng, -50, 50), y << (64 - m))};
@@ -452,7 +452,7 @@ struct Tally {
 
 // Each family draws from its own seed, so a failure can be replayed alone.
 Rng seeded(const std::string& name) {
-    return Rng{std::hash<std::string>{}(name)};
+    return Rng{stableHash(name)};
 }
 
 #ifdef WHEELFIT_HAVE_X87
@@ -557,7 +557,7 @@ const ValueCase kValueCases[] = {
 // ---- The record: the same families on a CPU without x87 ----
 
 // The first cases of every family, their outcomes folded into one number
-// each (FNV-1a). Recorded from the x87 hardware; on x86 every run checks the
+// each (the project's stable hash). Recorded from the x87 hardware; on x86 every run checks the
 // record against it, and everywhere the software type must give it.
 constexpr int kRecordedCases = 20000;
 
@@ -567,88 +567,81 @@ struct Recorded {
 };
 
 const Recorded kRecord[] = {
-    {"add any", 0xAE54E794B99B3467},
-    {"add program-sized", 0xF2B1636BE0E9D891},
-    {"add close exponents", 0x28239350B527A1D2},
-    {"add cancelling", 0xA2F9576BBDE47D68},
-    {"add gapped", 0xE636F34835C51DD8},
-    {"add ties", 0x187396C099BB04F2},
-    {"add tiny", 0xEF11F9C262B7DD1A},
-    {"add wheels and singles", 0x50CC1272EDD667DF},
-    {"sub any", 0xC0E4B6D81D95D48E},
-    {"sub close exponents", 0x2D13A81F2F345405},
-    {"sub cancelling", 0x3E15E546FFDD4CF8},
-    {"sub gapped", 0xB2818938B74F1884},
-    {"sub tiny", 0xEB69D50B28915933},
-    {"sub ties", 0xF917A96BA0DE30CC},
-    {"sub wheels and singles", 0xC2807687124C22FE},
-    {"mul any", 0xDC40681B75536AFF},
-    {"mul program-sized", 0x9B378D0E29376B30},
-    {"mul ties", 0x2650973FEA5F3607},
-    {"mul tiny", 0xBBB0750FF575F376},
-    {"mul wheels and singles", 0xDC6EEBC9C9EB0CA7},
-    {"div any", 0x26277EB27B3D50FE},
-    {"div program-sized", 0x6997A2AC441F223E},
-    {"div close exponents", 0x9EB53DB5CA24AA28},
-    {"div tiny", 0x0261536A0DAE2E43},
-    {"div wheels and singles", 0xFC5D97CBEA984CE4},
-    {"compare any", 0xDE06DF83BCDAA7CB},
-    {"compare close exponents", 0x606D68CA3066D858},
-    {"compare cancelling", 0xB78C704643AA6CD5},
-    {"compare tiny", 0xAFB2F64B49658865},
-    {"store any", 0x3A9E67C17039DABC},
-    {"store around singles", 0x0ED7CF25C4E1548A},
-    {"store ties", 0xCD7C736555343465},
-    {"store edges", 0x99E4557ECD85D9B7},
-    {"storeDouble any", 0x7B763F33CE44EEDE},
-    {"storeDouble around doubles", 0xEAC3285019EFD57E},
-    {"storeDouble ties", 0x163C8C1A578D698C},
-    {"storeDouble edges", 0x6BF50B83B9EAA10E},
-    {"absolute any", 0xD095739DC1BC0619},
-    {"conversions", 0x91FD3009B46A2AD9},
+    {"add any", 0x2E8A547E1FBC0F18},
+    {"add program-sized", 0xCCC90A1DE043D311},
+    {"add close exponents", 0x187C047DD9991E23},
+    {"add cancelling", 0x3D2AF3BA4C51FB95},
+    {"add gapped", 0x9DA587F2E2D8F1E4},
+    {"add ties", 0x2F7B0789F59AA069},
+    {"add tiny", 0x9FB3C6351228FF67},
+    {"add wheels and singles", 0xA5FBACA115C00FEB},
+    {"sub any", 0x32B98660BA6F31A4},
+    {"sub close exponents", 0x41D296A63160FEFE},
+    {"sub cancelling", 0x39ABBBE4E4830FF3},
+    {"sub gapped", 0x0AD27B28E040D624},
+    {"sub tiny", 0xC26265EEEE2EF13B},
+    {"sub ties", 0xF334ED26D9A46B93},
+    {"sub wheels and singles", 0x9CE7B3D8E39DBAF6},
+    {"mul any", 0x1F119073296F91E2},
+    {"mul program-sized", 0x1836CA374DA212C4},
+    {"mul ties", 0x132A14CAB5853581},
+    {"mul tiny", 0xF4D58C556500A6CE},
+    {"mul wheels and singles", 0x385FDC236B7A8424},
+    {"div any", 0x8647D710577AB339},
+    {"div program-sized", 0xFE6E0785E97124BB},
+    {"div close exponents", 0x270E4C3B6D374BD6},
+    {"div tiny", 0x9E37E80C87693127},
+    {"div wheels and singles", 0x707895A1B8513AD2},
+    {"compare any", 0x81E8107BB72014D8},
+    {"compare close exponents", 0xFFA170EE4C36B638},
+    {"compare cancelling", 0x25F64C6861495CAD},
+    {"compare tiny", 0x8301A7B621441DE8},
+    {"store any", 0xA490D3AD8CC8B18F},
+    {"store around singles", 0x7A4F3FAD415283BE},
+    {"store ties", 0xE2D768912A2EB46F},
+    {"store edges", 0xE6EA422265E1FE2E},
+    {"storeDouble any", 0x38785B70BDB515E3},
+    {"storeDouble around doubles", 0xB5AE5667048A94C5},
+    {"storeDouble ties", 0x2F95887844DFD35D},
+    {"storeDouble edges", 0x455E8F08EE3F86DA},
+    {"absolute any", 0xFD9AACB794AE68E8},
+    {"conversions", 0x5F2638148219FD6E},
 };
 
-std::uint64_t folded(std::uint64_t h, const Outcome& o) {
-    auto fold = [&](std::uint64_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i, v >>= 8) h = (h ^ (v & 0xFF)) * 0x100000001B3u;
-    };
-    fold(o.low, 8);
-    fold(o.high, 2);
-    fold(static_cast<std::uint64_t>(o.failure), 4);
-    return h;
+void fold(StableHash& h, const Outcome& o) {
+    h.addBytesOf(o.low, 8).addBytesOf(o.high, 2).addBytesOf(static_cast<std::uint64_t>(o.failure),
+                                                            4);
 }
-
-constexpr std::uint64_t kFoldStart = 0xCBF29CE484222325u;
 
 template <class Evaluate>
 std::uint64_t pairDigest(const PairCase& c, Evaluate evaluate) {
     Rng rng = seeded(c.name);
-    std::uint64_t h = kFoldStart;
+    StableHash h;
     for (int i = 0; i < kRecordedCases; ++i) {
         const Pair p = c.family(rng);
-        h = folded(h, evaluate(c.op, p.a, p.b));
+        fold(h, evaluate(c.op, p.a, p.b));
     }
-    return h;
+    return h.value();
 }
 
 template <class Evaluate>
 std::uint64_t valueDigest(const ValueCase& c, Evaluate evaluate) {
     Rng rng = seeded(c.name);
-    std::uint64_t h = kFoldStart;
-    for (int i = 0; i < kRecordedCases; ++i) h = folded(h, evaluate(c.op, c.family(rng)));
-    return h;
+    StableHash h;
+    for (int i = 0; i < kRecordedCases; ++i) fold(h, evaluate(c.op, c.family(rng)));
+    return h.value();
 }
 
 // Random singles and doubles, every bit pattern alike, NaNs included.
 template <class FromSingle, class FromDouble>
 std::uint64_t conversionDigest(FromSingle fromSingleBits, FromDouble fromDoubleBits) {
     Rng rng = seeded("conversions record");
-    std::uint64_t h = kFoldStart;
+    StableHash h;
     for (int i = 0; i < kRecordedCases; ++i) {
-        h = folded(h, fromSingleBits(static_cast<std::uint32_t>(rng())));
-        h = folded(h, fromDoubleBits(rng()));
+        fold(h, fromSingleBits(static_cast<std::uint32_t>(rng())));
+        fold(h, fromDoubleBits(rng()));
     }
-    return h;
+    return h.value();
 }
 
 std::uint64_t recorded(const std::string& family) {
