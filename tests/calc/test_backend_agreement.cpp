@@ -371,7 +371,8 @@ TEST(BackendAgreement, TrainEngineOnOddStocksAndTargets) {
         FitRules rules;
         if (rng() % 4 == 0) rules.clearance = static_cast<float>(between(rng, 0, 30));
         if (rng() % 5 == 0) rules.fixedDriver = toothCount(rng);
-        if (rng() % 5 == 0) rules.requiredWheel = wheels[rng() % wheels.size()];
+        if (rng() % 5 == 0)
+            rules.requiredWheel = wheels[static_cast<std::size_t>(rng() % wheels.size())];
         const float target = rng() % 2 == 0 ? typed(rng) / 100 : operand(rng);
         const int k = rng() % 2 == 0 ? 1 : between(rng, 2, 100);
         const auto a = mine().nearestTrains(wheels, settings, kind, rules, target, k);
