@@ -16,9 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The program sits next to the test binaries in the build directory.
 fs::path programPath() {
-    return fs::read_symlink("/proc/self/exe").parent_path() / "wheelfit";
+    return WHEELFIT_PROGRAM;
 }
 
 // What starts a program built for another CPU (an emulator), or nothing.
