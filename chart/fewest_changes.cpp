@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/soft_double.h"
+
 namespace wheelfit::chart {
 
 namespace {
@@ -87,7 +89,8 @@ ChangeRow changeRow(const ChartRow& row, const ChartRequest& request) {
 }  // namespace
 
 std::int64_t ppmTieUnits(double absPpm) {
-    const double units = std::fabs(absPpm) * 1e6;
+    // Rounded to double alike on every CPU, so ties break alike.
+    const double units = num::binary64::product(std::fabs(absPpm), 1e6);
     if (!(units < static_cast<double>(kPpmUnitCap))) return kPpmUnitCap;
     return std::llround(units);
 }

@@ -5,6 +5,7 @@
 
 #include "calc/report_figures.h"
 #include "core/numeric.h"
+#include "core/soft_double.h"
 
 namespace wheelfit::chart {
 namespace {
@@ -51,8 +52,10 @@ CutsFigures cutsFigures(float pitchInches) {
 
 double errorOverLength(const ChartLength& length, double ppm) {
     // ppm of a length in mm is ppm / 1e6 mm, that is ppm / 1000 micrometres;
-    // of inches, ppm / 1000 thousandths.
-    return length.value * ppm / 1e6 * 1000.0;
+    // of inches, ppm / 1000 thousandths. Each step rounded to double alike on
+    // every CPU: the CSV shows all seventeen digits.
+    using namespace num::binary64;
+    return product(quotient(product(length.value, ppm), 1e6), 1000.0);
 }
 
 }  // namespace wheelfit::chart

@@ -6,19 +6,27 @@
 #include <vector>
 
 #include "chart/number_words.h"
+#include "core/soft_double.h"
 
 namespace wheelfit::chart {
 
 namespace {
 
-// Millimetres throughout. The label band sits under the wheel band.
+// Millimetres throughout, each sum, difference, product and quotient rounded
+// to double alike on every CPU, so the page has the same bytes everywhere.
+using num::binary64::difference;
+using num::binary64::product;
+using num::binary64::quotient;
+using num::binary64::sum;
+
+// The label band sits under the wheel band.
 constexpr double kLabelSize = 2.1;
 constexpr double kLabelBand = 2.9;
 constexpr double kPad = 0.3;
-constexpr double kWheelBand = kTrainDrawingHeightMm - kLabelBand;
-constexpr double kLargestDiameter = kWheelBand - 2 * kPad;
+constexpr double kWheelBand = difference(kTrainDrawingHeightMm, kLabelBand);
+constexpr double kLargestDiameter = difference(kWheelBand, product(2, kPad));
 // Wide enough for any sans-serif face's letters and digits at this size.
-constexpr double kLabelCharWidth = 0.62 * kLabelSize;
+constexpr double kLabelCharWidth = product(0.62, kLabelSize);
 constexpr double kLabelGap = 0.8;
 constexpr double kShaftRadius = 0.35;
 constexpr char kPositions[] = "ABCDEF";
@@ -48,14 +56,14 @@ std::string teethLabel(std::size_t position, float teeth, bool fixed) {
 std::vector<DrawnWheel> layOut(const MountedTrain& train, double mmPerTooth) {
     std::vector<DrawnWheel> wheels;
     const std::vector<float>& teeth = train.teeth;
-    auto radius = [&](float t) { return static_cast<double>(t) * mmPerTooth / 2; };
+    auto radius = [&](float t) { return quotient(product(static_cast<double>(t), mmPerTooth), 2); };
     double shaft = 0;
     if (teeth.size() == 2) {
         const double idler = radius(std::min(teeth[0], teeth[1]));
         wheels.push_back({0, radius(teeth[0]), teethLabel(0, teeth[0], train.fixedFirstDriver)});
-        shaft = radius(teeth[0]) + idler;
+        shaft = sum(radius(teeth[0]), idler);
         wheels.push_back({shaft, idler, "idler", 0, true});
-        shaft += idler + radius(teeth[1]);
+        shaft = sum(shaft, sum(idler, radius(teeth[1])));
         wheels.push_back({shaft, radius(teeth[1]), teethLabel(1, teeth[1], false)});
         return wheels;
     }
@@ -63,7 +71,7 @@ std::vector<DrawnWheel> layOut(const MountedTrain& train, double mmPerTooth) {
         const int mesh = static_cast<int>(p / 2);
         const bool fixed = p == 0 && train.fixedFirstDriver;
         wheels.push_back({shaft, radius(teeth[p]), teethLabel(p, teeth[p], fixed), mesh});
-        shaft += radius(teeth[p]) + radius(teeth[p + 1]);
+        shaft = sum(shaft, sum(radius(teeth[p]), radius(teeth[p + 1])));
         wheels.push_back(
             {shaft, radius(teeth[p + 1]), teethLabel(p + 1, teeth[p + 1], false), mesh});
     }
@@ -86,29 +94,30 @@ std::string wheelStyle(const DrawnWheel& wheel) {
 std::string trainDrawing(const MountedTrain& train, float largestTeeth) {
     float largest = largestTeeth;
     for (float t : train.teeth) largest = std::max(largest, t);
-    const double mmPerTooth = largest > 0 ? kLargestDiameter / static_cast<double>(largest) : 0;
+    const double mmPerTooth =
+        largest > 0 ? quotient(kLargestDiameter, static_cast<double>(largest)) : 0;
     std::vector<DrawnWheel> wheels = layOut(train, mmPerTooth);
 
     double left = 0;
-    for (const DrawnWheel& w : wheels) left = std::min(left, w.x - w.radius);
-    const double shift = kPad - left;
+    for (const DrawnWheel& w : wheels) left = std::min(left, difference(w.x, w.radius));
+    const double shift = difference(kPad, left);
     double right = 0;
     for (DrawnWheel& w : wheels) {
-        w.x += shift;
-        right = std::max(right, w.x + w.radius);
+        w.x = sum(w.x, shift);
+        right = std::max(right, sum(w.x, w.radius));
     }
 
     // Labels in mesh order under their shafts, pushed right where they would overlap.
     std::vector<double> labelLeft;
-    double labelEnd = kPad - kLabelGap;
+    double labelEnd = difference(kPad, kLabelGap);
     for (const DrawnWheel& w : wheels) {
-        const double width = static_cast<double>(w.label.size()) * kLabelCharWidth;
-        const double at = std::max(w.x - width / 2, labelEnd + kLabelGap);
+        const double width = product(static_cast<double>(w.label.size()), kLabelCharWidth);
+        const double at = std::max(difference(w.x, quotient(width, 2)), sum(labelEnd, kLabelGap));
         labelLeft.push_back(at);
-        labelEnd = at + width;
+        labelEnd = sum(at, width);
     }
-    const double width = std::max(right, labelEnd) + kPad;
-    const double centre = kPad + kLargestDiameter / 2;
+    const double width = sum(std::max(right, labelEnd), kPad);
+    const double centre = sum(kPad, quotient(kLargestDiameter, 2));
 
     std::string aria;
     for (const DrawnWheel& w : wheels) aria += (aria.empty() ? "" : ", ") + w.label;
@@ -121,7 +130,7 @@ std::string trainDrawing(const MountedTrain& train, float largestTeeth) {
     for (std::size_t i = 0; i < wheels.size(); ++i)
         if (!wheels[i].idler && (i == 0 || wheels[i - 1].x != wheels[i].x))
             svg += circle(wheels[i].x, centre, kShaftRadius, "");
-    const std::string baseline = mm(kTrainDrawingHeightMm - 0.6);
+    const std::string baseline = mm(difference(kTrainDrawingHeightMm, 0.6));
     for (std::size_t i = 0; i < wheels.size(); ++i)
         svg += "<text x=\"" + mm(labelLeft[i]) + "\" y=\"" + baseline + "\" font-size=\"" +
                mm(kLabelSize) + "\">" + wheels[i].label + "</text>";

@@ -2,6 +2,7 @@
 // shortest path against trying every choice on small random charts.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -110,6 +111,23 @@ TEST(FewestChanges, TiesGoToSmallerPpmThenEarlierRank) {
     const ChangePlan plan = fewestChanges(byRank);
     EXPECT_EQ(plan.choice[0], 0u);
     EXPECT_EQ(plan.choice[1], 0u);
+}
+
+// The units are |ppm| * 1e6 rounded to a double, then to the nearest whole
+// number: these products lie just off a half but round to it as doubles, so
+// a CPU that keeps the product wider (i686's x87) rounds them the other way.
+TEST(FewestChanges, TieUnitsRoundTheProductAsADoubleFirst) {
+    const struct {
+        double absPpm;
+        std::int64_t units;
+    } cases[] = {
+        {0x1.92a737110e454p-20, 2},  // 1.5e-6, the product just above 1.5
+        {0x1.d5c31593e5fb7p-19, 4},  // 3.5e-6, just below 3.5
+        {0x1.711947cfa26a2p-18, 6},  // 5.5e-6, just below 5.5
+        {0x1.b43526527a205p-18, 7},  // 6.5e-6, just below 6.5
+        {-0x1.d5c31593e5fb7p-19, 4}, {0, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ppmTieUnits(c.absPpm), c.units) << c.absPpm;
 }
 
 TEST(FewestChanges, EmptyChart) {

@@ -11,6 +11,7 @@ status.
 
   chart_diff.py --base OLD --new NEW [--new NEW2 ...] [--count N] [--seed S]
                 [--new-args '-j 1']     arguments put first for the new binaries only
+                [--launcher 'qemu-s390x -L /usr/s390x-linux-gnu']  what starts the new binaries
 
 The generator is seeded per case (seed, index), so a case can be run alone
 with --only INDEX; --show prints its command line.
@@ -114,9 +115,9 @@ def make_case(seed, index, workdir):
     return args
 
 
-def run_one(binary, args, extra, timeout):
+def run_one(binary, args, extra, timeout, launcher=()):
     try:
-        p = subprocess.run([binary] + extra + args, capture_output=True, timeout=timeout,
+        p = subprocess.run(list(launcher) + [binary] + extra + args, capture_output=True, timeout=timeout,
                            stdin=subprocess.DEVNULL)
         return p.returncode, p.stdout, p.stderr
     except subprocess.TimeoutExpired:
@@ -140,6 +141,8 @@ def main():
     ap.add_argument("--base", required=True, help="the binary the others are compared with")
     ap.add_argument("--new", action="append", default=[], help="a binary to compare")
     ap.add_argument("--new-args", default="", help="arguments given to the new binaries only")
+    ap.add_argument("--launcher", default="",
+                    help="what starts the new binaries: a cross build's emulator or loader")
     ap.add_argument("--count", type=int, default=500)
     ap.add_argument("--seed", default="1")
     ap.add_argument("--jobs", type=int, default=4)
@@ -148,6 +151,7 @@ def main():
     ap.add_argument("--show", action="store_true", help="print the command lines, run nothing")
     opts = ap.parse_args()
     extra = shlex.split(opts.new_args)
+    launcher = shlex.split(opts.launcher)
     indices = [opts.only] if opts.only is not None else list(range(opts.count))
     with tempfile.TemporaryDirectory() as workdir:
         cases = {i: make_case(opts.seed, i, workdir) for i in indices}
@@ -158,7 +162,7 @@ def main():
 
         def check(i):
             base = run_one(opts.base, cases[i], [], opts.timeout)
-            return i, base, [run_one(n, cases[i], extra, opts.timeout) for n in opts.new]
+            return i, base, [run_one(n, cases[i], extra, opts.timeout, launcher) for n in opts.new]
 
         failed = 0
         statuses = {}
