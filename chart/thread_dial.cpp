@@ -4,11 +4,13 @@
 #include <numeric>
 
 #include "chart/text_util.h"
+#include "core/wide_uint.h"
 
 namespace wheelfit::chart {
 namespace {
 
-__extension__ typedef unsigned __int128 U128;
+// 128-bit products, on 32-bit CPUs too.
+namespace wide128 = num::wide::chosen;
 
 // 25.4 mm to the inch: 1 mm is 10/254 = 5/127 in.
 constexpr Fraction kInchesPerMm{5, 127};
@@ -90,7 +92,7 @@ std::optional<Fraction> decimalValue(std::string_view text) {
 
 // a·b modulo `by`, exactly for any 64-bit a and b.
 std::uint64_t productModulo(std::uint64_t a, std::uint64_t b, std::uint64_t by) {
-    return static_cast<std::uint64_t>(U128{a % by} * (b % by) % by);
+    return wide128::divide(wide128::multiply(a % by, b % by), by).remainder;
 }
 
 // The spindle turns in one whole dial turn, T/r = (T/r.num)·r.den, kept as
@@ -199,9 +201,11 @@ std::optional<DialIndexing> dialIndexing(const std::optional<Fraction>& r, int t
     // Only its remainder modulo N·S decides both.
     for (std::uint64_t m = 1; m < n; ++m) {
         if (productModulo(m, t, n) != 0) continue;
-        const U128 rest = dialTurn->timesModulo(m, n * s);
-        if (rest * s % n != 0) continue;
-        const auto j = static_cast<std::uint64_t>(rest * s / n % s);
+        const std::uint64_t rest = dialTurn->timesModulo(m, n * s);
+        // rest·s / n is below s², so its quotient fits 64 bits.
+        const auto [whole, over] = wide128::divide(wide128::multiply(rest, s), n);
+        if (over != 0) continue;
+        const std::uint64_t j = whole % s;
         if (std::gcd(j, s) == 1) return DialIndexing{static_cast<int>(m), static_cast<int>(j)};
     }
     return std::nullopt;
