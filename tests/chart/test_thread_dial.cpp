@@ -222,6 +222,9 @@ TEST(Dial, IndexesByTheFirstDriverWhenTheStartsDivideItsTeeth) {
     EXPECT_FALSE(firstDriverIndexes(std::numeric_limits<float>::infinity(), 2));
 }
 
+// The model needs 128-bit integers of the compiler's own (64-bit CPUs); the
+// program's arithmetic it checks is the same on every CPU.
+#ifdef __SIZEOF_INT128__
 __extension__ typedef __int128 I128;
 
 // Exact rationals of the test's own, wide enough for the draws below.
@@ -330,6 +333,8 @@ TEST(Dial, IsTheLeastSafeStepOfTheExactRatio) {
             << "case " << n;
     }
 }
+
+#endif
 
 }  // namespace
 }  // namespace wheelfit::chart
