@@ -1,40 +1,20 @@
-// The four-wheel search's inner workings: bands of pitch magnitude, and the
-// trains of one sign of pitch with one leadscrew.
-//
-// Why a band holds every train it should. A train of usable wheels has the
-// real pitch r = (driver1 driver2) / (driven1 driven2 |lead|) in magnitude;
-// the chain rounds three times in extended precision, so its unrounded value x
-// lies within 2^-62 of r, and rounding is monotone and symmetric in sign. So
-// every pitch that stores into [lo, hi] has x between the midpoints around lo
-// and hi, and every x within [lo, hi] stores there. The bands below widen the
-// first by 2^-40 (the outer band, which may hold a few trains more) and narrow
-// the second by as much (the inner band, which holds no train less), far more
-// than the double arithmetic that finds them can err.
+// The four-wheel search's inner workings: the trains of one sign of pitch
+// with one leadscrew, in the bands of calc/window_sweep.h.
 #pragma once
 
-#include <limits>
 #include <optional>
 
 #include "calc/meet_search.h"
+#include "calc/window_sweep.h"
 
 namespace wheelfit::meet {
 
-// The magnitude of a pitch that does not store: above every single.
-inline constexpr float kOverflowed = std::numeric_limits<float>::infinity();
-
-// A closed band of pitch magnitudes from 0 up to kOverflowed.
-struct Band {
-    float lo = 0;
-    float hi = 0;
-    bool contains(float magnitude) const { return lo <= magnitude && magnitude <= hi; }
-};
-
-// The real pitches whose chains can store into the band, and those whose
-// chains surely do.
-double outerLow(float lo);
-double outerHigh(float hi);
-double innerLow(float lo);
-double innerHigh(float hi);
+using sweep::Band;
+using sweep::innerHigh;
+using sweep::innerLow;
+using sweep::kOverflowed;
+using sweep::outerHigh;
+using sweep::outerLow;
 
 // The trains whose pitch has one sign (0: +0 and above, 1: -0 and below)
 // with one leadscrew (finite, not 0).
@@ -88,8 +68,7 @@ class PitchSide {
     double finest_ = 0;
 };
 
-// Widening factors for bounds worked out in double.
-inline constexpr double kSlack = 0x1p-44;
+using sweep::kDivisionSlack;
 
 template <class F>
 void PitchSide::ranges(double rLo, double rHi, F&& f) const {
@@ -101,8 +80,8 @@ void PitchSide::ranges(double rLo, double rHi, F&& f) const {
         // The driven pairs come by product, so both ends only move up.
         for (const Pair& dp : driven) {
             const double d = dp.product * lead_;
-            const double aLo = rLo * d * (1 - kSlack);
-            const double aHi = rHi * d * (1 + kSlack);
+            const double aLo = rLo * d * (1 - kDivisionSlack);
+            const double aHi = rHi * d * (1 + kDivisionSlack);
             while (from < drivers.size() && drivers[from].product < aLo) ++from;
             if (to < from) to = from;
             while (to < drivers.size() && drivers[to].product <= aHi) ++to;

@@ -126,54 +126,7 @@ bool FourWheelTable::holds(int driver1, int driver2, int driven1, int driven2) c
     return true;
 }
 
-bool FourWheelTable::holds(int driver2, int driven1, int driven2) const {
-    const std::array<int, 3> g{driver2, driven1, driven2};
-    for (std::size_t x = 0; x < 3; ++x) {
-        int needed = 0;
-        for (std::size_t y = 0; y < 3; ++y) needed += g[y] == g[x] ? 1 : 0;
-        if (needed > group(g[x]).count) return false;
-    }
-    return true;
-}
-
 namespace meet {
-namespace {
-
-constexpr double kBandSlack = 0x1p-40;
-// Extended values from here up round to infinity when stored as single.
-constexpr double kStoreLimit = 0x1p128 - 0x1p103;
-
-double singleBelow(float v) {
-    return static_cast<double>(std::nextafter(v, 0.0f));
-}
-double singleAbove(float v) {
-    const float up = std::nextafter(v, std::numeric_limits<float>::infinity());
-    return std::isinf(up) ? 0x1p128 : static_cast<double>(up);
-}
-
-}  // namespace
-
-double outerLow(float lo) {
-    if (lo == kOverflowed) return kStoreLimit * (1 - kBandSlack);
-    if (lo <= 0) return 0;
-    return (singleBelow(lo) + lo) / 2 * (1 - kBandSlack);
-}
-
-double outerHigh(float hi) {
-    if (hi == kOverflowed) return std::numeric_limits<double>::infinity();
-    return (hi + singleAbove(hi)) / 2 * (1 + kBandSlack);
-}
-
-double innerLow(float lo) {
-    if (lo == kOverflowed) return kStoreLimit * (1 + kBandSlack);
-    if (lo <= 0) return 0;
-    return lo * (1 + kBandSlack);
-}
-
-double innerHigh(float hi) {
-    if (hi == kOverflowed) return std::numeric_limits<double>::infinity();
-    return hi * (1 - kBandSlack);
-}
 
 PitchSide::PitchSide(const FourWheelTable& table, float leadscrewTpi, int sign)
     : table_(table),
@@ -193,8 +146,8 @@ PitchSide::PitchSide(const FourWheelTable& table, float leadscrewTpi, int sign)
         mostC = std::max(mostC, driven.back().product);
     }
     if (mostA > 0) {
-        widest_ = mostA / (leastC * lead_) * (1 + kSlack);
-        finest_ = leastA / (mostC * lead_) * (1 - kSlack);
+        widest_ = mostA / (leastC * lead_) * (1 + kDivisionSlack);
+        finest_ = leastA / (mostC * lead_) * (1 - kDivisionSlack);
     }
 }
 
@@ -210,7 +163,7 @@ float PitchSide::magnitude(int driver1, int driver2, int driven1, int driven2) c
     const WheelTrain t{table_.group(driver1).magnitude, table_.group(driver2).magnitude,
                        table_.group(driven1).magnitude, table_.group(driven2).magnitude};
     const num::Ext x = unroundedTrainPitch(t, leadMagnitude_);
-    if (!(x < num::ext(kStoreLimit))) return kOverflowed;
+    if (!(x < num::ext(sweep::kStoreLimit))) return kOverflowed;
     return num::store(x);
 }
 
@@ -233,9 +186,9 @@ PitchSide::Witnesses PitchSide::witnesses(double below, double aboveFrom, double
         for (const Pair& dp : driven) {
             const double d = dp.product * lead_;
             // Surely below: the drivers before `under`; surely above from `over`.
-            const double aBelow = below * d * (1 - kSlack);
-            const double aAbove = aboveFrom * d * (1 + kSlack);
-            const double aTop = aboveTo * d * (1 - kSlack);
+            const double aBelow = below * d * (1 - kDivisionSlack);
+            const double aAbove = aboveFrom * d * (1 + kDivisionSlack);
+            const double aTop = aboveTo * d * (1 - kDivisionSlack);
             while (under < drivers.size() && drivers[under].product <= aBelow) ++under;
             while (over < drivers.size() && drivers[over].product < aAbove) ++over;
             for (std::size_t k = under; k-- > 0;) {
@@ -272,15 +225,15 @@ std::optional<TrainPositions> PitchSide::firstInBand(const Band& band, bool last
             const int drivenSign = sign_ ^ leadSign_ ^ ga.sign ^ gb.sign;
             const double product = static_cast<double>(ga.magnitude) * gb.magnitude;
             // The driven products that can give a pitch in the band.
-            const double cLo = product / (rOuterHi * lead_) * (1 - kSlack);
-            const double cHi = product / (rOuterLo * lead_) * (1 + kSlack);
+            const double cLo = product / (rOuterHi * lead_) * (1 - kDivisionSlack);
+            const double cHi = product / (rOuterLo * lead_) * (1 + kDivisionSlack);
             const auto& driven = t.drivenPairs(drivenSign);
             const auto at = std::lower_bound(
                 driven.begin(), driven.end(), cLo,
                 [](const FourWheelTable::Pair& p, double v) { return p.product < v; });
             if (at == driven.end() || at->product > cHi) continue;
-            const double cInLo = product / (rInnerHi * lead_) * (1 + kSlack);
-            const double cInHi = product / (rInnerLo * lead_) * (1 - kSlack);
+            const double cInLo = product / (rInnerHi * lead_) * (1 + kDivisionSlack);
+            const double cInHi = product / (rInnerLo * lead_) * (1 - kDivisionSlack);
             for (int c : order) {
                 if (c == a || c == b) continue;
                 const int gcIndex = t.groupAt(c);
@@ -293,11 +246,11 @@ std::optional<TrainPositions> PitchSide::firstInBand(const Band& band, bool last
                                           : std::lower_bound(mags.begin(), mags.end(), v);
                     return static_cast<std::size_t>(it - mags.begin());
                 };
-                const std::size_t o0 = rankOf(cLo / mc * (1 - kSlack), false);
-                const std::size_t o1 = rankOf(cHi / mc * (1 + kSlack), true);
+                const std::size_t o0 = rankOf(cLo / mc * (1 - kDivisionSlack), false);
+                const std::size_t o1 = rankOf(cHi / mc * (1 + kDivisionSlack), true);
                 if (o0 >= o1) continue;
-                std::size_t i0 = std::max(o0, rankOf(cInLo / mc * (1 + kSlack), false));
-                std::size_t i1 = std::min(o1, rankOf(cInHi / mc * (1 - kSlack), true));
+                std::size_t i0 = std::max(o0, rankOf(cInLo / mc * (1 + kDivisionSlack), false));
+                std::size_t i1 = std::min(o1, rankOf(cInHi / mc * (1 - kDivisionSlack), true));
                 if (i1 < i0) i1 = i0;
                 PositionSet taken;
                 taken.insert(a);
@@ -323,90 +276,6 @@ std::optional<TrainPositions> PitchSide::firstInBand(const Band& band, bool last
     return std::nullopt;
 }
 
-namespace {
-
-// The pitch band [lo, hi] on one side, as magnitudes.
-std::optional<Band> sideBand(int sign, float lo, float hi) {
-    if (sign == 0) {
-        if (hi < 0) return std::nullopt;
-        return Band{std::max(lo, 0.0f), hi};
-    }
-    if (lo > 0) return std::nullopt;
-    return Band{std::max(-hi, 0.0f), -lo};
-}
-
-}  // namespace
 }  // namespace meet
-
-void forEachTrainInBand(const FourWheelTable& table, float leadscrewTpi, float lo, float hi,
-                        const std::function<bool(const PlacedTrain&)>& visit) {
-    for (int sign = 0; sign < 2; ++sign) {
-        const auto band = meet::sideBand(sign, lo, hi);
-        if (!band) continue;
-        const meet::PitchSide side(table, leadscrewTpi, sign);
-        bool going = true;
-        side.sweep(meet::outerLow(band->lo), meet::outerHigh(band->hi),
-                   [&](const FourWheelTable::Pair& drivers, const FourWheelTable::Pair& driven) {
-                       for (int turn = 0; turn < 2 && going; ++turn) {
-                           if (turn == 1 && driven.first == driven.second) break;
-                           const int g1 = turn == 0 ? driven.first : driven.second;
-                           const int g2 = turn == 0 ? driven.second : driven.first;
-                           const auto& a = table.group(drivers.first);
-                           const auto& b = table.group(drivers.second);
-                           const auto& c = table.group(g1);
-                           const auto& d = table.group(g2);
-                           const auto at =
-                               firstDistinct(a.positions, b.positions, c.positions, d.positions);
-                           if (!at) continue;
-                           going = visit(PlacedTrain{{a.teeth, b.teeth, c.teeth, d.teeth}, *at});
-                       }
-                       return going;
-                   });
-        if (!going) return;
-    }
-}
-
-void forEachTrainInBandWithDriver(const FourWheelTable& table, float fixedDriver1,
-                                  float leadscrewTpi, float lo, float hi,
-                                  const std::function<bool(const PlacedTrain&)>& visit) {
-    // A place no stock wheel holds stands for the fixed driver.
-    PositionSet fixed;
-    fixed.insert(127);
-    const double driver = std::fabs(fixedDriver1);
-    const double lead = std::fabs(leadscrewTpi);
-    const int signs = (fixedDriver1 < 0 ? 1 : 0) ^ (leadscrewTpi < 0 ? 1 : 0);
-    for (int sign = 0; sign < 2; ++sign) {
-        const auto band = meet::sideBand(sign, lo, hi);
-        if (!band) continue;
-        const double rLo = meet::outerLow(band->lo), rHi = meet::outerHigh(band->hi);
-        for (int drivenSign = 0; drivenSign < 2; ++drivenSign) {
-            const int driverSign = sign ^ signs ^ drivenSign;
-            const std::vector<double>& mags = table.magnitudes(driverSign);
-            for (const FourWheelTable::Pair& dp : table.drivenPairs(drivenSign)) {
-                const double d = dp.product * lead;
-                const auto from = std::lower_bound(mags.begin(), mags.end(),
-                                                   rLo * d / driver * (1 - meet::kSlack));
-                const auto to =
-                    std::upper_bound(from, mags.end(), rHi * d / driver * (1 + meet::kSlack));
-                for (auto it = from; it != to; ++it) {
-                    const int g = table.groupsByMagnitude(
-                        driverSign)[static_cast<std::size_t>(it - mags.begin())];
-                    if (!table.holds(g, dp.first, dp.second)) continue;
-                    for (int turn = 0; turn < 2; ++turn) {
-                        if (turn == 1 && dp.first == dp.second) break;
-                        const auto& b = table.group(g);
-                        const auto& c = table.group(turn == 0 ? dp.first : dp.second);
-                        const auto& e = table.group(turn == 0 ? dp.second : dp.first);
-                        auto at = firstDistinct(fixed, b.positions, c.positions, e.positions);
-                        if (!at) continue;
-                        (*at)[0] = 0;
-                        if (!visit(PlacedTrain{{fixedDriver1, b.teeth, c.teeth, e.teeth}, *at}))
-                            return;
-                    }
-                }
-            }
-        }
-    }
-}
 
 }  // namespace wheelfit

@@ -112,10 +112,8 @@ class FourWheelTable {
     const PositionSet& unusable() const { return unusable_; }  // NaN or infinite
     PositionSet all() const { return usable_.with(zeros_).with(unusable_); }
 
-    // Whether the stock holds enough wheels of each group for the four (or
-    // the three, beside a fixed driver).
+    // Whether the stock holds enough wheels of each group for the four.
     bool holds(int driver1, int driver2, int driven1, int driven2) const;
-    bool holds(int driver2, int driven1, int driven2) const;
 
   private:
     std::vector<float> teeth_;
@@ -128,30 +126,5 @@ class FourWheelTable {
     std::array<std::vector<PositionSet>, 2> prefix_;
     PositionSet usable_, zeros_, unusable_;
 };
-
-// A train as the table yields it: tooth counts, and the first positions in
-// loop order that hold them in those places.
-struct PlacedTrain {
-    WheelTrain teeth;
-    TrainPositions positions{};
-};
-
-// Calls visit for every arrangement of tooth counts from the table's usable
-// wheels whose pitch with `leadscrewTpi` can lie in [lo, hi] (lo <= hi, either
-// sign; hi may be infinite). Every arrangement whose trainPitch lies in the
-// band is visited, and a few just outside it: the caller weighs each exactly.
-// Trains that differ only in which of equal wheels sits where come once, with
-// the first positions. visit returns false to stop. The leadscrew must be
-// finite and not 0.
-void forEachTrainInBand(const FourWheelTable& table, float leadscrewTpi, float lo, float hi,
-                        const std::function<bool(const PlacedTrain&)>& visit);
-
-// The same with driver1 a wheel of `fixedDriver1` teeth that is no stock
-// wheel (fixed on the spindle; finite and not 0): driver2, driven1 and
-// driven2 are three different stock positions, the first in loop order, and
-// positions[0] is 0.
-void forEachTrainInBandWithDriver(const FourWheelTable& table, float fixedDriver1,
-                                  float leadscrewTpi, float lo, float hi,
-                                  const std::function<bool(const PlacedTrain&)>& visit);
 
 }  // namespace wheelfit

@@ -29,7 +29,10 @@ using meet::Band;
 using meet::kOverflowed;
 using meet::PitchSide;
 
-constexpr float kLargestSingle = std::numeric_limits<float>::max();
+using sweep::highestWhere;
+using sweep::kLargestSingle;
+using sweep::lowestWhere;
+using sweep::nextSingle;
 // The single-precision counter stops here: 2^24 + 1 rounds back to 2^24.
 constexpr std::int64_t kCounterCeiling = std::int64_t{1} << 24;
 // Ties spread over more arrangements than this are found in loop order.
@@ -68,41 +71,6 @@ std::optional<float> errorIfStored(float target, float pitch) {
     } catch (const Failure&) {
         return std::nullopt;
     }
-}
-
-float nextSingle(float v) {
-    return std::nextafter(v, std::numeric_limits<float>::infinity());
-}
-
-// Searches over the bit patterns of non-negative singles, which run in the
-// order of their values: the highest in [from, to] for which `holds` is true,
-// given that it is true at `from` and turns false at most once.
-template <class P>
-float highestWhere(float from, float to, P&& holds) {
-    std::uint32_t lo = std::bit_cast<std::uint32_t>(from), hi = std::bit_cast<std::uint32_t>(to);
-    while (lo < hi) {
-        const std::uint32_t mid = lo + (hi - lo + 1) / 2;
-        if (holds(std::bit_cast<float>(mid)))
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    return std::bit_cast<float>(lo);
-}
-
-// The lowest in [from, to] for which `holds` is true, given that it is true
-// at `to` and turns true at most once.
-template <class P>
-float lowestWhere(float from, float to, P&& holds) {
-    std::uint32_t lo = std::bit_cast<std::uint32_t>(from), hi = std::bit_cast<std::uint32_t>(to);
-    while (lo < hi) {
-        const std::uint32_t mid = lo + (hi - lo) / 2;
-        if (holds(std::bit_cast<float>(mid)))
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    return std::bit_cast<float>(lo);
 }
 
 // A train and its error, weighed by the loop's rule: the lower error, then
@@ -225,7 +193,7 @@ class StockSearch {
     float highestWeighable(int s) const {
         const float t = sideTarget(s);
         if (t >= 0) return kLargestSingle;
-        const num::Ext limit = num::ext(0x1p128 - 0x1p103);
+        const num::Ext limit = num::ext(sweep::kStoreLimit);
         return highestWhere(0.0f, kLargestSingle,
                             [&](float m) { return unroundedTrainError(t, m) < limit; });
     }
@@ -261,9 +229,8 @@ class StockSearch {
         const float p = peak(s);
         const PitchSide::Witnesses w =
             ps.witnesses(meet::innerHigh(p), meet::innerLow(p), meet::innerHigh(top));
-        constexpr double kNear = 0x1p-39;
-        const double from = w.below ? *w.below * (1 - kNear) : 0;
-        const double to = w.above ? *w.above * (1 + kNear) : meet::outerHigh(top);
+        const double from = w.below ? *w.below * (1 - sweep::kWitnessSlack) : 0;
+        const double to = w.above ? *w.above * (1 + sweep::kWitnessSlack) : meet::outerHigh(top);
         std::optional<float> least;
         ps.sweep(from, to,
                  [&](const FourWheelTable::Pair& drivers, const FourWheelTable::Pair& driven) {

@@ -1,9 +1,5 @@
-// The train engine: meet in the middle over the two sides of a train.
-//
-// Compound (4-wheel) trains go through the calculator's own four-wheel search
-// (calc/meet_search.h), so that the engine and the calculator search alike;
-// simple and double compound trains, and compound trains whose bands hold
-// too many trains, through the engine's own walk described here.
+// The train engine: meet in the middle over the two sides of a train, for
+// simple, compound and double compound trains alike.
 //
 // A class of trains, as a machinist tells them apart, is a setting, a multiset
 // of driving tooth counts and a multiset of driven tooth counts. All the
@@ -12,10 +8,11 @@
 // multiset a side can take with the product of its tooth counts (in double),
 // sorted by that product. For a target t and a radius r (a single value) it
 // walks, for every driving multiset, the driven multisets whose approximate
-// pitch P / (Q * lead) lies in a window around t. The window is wider than
-// [t - r, t + r] by more than the difference between an approximate pitch
-// and the stored pitch of any arrangement (relative 2^-23 plus the spacing of
-// subnormals), so it can only let more classes through. Each class found is
+// pitch P / (Q * lead) lies in a window around t. The window holds every
+// approximate pitch whose arrangements' stored pitches can have an error of r
+// or less (calc/window_sweep.h: the neighbouring singles' midpoints, and the
+// slack of the chains and the estimates), so it can only let more classes
+// through. Each class found is
 // weighed exactly: every arrangement that meets the fit rules through the
 // calculator's own chain, its error and its figure; the best (error, then
 // place in loop order) stands for the class.
@@ -59,7 +56,6 @@
 #include <tuple>
 #include <utility>
 
-#include "calc/meet_search.h"
 #include "calc/report_figures.h"
 #include "calc/train_chains.h"
 #include "calc/window_sweep.h"
@@ -139,15 +135,14 @@ struct engine::Prepared {
     std::optional<float> clearance;
     bool noTrain = false;
     int requiredValue = -1;
-    std::vector<float> stock;              // the wheels taken, in the order given
     std::vector<float> teeth;              // distinct tooth counts, ascending
     std::vector<std::vector<int>> places;  // stock positions of each count, ascending
     std::vector<int> valueAt;              // the count of each stock position
     std::vector<int> rankAt;               // its rank among the wheels of that count
     std::size_t windowClasses = 0;
-    std::vector<Half> drivers;                 // by product, ascending
-    std::vector<Half> driven;                  // by product, ascending
-    std::optional<FourWheelTable> fourWheels;  // the shared search's table, compound trains
+    std::vector<Half> drivers;          // by product, ascending
+    std::vector<Half> driven;           // by product, ascending
+    std::vector<double> drivenInverse;  // 1 / product of each, for estimates
 };
 
 namespace {
@@ -194,7 +189,6 @@ void prepareStock(Prepared& p, const std::vector<float>& wheels, const FitRules&
     }
     if (stock.size() > static_cast<std::size_t>(kMaxEngineWheels))
         throw std::invalid_argument("train engine: more than 100 wheels");
-    p.stock = stock;
     p.teeth = stock;
     std::sort(p.teeth.begin(), p.teeth.end());
     p.teeth.erase(std::unique(p.teeth.begin(), p.teeth.end()), p.teeth.end());
@@ -227,15 +221,21 @@ float pitchOf(const Prepared& p, const std::array<float, kMaxSlots>& m, float le
                      lead);
 }
 
-// The driven products whose pitch with driving product `product` can lie in
-// the band, padded for the divisions.
-std::pair<double, double> drivenBounds(const PitchBand& band, double product, double lead) {
-    using sweep::kDivisionSlack;
-    const double fewest =
-        band.hi == kInfinity ? 0 : product / (lead * band.hi) * (1 - kDivisionSlack);
-    const double most = band.lo > 0 ? product / (lead * band.lo) * (1 + kDivisionSlack) : kInfinity;
-    return {fewest, most};
-}
+// The driven products whose pitch with a driving product can lie in a band:
+// the product times a factor worked out once per band (three roundings of
+// 2^-53, well within the division slack).
+class DrivenBounds {
+  public:
+    DrivenBounds(const PitchBand& band, double lead)
+        : fewestPer_(band.hi == kInfinity ? 0 : (1 - sweep::kDivisionSlack) / (lead * band.hi)),
+          mostPer_(band.lo > 0 ? (1 + sweep::kDivisionSlack) / (lead * band.lo) : kInfinity) {}
+    double fewest(double product) const { return product * fewestPer_; }
+    double most(double product) const { return product * mostPer_; }
+
+  private:
+    double fewestPer_;
+    double mostPer_;
+};
 
 // Searches one setting.
 class SettingSearch {
@@ -257,19 +257,20 @@ class SettingSearch {
         float below = 0;
         double radius = startingRadius();
         for (;;) {
-            const float r = std::max(singleAtLeast(radius), below);
-            if (classesWithin(r) <= p_.windowClasses) {
-                known = weighWithin(r);
+            const float r = std::max(sweep::singleAtLeast(radius), below);
+            const Window window = windowWithin(r);
+            if (window.classes <= p_.windowClasses) {
+                known = weigh(window);
                 if (!std::isfinite(r) || settled(known, r)) return firstK(known);
-                below = nextUp(r);
+                below = sweep::nextSingle(r);
                 radius = known.size() >= k_ ? known[k_ - 1].error : radius * 16;
                 continue;
             }
             if (classesWithin(below) <= p_.windowClasses) {
                 const float few = largestFewWithin(below, r);
-                known = weighWithin(few);
+                known = weigh(windowWithin(few));
                 if (settled(known, few)) return firstK(known);
-                below = nextUp(few);
+                below = sweep::nextSingle(few);
             }
             const std::size_t before =
                 std::partition(known.begin(), known.end(),
@@ -279,7 +280,7 @@ class SettingSearch {
             // bands narrow; the cap grows until K are found below it. (The
             // classes weighed beyond `below` are met again in their place.)
             known.resize(before);
-            for (float cap = std::max(r, below);; cap = singleAtLeast(cap * 256.0)) {
+            for (float cap = std::max(r, below);; cap = sweep::singleAtLeast(cap * 256.0)) {
                 bool studsCanClear = false;
                 std::vector<Found> hits = walkBeyond(below, known, cap, studsCanClear);
                 const bool enough = hits.size() == k_ - before && hits.back().error <= cap;
@@ -295,44 +296,40 @@ class SettingSearch {
     // those are K different classes, so the K-th of them bounds the K-th best
     // error, up to the slack of the stored pitches.
     double startingRadius() const {
+        // Estimates only (any radius is sound): products times reciprocals.
         const std::vector<Half>& q = p_.driven;
         const double t = target_;
-        const double lead = lead_;
+        const double perWanted = 1 / (t * static_cast<double>(lead_));
+        // The K smallest, largest first (a heap).
         std::vector<double> nearestOf;
-        nearestOf.reserve(p_.drivers.size());
+        nearestOf.reserve(k_ + 1);
         std::size_t j = 0;
         for (const Half& d : p_.drivers) {
             double best = kInfinity;
             if (t > 0) {
-                const double wanted = d.product / (t * lead);
+                // |t - P / (Q lead)| = t |Q - wanted| / Q
+                const double wanted = d.product * perWanted;
                 while (j < q.size() && q[j].product < wanted) ++j;
-                if (j < q.size()) best = std::fabs(t - approxPitch(d, q[j]));
-                if (j > 0) best = std::min(best, std::fabs(t - approxPitch(d, q[j - 1])));
+                if (j < q.size()) best = (q[j].product - wanted) * p_.drivenInverse[j];
+                if (j > 0)
+                    best = std::min(best, (wanted - q[j - 1].product) * p_.drivenInverse[j - 1]);
+                best *= t;
             } else {
                 best = approxPitch(d, q.back()) - t;
             }
+            if (nearestOf.size() == k_ && !(best < nearestOf.front())) continue;
             nearestOf.push_back(best);
+            std::push_heap(nearestOf.begin(), nearestOf.end());
+            if (nearestOf.size() > k_) {
+                std::pop_heap(nearestOf.begin(), nearestOf.end());
+                nearestOf.pop_back();
+            }
         }
-        const std::size_t kth = std::min(k_, nearestOf.size()) - 1;
-        std::nth_element(nearestOf.begin(), nearestOf.begin() + static_cast<std::ptrdiff_t>(kth),
-                         nearestOf.end());
-        const double d = nearestOf[kth];
+        const double d = nearestOf.front();
         return (d + (std::fabs(t) + d) * 0x1p-21) * (1 + kRelativeSlack) + kAbsoluteSlack;
     }
 
   private:
-    static float nextUp(float v) {
-        return std::nextafter(v, std::numeric_limits<float>::infinity());
-    }
-
-    // The smallest single at least v, or infinity past the single range.
-    static float singleAtLeast(double v) {
-        if (!(v <= kSingleMax)) return std::numeric_limits<float>::infinity();
-        float r = static_cast<float>(v);
-        if (static_cast<double>(r) < v) r = nextUp(r);
-        return std::max(r, std::numeric_limits<float>::denorm_min());
-    }
-
     // Every class with an error of r or less is known: K of them settle it.
     bool settled(const std::vector<Found>& known, float r) const {
         return known.size() >= k_ && known[k_ - 1].error <= r;
@@ -362,9 +359,10 @@ class SettingSearch {
     void forEachRange(const PitchBand& band, Visit&& visit) const {
         if (band.empty()) return;
         const std::vector<Half>& q = p_.driven;
+        const DrivenBounds bounds(band, lead_);
         std::size_t begin = 0, end = 0;
         for (const Half& d : p_.drivers) {
-            const auto [fewest, most] = drivenBounds(band, d.product, lead_);
+            const double fewest = bounds.fewest(d.product), most = bounds.most(d.product);
             while (begin < q.size() && q[begin].product < fewest) ++begin;
             if (end < begin) end = begin;
             while (end < q.size() && q[end].product <= most) ++end;
@@ -379,31 +377,44 @@ class SettingSearch {
         return count;
     }
 
-    // Every class with an error of r or less, and perhaps some more, weighed.
-    std::vector<Found> weighWithin(float r) const {
-        std::vector<Found> found;
+    // The driven ranges of the driving sides whose range is not empty, and
+    // how many classes they hold: swept once, then counted or weighed.
+    struct Window {
+        struct Range {
+            const Half* drivers;
+            std::size_t begin, end;
+        };
+        std::vector<Range> ranges;
+        std::size_t classes = 0;
+    };
+
+    Window windowWithin(float r) const {
+        Window w;
         forEachRange(bandWithin(r), [&](const Half& d, std::size_t b, std::size_t e) {
-            for (std::size_t i = b; i < e; ++i) weighClass(d, p_.driven[i], found);
+            if (b == e) return;
+            w.ranges.push_back({&d, b, e});
+            w.classes += e - b;
         });
+        return w;
+    }
+
+    // Every class of the window, weighed: every class with an error of r or
+    // less, and perhaps some more.
+    std::vector<Found> weigh(const Window& w) const {
+        std::vector<Found> found;
+        for (const Window::Range& range : w.ranges)
+            for (std::size_t i = range.begin; i < range.end; ++i)
+                weighClass(*range.drivers, p_.driven[i], found);
         std::sort(found.begin(), found.end(), ranksBefore);
         return found;
     }
 
     // The largest radius from `from` below `above` whose window holds few
     // enough classes (`from` itself when even its window holds too many).
-    // Radii are singles at least 0, ordered as their bit patterns.
     float largestFewWithin(float from, float above) const {
         if (classesWithin(from) > p_.windowClasses) return from;
-        std::uint32_t lo = std::bit_cast<std::uint32_t>(from);
-        std::uint32_t hi = std::bit_cast<std::uint32_t>(above);
-        while (hi - lo > 1) {
-            const std::uint32_t mid = lo + (hi - lo) / 2;
-            if (classesWithin(std::bit_cast<float>(mid)) <= p_.windowClasses)
-                lo = mid;
-            else
-                hi = mid;
-        }
-        return std::bit_cast<float>(lo);
+        return sweep::highestWhere(from, sweep::previousSingle(above),
+                                   [&](float r) { return classesWithin(r) <= p_.windowClasses; });
     }
 
     // Whether the stock holds all the counts of both sides at once, and the
@@ -446,7 +457,7 @@ class SettingSearch {
             std::array<ValueIndex, kMaxMeshes> nv = n.values;
             do {
                 Found c;
-                if (arrange(dv, nv, c) && (!any || ranksBefore(c, best))) {
+                if (arrange(dv, nv, c) && (!any || ranksBefore(c, best)) && figured(c)) {
                     best = c;
                     any = true;
                 }
@@ -538,11 +549,12 @@ class SettingSearch {
         const std::vector<Half>& q = p_.driven;
         for (const PitchBand& band : levelBands(from, to)) {
             if (band.empty()) continue;
+            const DrivenBounds bounds(band, lead_);
             std::size_t begin = 0;
             for (const Half& d : p_.drivers) {
-                const auto [fewest, most] = drivenBounds(band, d.product, lead_);
+                const double fewest = bounds.fewest(d.product);
                 while (begin < q.size() && q[begin].product < fewest) ++begin;
-                if (begin < q.size() && q[begin].product <= most) return true;
+                if (begin < q.size() && q[begin].product <= bounds.most(d.product)) return true;
             }
         }
         return false;
@@ -613,8 +625,9 @@ class SettingSearch {
         if (reach < walk.done) return;
         for (const PitchBand& band : levelBands(walk.done, reach)) {
             if (band.empty()) continue;
-            const auto [fewest, most] = drivenBounds(band, product, lead_);
-            auto begin = std::lower_bound(q.begin(), q.end(), fewest,
+            const DrivenBounds bounds(band, lead_);
+            const double most = bounds.most(product);
+            auto begin = std::lower_bound(q.begin(), q.end(), bounds.fewest(product),
                                           [](const Half& h, double v) { return h.product < v; });
             for (auto n = begin; n != q.end() && n->product <= most; ++n) {
                 if (!clearsFloor(n->values, floor) || !stockHolds(dv, n->values)) continue;
@@ -647,7 +660,7 @@ class SettingSearch {
         do {
             Found c;
             if (arrange(dv, nv, c) && !(c.error < done) && !(c.error > reach) &&
-                (!any || ranksBefore(c, best))) {
+                (!any || ranksBefore(c, best)) && figured(c)) {
                 best = c;
                 any = true;
             }
@@ -726,163 +739,17 @@ class SettingSearch {
             c.pitch = pitchOf(p_, c.mesh, lead_);
             if (c.pitch == 0) return false;
             c.error = trainError(target_, c.pitch);
-            c.ppm = partsPerMillion(c.pitch, target_);
         } catch (const Failure&) {
             return false;
         }
         return true;
     }
 
-    const Prepared& p_;
-    int setting_;
-    float lead_;
-    float target_;
-    std::size_t k_;
-};
-
-// Compound trains through the calculator's own four-wheel search (one search,
-// shared): bands of pitch around the target, widened until the K-th class
-// found has an error below that of either end of the band, which every train
-// outside it has at least (rounding is monotone). A band that holds too many
-// trains (ties in great numbers, or rules that refuse most) is left to the
-// engine's own level walk.
-class CompoundSearch {
-  public:
-    CompoundSearch(const Prepared& p, int setting, float target, int k)
-        : p_(p),
-          setting_(setting),
-          lead_(p.settings[static_cast<std::size_t>(setting)]),
-          target_(target),
-          k_(static_cast<std::size_t>(k)) {}
-
-    std::vector<Found> nearest() const {
-        const SettingSearch own(p_, setting_, target_, static_cast<int>(k_));
-        if (p_.drivers.empty() || p_.driven.empty()) return {};
-        double radius = own.startingRadius();
-        for (;;) {
-            const Band band = bandOf(radius);
-            std::optional<std::vector<Found>> found = classesIn(band);
-            if (!found) return own.nearest();
-            std::vector<Found>& f = *found;
-            const bool everything = band.lo == 0 && !std::isfinite(band.hi);
-            if (everything || (f.size() >= k_ && f[k_ - 1].error < outsideError(band))) {
-                if (f.size() > k_) f.resize(k_);
-                return f;
-            }
-            radius =
-                f.size() >= k_
-                    ? std::max(radius * 2, static_cast<double>(f[k_ - 1].error) * (1 + 0x1p-18) +
-                                               kAbsoluteSlack)
-                    : radius * 16;
-        }
-    }
-
-  private:
-    struct Band {
-        float lo = 0;  // 0: every pitch below too (no pitch is below 0)
-        float hi = 0;
-    };
-
-    Band bandOf(double radius) const {
-        const double t = target_;
-        const double r = radius * (1 + 0x1p-20);
-        Band band;
-        const double lo = t - r;
-        if (lo > 0) {
-            band.lo = static_cast<float>(lo);
-            if (static_cast<double>(band.lo) > lo) band.lo = std::nextafter(band.lo, 0.0f);
-        }
-        const double hi = t + r;
-        band.hi = std::numeric_limits<float>::infinity();
-        if (hi <= kSingleMax) {
-            band.hi = static_cast<float>(hi);
-            if (static_cast<double>(band.hi) < hi) band.hi = std::nextafter(band.hi, band.hi * 2);
-        }
-        band.hi = std::max(band.hi, band.lo);
-        return band;
-    }
-
-    // What every train outside the band has at least as its error.
-    float outsideError(const Band& band) const {
-        auto errorAt = [&](float pitch) {
-            try {
-                return trainError(target_, pitch);
-            } catch (const Failure&) {
-                return std::numeric_limits<float>::infinity();  // such trains fail
-            }
-        };
-        const float below = band.lo > 0 ? errorAt(band.lo) : std::numeric_limits<float>::infinity();
-        const float above =
-            std::isfinite(band.hi) ? errorAt(band.hi) : std::numeric_limits<float>::infinity();
-        return std::min(below, above);
-    }
-
-    // The classes of the trains in the band, each by its best arrangement,
-    // ranked; nothing when the band holds more trains than a window may.
-    std::optional<std::vector<Found>> classesIn(const Band& band) const {
-        std::vector<Found> found;
-        std::size_t visited = 0;
-        bool tooMany = false;
-        auto visit = [&](const PlacedTrain& t) {
-            if (++visited > p_.windowClasses) {
-                tooMany = true;
-                return false;
-            }
-            Found c;
-            if (weigh(t, c)) found.push_back(c);
-            return true;
-        };
-        if (p_.fixedDriver)
-            forEachTrainInBandWithDriver(*p_.fourWheels, *p_.fixedDriver, lead_, band.lo, band.hi,
-                                         visit);
-        else
-            forEachTrainInBand(*p_.fourWheels, lead_, band.lo, band.hi, visit);
-        if (tooMany) return std::nullopt;
-        // Each class by its best arrangement, then the classes ranked.
-        auto classOf = [](const Found& f) {
-            return std::make_tuple(std::min(f.mesh[0], f.mesh[2]), std::max(f.mesh[0], f.mesh[2]),
-                                   std::min(f.mesh[1], f.mesh[3]), std::max(f.mesh[1], f.mesh[3]));
-        };
-        std::sort(found.begin(), found.end(), [&](const Found& x, const Found& y) {
-            const auto cx = classOf(x), cy = classOf(y);
-            return cx != cy ? cx < cy : ranksBefore(x, y);
-        });
-        found.erase(
-            std::unique(found.begin(), found.end(),
-                        [&](const Found& x, const Found& y) { return classOf(x) == classOf(y); }),
-            found.end());
-        std::sort(found.begin(), found.end(), ranksBefore);
-        return found;
-    }
-
-    // One train the shared search yields, under the rules and the chains.
-    bool weigh(const PlacedTrain& t, Found& c) const {
-        c.setting = setting_;
-        c.mesh.fill(0);
-        c.mesh[0] = t.teeth.driver1;
-        c.mesh[1] = t.teeth.driven1;
-        c.mesh[2] = t.teeth.driver2;
-        c.mesh[3] = t.teeth.driven2;
-        c.places.fill(-1);
-        for (std::size_t s = 0; s < t.positions.size(); ++s)
-            c.places[s] = t.positions[s] - 1;  // the fixed driver's 0 becomes -1
-        if (p_.requiredValue >= 0) {
-            const float required = p_.teeth[static_cast<std::size_t>(p_.requiredValue)];
-            bool holds = false;
-            for (std::size_t s = 0; s < t.positions.size(); ++s) {
-                const float w = s == 0   ? t.teeth.driver1
-                                : s == 1 ? t.teeth.driver2
-                                : s == 2 ? t.teeth.driven1
-                                         : t.teeth.driven2;
-                holds = holds || (t.positions[s] > 0 && w == required);
-            }
-            if (!holds) return false;
-        }
-        if (!clears(p_, c.mesh)) return false;
+    // The report's figure of an arrangement that would be kept: it too must
+    // hold, else the arrangement is none. Worked out only for such, since a
+    // division costs more than the comparison that passes most over.
+    bool figured(Found& c) const {
         try {
-            c.pitch = trainPitch(t.teeth, lead_);
-            if (c.pitch == 0) return false;
-            c.error = trainError(target_, c.pitch);
             c.ppm = partsPerMillion(c.pitch, target_);
         } catch (const Failure&) {
             return false;
@@ -935,7 +802,7 @@ TrainEngine::TrainEngine(std::vector<float> wheels, std::vector<float> settingsT
         const double fixed = rules.fixedDriver ? static_cast<double>(*rules.fixedDriver) : 1.0;
         p->drivers = sidesOf(*p, p->driverStockWheels, fixed);
         p->driven = sidesOf(*p, p->meshes, 1.0);
-        if (kind == TrainKind::Four) p->fourWheels.emplace(p->stock);
+        for (const Half& h : p->driven) p->drivenInverse.push_back(1 / h.product);
     }
     prepared_ = std::move(p);
 }
@@ -948,8 +815,7 @@ std::vector<ChartTrain> TrainEngine::nearest(float targetPitch, int k) const {
     if (p.noTrain || !std::isfinite(targetPitch)) return {};
     std::vector<Found> all;
     for (int s = 0; s < static_cast<int>(p.settings.size()); ++s) {
-        std::vector<Found> some = p.fourWheels ? CompoundSearch(p, s, targetPitch, k).nearest()
-                                               : SettingSearch(p, s, targetPitch, k).nearest();
+        std::vector<Found> some = SettingSearch(p, s, targetPitch, k).nearest();
         all.insert(all.end(), some.begin(), some.end());
     }
     std::sort(all.begin(), all.end(), ranksBefore);

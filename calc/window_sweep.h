@@ -30,6 +30,10 @@ inline constexpr double kChainSlack = 0x1p-40;
 // Padding for the double divisions that turn a band of real pitch into the
 // products a side may have: a handful of roundings of 2^-53.
 inline constexpr double kDivisionSlack = 0x1p-44;
+// Around a witness, a train surely on one side of a band: the trains next to
+// it in pitch are found whatever way its estimate and theirs err, each by
+// up to the chain slack.
+inline constexpr double kWitnessSlack = 2 * kChainSlack;
 // Around the midpoints between neighbouring singles of an error: the
 // extended difference of two singles rounds once (2^-64) before it is
 // stored.
