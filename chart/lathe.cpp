@@ -148,8 +148,8 @@ ChartLathe latheOfGearBytes(std::string_view bytes, std::string source) {
 ChartLathe loadLathe(const ChartRequest& request) {
     if (request.dial && !request.gearbox.empty() && !request.leadscrew) {
         usageError(
-            "a dial on a gearbox lathe needs its leadscrew: give --leadscrew beside "
-            "--gearbox (it then serves the dial only)");
+            "a dial on a gearbox lathe needs its leadscrew: give --leadscrew (or the "
+            "description's leadscrew) beside the gearbox; it then serves the dial only");
     }
     ChartLathe lathe;
     if (request.wheels) {

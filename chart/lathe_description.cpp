@@ -168,20 +168,60 @@ void readWheels(TableReader& t, LatheDescription& d, const std::string& folder) 
 void readDrive(TableReader& t, LatheDescription& d) {
     const toml::node* leadscrew = t.take("leadscrew");
     const toml::node* gearbox = t.take("gearbox");
-    if (leadscrew != nullptr && gearbox != nullptr) {
-        t.fail(*gearbox, "gearbox", "give leadscrew or gearbox, not both");
-    }
-    if (leadscrew != nullptr) {
-        d.leadscrew = settingAt(t, *leadscrew, "leadscrew");
-    } else if (gearbox != nullptr) {
+    // Beside a gearbox, the leadscrew serves the thread dial only.
+    if (leadscrew != nullptr) d.leadscrew = settingAt(t, *leadscrew, "leadscrew");
+    if (gearbox != nullptr) {
         const toml::array* a = gearbox->as_array();
         if (a == nullptr || a->empty()) {
             t.fail(*gearbox, "gearbox", "give a list of settings, such as [\"8tpi\", \"1.5mm\"]");
         }
         for (const toml::node& s : *a) d.gearbox.push_back(settingAt(t, s, "gearbox"));
-    } else {
+    } else if (leadscrew == nullptr) {
         t.failTable("leadscrew", "missing: give leadscrew = \"8tpi\" or gearbox = [...]");
     }
+}
+
+// A whole number from 1 to `high`.
+int wholeAt(TableReader& t, const toml::node& node, std::string_view key, int high,
+            std::string_view accepted) {
+    if (!node.is_integer() || node.as_integer()->get() < 1 || node.as_integer()->get() > high) {
+        t.fail(node, key, accepted);
+    }
+    return static_cast<int>(node.as_integer()->get());
+}
+
+// [dial]: a wheel of `teeth`, or interchangeable `gears` in the order of
+// preference, and its `marks`. An empty table describes no dial.
+std::optional<ThreadDial> dialOf(const toml::table& table, const std::string& file) {
+    TableReader t(table, "dial.", file);
+    constexpr std::string_view teethAccepted = "give a whole number of teeth from 1 to 10000";
+    const toml::node* teeth = t.take("teeth");
+    const toml::node* gears = t.take("gears");
+    const toml::node* marks = t.take("marks");
+    t.refuseUnknown();
+    if (teeth == nullptr && gears == nullptr && marks == nullptr) return std::nullopt;
+    if (teeth != nullptr && gears != nullptr)
+        t.fail(*gears, "gears", "give teeth or gears, not both");
+    if (teeth == nullptr && gears == nullptr) {
+        t.failTable("teeth",
+                    "missing: give teeth = 16, or gears = [40, 42] for a dial that takes "
+                    "interchangeable wheels");
+    }
+    if (marks == nullptr) t.failTable("marks", "missing: give the marks on the dial, such as 8");
+    ThreadDial dial;
+    dial.marks = wholeAt(t, *marks, "marks", 1000, "give a whole number of marks from 1 to 1000");
+    if (teeth != nullptr) {
+        dial.gears.push_back(wholeAt(t, *teeth, "teeth", 10000, teethAccepted));
+        return dial;
+    }
+    const toml::array* a = gears->as_array();
+    if (a == nullptr || a->empty() || a->size() > 20) {
+        t.fail(*gears, "gears", "give a list of at most 20 tooth counts, such as [40, 42]");
+    }
+    dial.interchangeable = true;
+    for (const toml::node& g : *a)
+        dial.gears.push_back(wholeAt(t, g, "gears", 10000, teethAccepted));
+    return dial;
 }
 
 // The size of one tooth on the pitch diameter, in the geometry's unit.
@@ -286,11 +326,9 @@ LatheDescription descriptionOf(const toml::table& root, const std::string& file)
         if (!g->is_table()) t.fail(*g, "geometry", "give a [geometry] table");
         readGeometry(*g->as_table(), d, file);
     }
-    // The dial's own settings are yet to come: the table is kept for them.
     if (const toml::node* dial = t.take("dial")) {
         if (!dial->is_table()) t.fail(*dial, "dial", "give a [dial] table");
-        TableReader(*dial->as_table(), "dial.", file)
-            .refuseUnknown("unknown key (the [dial] table holds no settings yet)");
+        d.dial = dialOf(*dial->as_table(), file);
     }
     t.refuseUnknown();
     return d;
@@ -374,7 +412,10 @@ void takeDescription(ChartRequest& request, const LatheDescription& d) {
     if (!request.leadscrew && request.gearbox.empty()) {
         request.leadscrew = d.leadscrew;
         request.gearbox = d.gearbox;
+    } else if (!request.leadscrew) {
+        request.leadscrew = d.leadscrew;  // beside the gearbox given, for the dial
     }
+    if (!request.dial) request.dial = d.dial;
     FitRules& r = request.rules;
     if (!r.clearance) r.clearance = d.rules.clearance;
     if (!r.largestWheel) r.largestWheel = d.rules.largestWheel;

@@ -17,8 +17,9 @@ namespace wheelfit::chart {
 struct LatheDescription {
     std::string file;  // as found, for messages and the heading
     std::string name;
-    std::optional<ChartSetting> leadscrew;
+    std::optional<ChartSetting> leadscrew;  // beside a gearbox, for the dial only
     std::vector<ChartSetting> gearbox;
+    std::optional<ThreadDial> dial;
     std::optional<std::vector<float>> wheels;
     std::optional<std::string> gearsPath;  // relative to the description's folder, resolved
     FitRules rules;

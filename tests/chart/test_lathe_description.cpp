@@ -106,6 +106,39 @@ TEST_F(LatheDescription, CommandLineOptionsReplaceTheFilesValues) {
     }
 }
 
+// A gearbox lathe's leadscrew, beside its settings, turns the dial: set to
+// 8 tpi over a 4 tpi leadscrew, 20/40 30/60 turns it 1/8 turn a spindle
+// turn (anywhere); set to 1.5 mm, 20/30 60/40 turns it 30/127 (closed).
+// Options replace the file's dial and leadscrew; a --gearbox alone keeps
+// the file's leadscrew for the dial.
+TEST_F(LatheDescription, ADialBesideAGearboxAndItsLeadscrew) {
+    writeFile(dir.file("box.toml"),
+              "gearbox = [\"8tpi\", \"1.5mm\"]\nleadscrew = \"4tpi\"\nwheels = [20, 30, 40, 60]\n"
+              "[dial]\ngears = [40, 42]\nmarks = 8\n");
+    const ProgramRun r = run({"--lathe", "box.toml", "--fit", "none", "12tpi", "1mm"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string table = r.out.substr(r.out.find("Dial"));
+    EXPECT_EQ(table,
+              "Dial wheels: 40 42, 8 marks, on the 4tpi leadscrew\n"
+              "\n"
+              "thread     setting  train           pitch            ppm  thou/1in  dial\n"
+              "12tpi      1.5mm    20/30 60/40   16.9333 tpi  -411111.1   -411.11  closed\n"
+              "1mm        8tpi     20/40 30/60  0.793750 mm   -259842.5   -259.84  free\n"
+              "dial: free = anywhere, closed = keep the half-nut closed\n");
+    // 18 tpi through 20/30 40/60 on 8 tpi over 8 tpi: r = 4/9, a 16-tooth
+    // dial turn is 36 spindle turns, 36k/8 whole at k = 2.
+    const ProgramRun given = run({"--lathe", "box.toml", "--fit", "none", "--dial", "16/8", "-l",
+                                  "8tpi", "--gearbox", "8tpi", "12tpi"});
+    ASSERT_EQ(given.status, 0) << given.err;
+    EXPECT_NE(given.out.find("Dial: 16 teeth, 8 marks, on the 8tpi leadscrew\n"), std::string::npos)
+        << given.out;
+    EXPECT_NE(given.out.find("  -500.00  2nd\n"), std::string::npos) << given.out;
+    const ProgramRun gearboxOnly =
+        run({"--lathe", "box.toml", "--fit", "none", "--gearbox", "8tpi", "12tpi"});
+    EXPECT_NE(gearboxOnly.out.find("on the 4tpi leadscrew\n"), std::string::npos)
+        << gearboxOnly.out;
+}
+
 TEST_F(LatheDescription, AGearFileIsFoundBesideTheDescription) {
     ::mkdir(dir.file("lathes").c_str(), 0755);
     writeFile(dir.file("lathes/GEARS.DAT"), "\"i\"\r\n8\r\n20\r\n40\r\n");
@@ -193,8 +226,9 @@ TEST_F(LatheDescription, MalformedFilesExitTwoWithOneLineEach) {
         {"leadscrew = 16\nwheels = [20]\n",
          "bad.toml:1: leadscrew: give NUMBERtpi or NUMBERmm with a plain decimal or a fraction "
          "above 0, such as 8tpi, 3mm or 14/11mm"},
-        {"leadscrew = \"16tpi\"\ngearbox = [\"8tpi\"]\nwheels = [20]\n",
-         "bad.toml:2: gearbox: give leadscrew or gearbox, not both"},
+        {"gearbox = [\"8tpi\"]\nwheels = [20]\n[dial]\nteeth = 16\nmarks = 8\n",
+         "a dial on a gearbox lathe needs its leadscrew: give --leadscrew (or the description's "
+         "leadscrew) beside the gearbox; it then serves the dial only"},
         {"gearbox = [\"8tpi\", \"M8\"]\nwheels = [20]\n",
          "bad.toml:1: gearbox: give NUMBERtpi or NUMBERmm with a plain decimal or a fraction "
          "above 0, such as 8tpi, 3mm or 14/11mm"},
@@ -243,7 +277,26 @@ TEST_F(LatheDescription, MalformedFilesExitTwoWithOneLineEach) {
         {geometry + "pivot = [0, 0]\n", "bad.toml:7: geometry.pivot: unknown key"},
         {head + "geometry = 3\n", "bad.toml:3: geometry: give a [geometry] table"},
         {head + "[dial]\nteeth = 20\n",
-         "bad.toml:4: dial.teeth: unknown key (the [dial] table holds no settings yet)"},
+         "bad.toml:3: dial.marks: missing: give the marks on the dial, such as 8"},
+        {head + "[dial]\nmarks = 8\n",
+         "bad.toml:3: dial.teeth: missing: give teeth = 16, or gears = [40, 42] for a dial that "
+         "takes interchangeable wheels"},
+        {head + "[dial]\nteeth = 0\nmarks = 8\n",
+         "bad.toml:4: dial.teeth: give a whole number of teeth from 1 to 10000"},
+        {head + "[dial]\nteeth = 16.5\nmarks = 8\n",
+         "bad.toml:4: dial.teeth: give a whole number of teeth from 1 to 10000"},
+        {head + "[dial]\nteeth = 16\ngears = [40]\nmarks = 8\n",
+         "bad.toml:5: dial.gears: give teeth or gears, not both"},
+        {head + "[dial]\ngears = [40, \"x\"]\nmarks = 8\n",
+         "bad.toml:4: dial.gears: give a whole number of teeth from 1 to 10000"},
+        {head + "[dial]\ngears = []\nmarks = 8\n",
+         "bad.toml:4: dial.gears: give a list of at most 20 tooth counts, such as [40, 42]"},
+        {head + "[dial]\nteeth = 16\nmarks = 8.5\n",
+         "bad.toml:5: dial.marks: give a whole number of marks from 1 to 1000"},
+        {head + "[dial]\nteeth = 16\nmarks = 1001\n",
+         "bad.toml:5: dial.marks: give a whole number of marks from 1 to 1000"},
+        {head + "[dial]\nteeth = 16\nmarks = 8\nworm = 1\n", "bad.toml:6: dial.worm: unknown key"},
+        {head + "dial = 3\n", "bad.toml:3: dial: give a [dial] table"},
         {head + "name = \"a\\u001b[2Jb\"\nname2 = 1\n", "bad.toml:4: name2: unknown key"},
     };
     for (const Case& c : cases) {
