@@ -44,6 +44,7 @@ struct RowTrain {
     double errorOverLength = 0;    // micrometres over a mm length, thousandths over an inch length
     bool missesTolerance = false;  // |ppm| > tolerance; false without a tolerance
     CutsFigures figures;           // the pitch cut (the lead) in all six measures
+    CutsFigures pitchFigures;  // the single pitch cut in all six measures (= figures, one start)
 };
 
 struct ChartRow {

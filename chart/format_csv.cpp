@@ -1,9 +1,10 @@
 #include <array>
-#include <cstdio>
+#include <string_view>
 
 #include "chart/dial_text.h"
 #include "chart/formats.h"
 #include "chart/number_words.h"
+#include "core/decimal.h"
 
 namespace wheelfit::chart {
 namespace {
@@ -22,30 +23,55 @@ std::string field(const std::string& text) {
     return quoted + "\"";
 }
 
-std::string printed(const char* format, double value) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, format, value);
-    return buf;
-}
+// The columns in their one order: a spreadsheet may pick them by place.
+// New columns go at the end.
+constexpr std::array<std::string_view, 24> kColumns = {"thread",       "kind",
+                                                       "alternative",  "setting",
+                                                       "starts",       "drivers",
+                                                       "driven",       "pitch_in",
+                                                       "error_ppm",    "error_over_length",
+                                                       "length",       "length_unit",
+                                                       "in_tolerance", "pitch_mm",
+                                                       "tpi",          "tpmm",
+                                                       "dp",           "module",
+                                                       "dial_gear",    "dial_k",
+                                                       "dial_marks",   "target_pitch_in",
+                                                       "lead_in",      "lead_mm"};
 
-std::string nine(float value) {
-    return printed("%.9g", static_cast<double>(value));
-}
-
-struct Record {
-    std::string thread, kind, alternative, setting, starts, drivers, driven, pitchIn, ppm,
-        lengthError, inTolerance, pitchMm, tpi, tpmm, dp, module, dialGear, dialK, dialMarks;
+enum Field : std::size_t {
+    kThread,
+    kKind,
+    kAlternative,
+    kSetting,
+    kStarts,
+    kDrivers,
+    kDriven,
+    kPitchIn,
+    kErrorPpm,
+    kErrorOverLength,
+    kLength,
+    kLengthUnit,
+    kInTolerance,
+    kPitchMm,
+    kTpi,
+    kTpmm,
+    kDp,
+    kModule,
+    kDialGear,
+    kDialK,
+    kDialMarks,
+    kTargetPitchIn,
+    kLeadIn,
+    kLeadMm,
 };
 
+using Record = std::array<std::string, kColumns.size()>;
+
 std::string line(const Record& r) {
-    const std::array<const std::string*, 19> fields = {
-        &r.thread,  &r.kind,   &r.alternative, &r.setting,     &r.starts,   &r.drivers, &r.driven,
-        &r.pitchIn, &r.ppm,    &r.lengthError, &r.inTolerance, &r.pitchMm,  &r.tpi,     &r.tpmm,
-        &r.dp,      &r.module, &r.dialGear,    &r.dialK,       &r.dialMarks};
     std::string text;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
+    for (std::size_t i = 0; i < r.size(); ++i) {
         if (i > 0) text += ',';
-        text += field(*fields[i]);
+        text += field(r[i]);
     }
     return text + kLineEnd;
 }
@@ -60,12 +86,12 @@ std::string side(const std::vector<float>& teeth, std::size_t first) {
 }
 
 void fillFigures(Record& r, const CutsFigures& f) {
-    r.pitchIn = nine(f.pitchInches);
-    r.pitchMm = nine(f.pitchMm);
-    r.tpi = nine(f.threadsPerInch);
-    r.tpmm = nine(f.threadsPerMm);
-    r.dp = nine(f.diametralPitch);
-    r.module = nine(f.module);
+    r[kPitchIn] = shortestDecimal(f.pitchInches);
+    r[kPitchMm] = shortestDecimal(f.pitchMm);
+    r[kTpi] = shortestDecimal(f.threadsPerInch);
+    r[kTpmm] = shortestDecimal(f.threadsPerMm);
+    r[kDp] = shortestDecimal(f.diametralPitch);
+    r[kModule] = shortestDecimal(f.module);
 }
 
 // The dial wheel, the mark step (or "anywhere", "closed") and the marks used.
@@ -75,18 +101,18 @@ void fillDial(Record& r, const Chart& chart, std::size_t setting, const std::vec
     const DialInstruction instruction = trainDial(dial, chart.lathe, setting, teeth);
     switch (instruction.call) {
         case DialCall::Anywhere:
-            r.dialK = "anywhere";
+            r[kDialK] = "anywhere";
             return;
         case DialCall::Closed:
-            r.dialK = "closed";
+            r[kDialK] = "closed";
             return;
         case DialCall::Marks:
             break;
     }
-    r.dialGear = std::to_string(instruction.gear);
-    r.dialK = std::to_string(instruction.step);
+    r[kDialGear] = std::to_string(instruction.gear);
+    r[kDialK] = std::to_string(instruction.step);
     for (int mark : marksUsed(instruction, dial.marks)) {
-        r.dialMarks += (r.dialMarks.empty() ? "" : " ") + std::to_string(mark);
+        r[kDialMarks] += (r[kDialMarks].empty() ? "" : " ") + std::to_string(mark);
     }
 }
 
@@ -101,11 +127,11 @@ std::string cutsLines(const Chart& chart) {
     for (const CutsRow& row : chart.cuts) {
         const CutsTrain& train = chart.request.cuts[row.train];
         Record r;
-        r.thread = "cuts";
-        r.kind = std::to_string(train.teeth.size());
-        r.setting = chart.lathe.settings[row.setting].text;
-        r.drivers = side(train.teeth, 0);
-        r.driven = side(train.teeth, 1);
+        r[kThread] = "cuts";
+        r[kKind] = std::to_string(train.teeth.size());
+        r[kSetting] = chart.lathe.settings[row.setting].text;
+        r[kDrivers] = side(train.teeth, 0);
+        r[kDriven] = side(train.teeth, 1);
         if (row.figures) fillFigures(r, *row.figures);
         fillDial(r, chart, row.setting, train.teeth);
         text += line(r);
@@ -114,23 +140,30 @@ std::string cutsLines(const Chart& chart) {
 }
 
 std::string rowLines(const Chart& chart, const ChartRow& row) {
+    const ChartThread& thread = chart.threads[row.thread];
+    const ChartLength& length = chart.request.length;
     Record base;
-    base.thread = threadField(chart.threads[row.thread]);
-    base.kind = std::to_string(static_cast<int>(row.kind));
-    base.starts = std::to_string(chart.request.starts);
+    base[kThread] = threadField(thread);
+    base[kKind] = std::to_string(static_cast<int>(row.kind));
+    base[kStarts] = std::to_string(chart.request.starts);
+    base[kTargetPitchIn] = shortestDecimal(thread.pitch);
     if (row.trains.empty()) return line(base);
     std::string text;
     for (std::size_t i = 0; i < row.trains.size(); ++i) {
         const RowTrain& rt = row.trains[i];
         Record r = base;
-        r.alternative = std::to_string(i + 1);
-        r.setting = chart.lathe.settings[static_cast<std::size_t>(rt.train.setting)].text;
-        r.drivers = side(rt.train.teeth, 0);
-        r.driven = side(rt.train.teeth, 1);
-        fillFigures(r, rt.figures);
-        r.ppm = printed("%.17g", rt.train.ppm);
-        r.lengthError = printed("%.17g", rt.errorOverLength);
-        if (chart.request.tolerancePpm) r.inTolerance = rt.missesTolerance ? "no" : "yes";
+        r[kAlternative] = std::to_string(i + 1);
+        r[kSetting] = chart.lathe.settings[static_cast<std::size_t>(rt.train.setting)].text;
+        r[kDrivers] = side(rt.train.teeth, 0);
+        r[kDriven] = side(rt.train.teeth, 1);
+        fillFigures(r, rt.pitchFigures);
+        r[kLeadIn] = shortestDecimal(rt.figures.pitchInches);
+        r[kLeadMm] = shortestDecimal(rt.figures.pitchMm);
+        r[kErrorPpm] = shortestDecimal(rt.train.ppm);
+        r[kErrorOverLength] = shortestDecimal(rt.errorOverLength);
+        r[kLength] = shortestDecimal(length.value);
+        r[kLengthUnit] = length.inches ? "in" : "mm";
+        if (chart.request.tolerancePpm) r[kInTolerance] = rt.missesTolerance ? "no" : "yes";
         fillDial(r, chart, static_cast<std::size_t>(rt.train.setting), rt.train.teeth);
         text += line(r);
     }
@@ -140,12 +173,8 @@ std::string rowLines(const Chart& chart, const ChartRow& row) {
 }  // namespace
 
 std::string csvChart(const Chart& chart) {
-    Record head{"thread",       "kind",      "alternative", "setting",   "starts",
-                "drivers",      "driven",    "pitch_in",    "error_ppm", "",
-                "in_tolerance", "pitch_mm",  "tpi",         "tpmm",      "dp",
-                "module",       "dial_gear", "dial_k",      "dial_marks"};
-    head.lengthError = chart.request.length.inches ? "error_thou_over_" + chart.request.length.text
-                                                   : "error_um_over_" + chart.request.length.text;
+    Record head;
+    for (std::size_t i = 0; i < kColumns.size(); ++i) head[i] = kColumns[i];
     std::string text = line(head);
     text += cutsLines(chart);
     for (const ChartRow& row : chart.rows) text += rowLines(chart, row);

@@ -33,10 +33,14 @@ std::optional<RowTrain> rowTrainOf(const ChartTrain& train, const ChartThread& t
         r.train = train;
         r.figures = cutsFigures(train.pitch);
         r.leadCut = figureInMeasure(thread.measure, train.pitch);
-        r.pitchCut =
-            request.starts == 1
-                ? r.leadCut
-                : figureInMeasure(thread.measure, pitchOfLead(train.pitch, request.starts));
+        if (request.starts == 1) {
+            r.pitchCut = r.leadCut;
+            r.pitchFigures = r.figures;
+        } else {
+            const float pitch = pitchOfLead(train.pitch, request.starts);
+            r.pitchCut = figureInMeasure(thread.measure, pitch);
+            r.pitchFigures = cutsFigures(pitch);
+        }
         r.errorOverLength = errorOverLength(request.length, train.ppm);
         r.missesTolerance = request.tolerancePpm && std::abs(train.ppm) > *request.tolerancePpm;
         return r;

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace wheelfit {
 
@@ -21,5 +22,12 @@ std::uint64_t wholeDigits(const Decimal16& d);
 
 // 10 to the power n, 0 <= n <= 19.
 std::uint64_t powerOfTen(int n);
+
+// The shortest decimal that reads back (round to nearest) to the same
+// single, or double: digits in positional notation, never an exponent
+// ("1.27", "0.00001", "16777216"), a minus sign before a negative value or
+// minus zero. Not a number and infinities are "nan", "inf" and "-inf".
+std::string shortestDecimal(float value);
+std::string shortestDecimal(double value);
 
 }  // namespace wheelfit

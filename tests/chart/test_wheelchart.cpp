@@ -37,6 +37,11 @@ std::vector<std::string> fieldsOf(const std::string& csvLine) {
     return fields;
 }
 
+constexpr const char* kCsvHeader =
+    "thread,kind,alternative,setting,starts,drivers,driven,pitch_in,error_ppm,error_over_length,"
+    "length,length_unit,in_tolerance,pitch_mm,tpi,tpmm,dp,module,dial_gear,dial_k,dial_marks,"
+    "target_pitch_in,lead_in,lead_mm";
+
 class Wheelchart : public ::testing::Test {
   protected:
     void SetUp() override { writeFile(dir.file("GEARS.DAT"), kTenWheels); }
@@ -72,22 +77,67 @@ TEST_F(Wheelchart, CsvHasOneHeaderRowCrlfAndEmptyTrainColumnsWhereNoTrainFits) {
     const ProgramRun r = run({"-f", "csv", "--tolerance", "4000", "19tpi", "10tpi", "-t", "2",
                               "--cuts", "20/40,30/60", "--gearbox", "8tpi,2mm"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out,
-              "thread,kind,alternative,setting,starts,drivers,driven,pitch_in,error_ppm,"
-              "error_thou_over_1in,in_tolerance,pitch_mm,tpi,tpmm,dp,module,dial_gear,dial_k,"
-              "dial_marks\r\n"
-              "cuts,4,,8tpi,,20 30,40 60,0.03125,,,,0.793749988,32,1.25984251,100.530968,"
-              "0.252658457,,,\r\n"
-              "cuts,4,,2mm,,20 30,40 60,0.0196850393,,,,0.5,50.7999992,2,159.592911,"
-              "0.159154937,,,\r\n"
-              "19tpi,2,1,2mm,1,20,30,0.0524934381,-2631.590152649545,-2.6315901526495451,yes,"
-              "1.33333325,19.0499992,0.75,59.8473434,0.424413174,,,\r\n"
-              "10tpi,2,1,8tpi,1,20,25,0.100000001,0,0,yes,2.53999996,10,0.393700778,31.4159279,"
-              "0.808507085,,,\r\n");
+    EXPECT_EQ(
+        r.out,
+        std::string(kCsvHeader) +
+            "\r\n"
+            "cuts,4,,8tpi,,20 30,40 60,0.03125,,,,,,0.79375,32,1.2598425,100.53097,"
+            "0.25265846,,,,,,\r\n"
+            "cuts,4,,2mm,,20 30,40 60,0.01968504,,,,,,0.5,50.8,2,159.59291,0.15915494,,,,,,\r\n"
+            "19tpi,2,1,2mm,1,20,30,0.052493438,-2631.590152649545,-2.631590152649545,1,in,"
+            "yes,1.3333333,19.05,0.75,59.847343,0.42441317,,,,0.05263158,0.052493438,"
+            "1.3333333\r\n"
+            "10tpi,2,1,8tpi,1,20,25,0.1,0,0,1,in,yes,2.54,10,0.39370078,31.415928,"
+            "0.8085071,,,,0.1,0.1,2.54\r\n");
     const ProgramRun none = run({"-f", "csv", "--require", "127", "19tpi"});
     const std::vector<std::string> lines = linesOf(none.out, "\r\n");
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[1], "19tpi,4,,,1,,,,,,,,,,,,,,");
+    EXPECT_EQ(lines[1], "19tpi,4,,,1,,,,,,,,,,,,,,,,,0.05263158,,");
+}
+
+// The columns stay as they are whatever the options; with --starts the
+// pitch columns hold the pitch and the lead columns the lead; every figure
+// in the fewest digits that read back to the single.
+TEST_F(Wheelchart, CsvColumnsStayPutAndFiguresAreShortest) {
+    for (const std::vector<std::string>& options :
+         std::vector<std::vector<std::string>>{{},
+                                               {"--starts", "3"},
+                                               {"--length", "25mm"},
+                                               {"--length", "0.5in"},
+                                               {"--tolerance", "10"},
+                                               {"-t", "2,4,6"},
+                                               {"--gearbox", "8tpi,1.5mm"},
+                                               {"--cuts", "20/40"},
+                                               {"-a", "3"},
+                                               {"--tolerance", "10", "--fewest-changes"}}) {
+        std::vector<std::string> args = {"-f", "csv", "20tpi", "19tpi"};
+        args.insert(args.end(), options.begin(), options.end());
+        const ProgramRun r = run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<std::string> lines = linesOf(r.out, "\r\n");
+        EXPECT_EQ(lines.front(), kCsvHeader) << options.front();
+        for (const std::string& l : lines) EXPECT_EQ(fieldsOf(l).size(), 24u) << l;
+    }
+    struct Row {
+        std::vector<std::string> args;
+        std::string row;
+    };
+    for (const Row& c : {
+             Row{{"20tpi"},
+                 "20tpi,4,1,8tpi,1,20 30,25 60,0.05,0,0,1,in,,1.27,20,0.78740156,62.831856,"
+                 "0.40425354,,,,0.05,0.05,1.27"},
+             Row{{"20tpi", "--starts", "2", "--length", "25mm"},
+                 "20tpi,4,1,8tpi,2,20 60,30 50,0.05,0,0,25,mm,,1.27,20,0.78740156,62.831856,"
+                 "0.40425354,,,,0.05,0.1,2.54"},
+             Row{{"1.5mm", "--length", "2in"},
+                 "1.5mm,4,1,8tpi,1,20 65,50 55,0.05909091,605.657701583555,1.2113154031671098,"
+                 "2,in,,1.5009091,16.923077,0.66626287,53.165417,0.47775418,,,,0.05905512,"
+                 "0.05909091,1.5009091"},
+         }) {
+        std::vector<std::string> args = {"-f", "csv"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(linesOf(run(args).out, "\r\n").at(1), c.row);
+    }
 }
 
 TEST_F(Wheelchart, CsvThreadColumnJoinsAllDesignationsAndMarksTolerance) {
@@ -97,10 +147,10 @@ TEST_F(Wheelchart, CsvThreadColumnJoinsAllDesignationsAndMarksTolerance) {
     bool sawJoined = false;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::vector<std::string> f = fieldsOf(lines[i]);
-        ASSERT_EQ(f.size(), 19u) << lines[i];
+        ASSERT_EQ(f.size(), 24u) << lines[i];
         if (f[0] == "3/16BSW 7/32BSW #10UNC #12UNC") sawJoined = true;
         const double ppm = std::stod(f[8]);
-        EXPECT_EQ(f[10], std::abs(ppm) > 1000 ? "no" : "yes") << lines[i];
+        EXPECT_EQ(f[12], std::abs(ppm) > 1000 ? "no" : "yes") << lines[i];
     }
     EXPECT_TRUE(sawJoined);
 }
@@ -325,9 +375,9 @@ TEST_F(Wheelchart, AnErrorThatRoundsToZeroHasNoSign) {
     std::vector<std::string> csv = stock;
     csv.insert(csv.end(), {"-f", "csv", "M1.4"});
     const std::vector<std::string> f = fieldsOf(linesOf(run(csv).out, "\r\n").back());
-    ASSERT_EQ(f.size(), 19u);
-    EXPECT_EQ(f[8], "-0.078851978277857018");
-    EXPECT_EQ(f[9], "-7.8851978277857018e-05");
+    ASSERT_EQ(f.size(), 24u);
+    EXPECT_EQ(f[8], "-0.07885197827785702");
+    EXPECT_EQ(f[9], "-0.00007885197827785702");
 }
 
 TEST_F(Wheelchart, NoTrainFitsIsARowAndStillSuccess) {

@@ -140,8 +140,8 @@ TEST_F(WheelchartDial, CutsGivesTheDialAndTheWaysToTheNextStart) {
               }));
 }
 
-// The dial's three columns come last, empty without a dial: the wheel, the
-// step or "anywhere" / "closed", and the marks used.
+// The dial's three columns, empty without a dial: the wheel, the step or
+// "anywhere" / "closed", and the marks used.
 TEST_F(WheelchartDial, CsvGivesTheWheelTheStepAndTheMarks) {
     const ProgramRun r = run({"-w", "20..80,127", "-l", "8tpi", "--dial", "16/8", "-f", "csv",
                               "8tpi", "10tpi", "9tpi", "1mm", "--cuts", "20/40"});
@@ -150,25 +150,25 @@ TEST_F(WheelchartDial, CsvGivesTheWheelTheStepAndTheMarks) {
         linesOf(r.out, "\r\n"),
         (std::vector<std::string>{
             "thread,kind,alternative,setting,starts,drivers,driven,pitch_in,error_ppm,"
-            "error_thou_over_1in,in_tolerance,pitch_mm,tpi,tpmm,dp,module,dial_gear,dial_k,"
-            "dial_marks",
-            "cuts,2,,8tpi,,20,40,0.0625,,,,1.58749998,16,0.629921257,50.2654839,0.505316913,,"
-            "anywhere,",
-            "8tpi,4,1,8tpi,1,20 30,24 25,0.125,0,0,,3.17499995,8,0.314960629,25.1327419,"
-            "1.01063383,,anywhere,",
-            "10tpi,4,1,8tpi,1,20 42,21 50,0.100000001,0,0,,2.53999996,10,0.393700778,31.4159279,"
-            "0.808507085,16,2,1 3 5 7",
-            "9tpi,4,1,8tpi,1,20 28,21 30,0.111111112,0,0,,2.82222223,9,0.354330719,28.274334,"
-            "0.898341179,16,4,1 5",
-            "1mm,4,1,8tpi,1,20 42,21 127,0.0393700786,0,0,,1,25.3999996,1,79.7964554,"
-            "0.318309873,,closed,",
+            "error_over_length,length,length_unit,in_tolerance,pitch_mm,tpi,tpmm,dp,module,"
+            "dial_gear,dial_k,dial_marks,target_pitch_in,lead_in,lead_mm",
+            "cuts,2,,8tpi,,20,40,0.0625,,,,,,1.5875,16,0.62992126,50.265484,0.5053169,,anywhere,,"
+            ",,",
+            "8tpi,4,1,8tpi,1,20 30,24 25,0.125,0,0,1,in,,3.175,8,0.31496063,25.132742,1.0106338,,"
+            "anywhere,,0.125,0.125,3.175",
+            "10tpi,4,1,8tpi,1,20 42,21 50,0.1,0,0,1,in,,2.54,10,0.39370078,31.415928,0.8085071,16,"
+            "2,1 3 5 7,0.1,0.1,2.54",
+            "9tpi,4,1,8tpi,1,20 28,21 30,0.11111111,0,0,1,in,,2.8222222,9,0.35433072,28.274334,"
+            "0.8983412,16,4,1 5,0.11111111,0.11111111,2.8222222",
+            "1mm,4,1,8tpi,1,20 42,21 127,0.03937008,0,0,1,in,,1,25.4,1,79.796455,0.31830987,,"
+            "closed,,0.03937008,0.03937008,1",
         }));
     const ProgramRun wheels = run(
         {"-w", "20..80", "-l", "3mm", "--dial-gears", "40,42,45/4", "-f", "csv", "0.7mm", "1.1mm"});
     const std::vector<std::string> lines = linesOf(wheels.out, "\r\n");
     ASSERT_EQ(lines.size(), 3u) << wheels.out;
-    EXPECT_EQ(lines[1].substr(lines[1].size() - 9), ",42,2,1 3");
-    EXPECT_EQ(lines[2].substr(lines[2].size() - 9), ",,closed,");
+    EXPECT_NE(lines[1].find(",42,2,1 3,"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find(",,closed,,"), std::string::npos) << lines[2];
 }
 
 TEST_F(WheelchartDial, ThePageSaysTheDialInWords) {
