@@ -1,5 +1,6 @@
 // What the fuzz targets share: bytes turned into keys as a terminal's are,
-// and a working folder of the fuzzer's own for GEARS.DAT.
+// a working folder of the fuzzer's own for GEARS.DAT, and a reading of a
+// page's markup.
 #pragma once
 
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/key_decoder.h"
 #include "console/keys.h"
@@ -78,6 +80,100 @@ class ScratchFolder {
     }
 
     int home_;
+};
+
+// The structure of a page: each tag's name and attribute names, in order,
+// without the values, and without the text between tags. Fails when a '&'
+// starts no character reference or a tag does not close: both are what a
+// text put in without escaping leaves. Style sheets are passed over whole.
+class PageMarkup {
+  public:
+    explicit PageMarkup(std::string_view html) : html_(html) {
+        while (at_ < html_.size()) {
+            if (html_[at_] == '<') {
+                readTag();
+            } else {
+                readCharacter();
+            }
+        }
+    }
+    const std::vector<std::string>& tags() const { return tags_; }
+
+  private:
+    static bool isNameByte(char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '-' || c == ':' || c == '!' || c == '/';
+    }
+
+    std::string_view name() {
+        const std::size_t from = at_;
+        while (at_ < html_.size() && isNameByte(html_[at_])) ++at_;
+        return html_.substr(from, at_ - from);
+    }
+
+    void skipBlanks() {
+        while (at_ < html_.size() && (html_[at_] == ' ' || html_[at_] == '\n')) ++at_;
+    }
+
+    // A character reference: &name; or &#digits; or &#xhex;.
+    void readReference() {
+        ++at_;
+        const std::size_t from = at_;
+        if (at_ < html_.size() && html_[at_] == '#') ++at_;
+        while (at_ < html_.size() && isNameByte(html_[at_]) && html_[at_] != '/') ++at_;
+        require(at_ > from && at_ < html_.size() && html_[at_] == ';', "a bare '&' in the page");
+        ++at_;
+    }
+
+    void readCharacter() {
+        if (html_[at_] == '&') {
+            readReference();
+        } else {
+            ++at_;
+        }
+    }
+
+    void readTag() {
+        ++at_;
+        std::string tag(name());
+        require(!tag.empty(), "a '<' that starts no tag in the page");
+        for (;;) {
+            skipBlanks();
+            require(at_ < html_.size(), "a tag left open at the end of the page");
+            if (html_[at_] == '>') break;
+            if (html_.substr(at_, 2) == "/>") {
+                tag += " /";
+                ++at_;
+                break;
+            }
+            const std::string_view attribute = name();
+            require(!attribute.empty() && attribute.front() != '/',
+                    "a stray character inside a tag in the page");
+            tag += " " + std::string(attribute);
+            if (at_ < html_.size() && html_[at_] == '=') {
+                ++at_;
+                require(at_ < html_.size() && html_[at_] == '"', "an unquoted attribute value");
+                ++at_;
+                while (at_ < html_.size() && html_[at_] != '"') {
+                    require(html_[at_] != '<', "a '<' inside an attribute value");
+                    readCharacter();
+                }
+                require(at_ < html_.size(), "an attribute value left open");
+                ++at_;
+            }
+        }
+        ++at_;
+        tags_.push_back(tag);
+        if (tag == "style") {
+            const std::size_t end = html_.find("</style>", at_);
+            require(end != std::string_view::npos, "a style sheet left open");
+            at_ = end;
+        }
+    }
+
+    std::string_view html_;
+    std::size_t at_ = 0;
+    std::vector<std::string> tags_;
 };
 
 }  // namespace wheelfit::fuzz

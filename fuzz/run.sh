@@ -14,7 +14,8 @@ findings=$(mkdir -p "${FUZZ_FINDINGS:-fuzz-findings}" && cd "${FUZZ_FINDINGS:-fu
 work=$(mktemp -d "${TMPDIR:-/tmp}/wheelfit-fuzz-corpus.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-targets=(number_parse gear_file key_decoder line_editor session soft_extended train_engine)
+targets=(number_parse gear_file key_decoder line_editor session soft_extended train_engine
+    chart_options chart_gear_file chart_page)
 declare -A runs=(
     [number_parse]=7000000
     [gear_file]=120000
@@ -23,10 +24,14 @@ declare -A runs=(
     [session]=11000
     [soft_extended]=6000000
     [train_engine]=3000
+    [chart_options]=500000
+    [chart_gear_file]=2000
+    [chart_page]=60000
 )
 # A session's keys need not be long to reach every screen; longer ones only
-# repeat calculations.
-declare -A extra=([session]="-max_len=1024")
+# repeat calculations. A chart's gear file of a few dozen wheels reaches what
+# a hundred do, each chart searched many times faster.
+declare -A extra=([session]="-max_len=1024" [chart_gear_file]="-max_len=192")
 
 status=0
 for target in "${targets[@]}"; do
