@@ -119,8 +119,10 @@ class Placer {
     }
 
     static void finish(Placement& p) {
+        // A margin that cannot be formed (teeth beyond any lathe) is no room.
         p.leastMargin = std::numeric_limits<double>::infinity();
-        for (const RuleMargin& m : p.margins) p.leastMargin = std::min(p.leastMargin, m.margin);
+        for (const RuleMargin& m : p.margins)
+            p.leastMargin = std::isnan(m.margin) ? kNoRoom : std::min(p.leastMargin, m.margin);
     }
 
   private:

@@ -133,6 +133,9 @@ struct engine::Prepared {
     std::vector<float> settings;
     std::optional<float> fixedDriver;
     std::optional<float> clearance;
+    std::optional<LatheGeometry> geometry;
+    std::optional<float> requiredTeeth;
+    std::optional<double> floorClearance;  // what the driven floor prunes by
     bool noTrain = false;
     int requiredValue = -1;
     std::vector<float> teeth;              // distinct tooth counts, ascending
@@ -202,18 +205,38 @@ void prepareStock(Prepared& p, const std::vector<float>& wheels, const FitRules&
     }
 }
 
-// The clearance rule at each compound stud, on tooth counts in mesh order.
+// The stock wheels a 2-wheel train leaves for its idler: every count the
+// stock holds more of than the train takes, but the required wheel's.
+std::vector<float> idlersLeft(const Prepared& p, const std::array<float, kMaxSlots>& m) {
+    std::vector<float> idlers;
+    for (std::size_t v = 0; v < p.teeth.size(); ++v) {
+        const float t = p.teeth[v];
+        if (p.requiredTeeth && t == *p.requiredTeeth) continue;
+        std::size_t taken = (m[1] == t ? 1 : 0) + (!p.fixedDriver && m[0] == t ? 1 : 0);
+        if (p.places[v].size() > taken) idlers.push_back(t);
+    }
+    return idlers;
+}
+
+// The fit rules on tooth counts in mesh order: the tooth-count rule in
+// extended sums, then the lathe's geometry.
 bool clears(const Prepared& p, const std::array<float, kMaxSlots>& m) {
-    if (!p.clearance || p.meshes < 2) return true;
-    using namespace num;
-    const Ext k = ext(*p.clearance);
-    auto atLeast = [&](int a, int b, int c) {
-        return add(ext(m[a]), ext(m[b])) >= add(ext(m[c]), k);
-    };
-    // A B C D E F = driver1 driven1 driver2 driven2 driver3 driven3
-    if (!atLeast(0, 1, 2) || !atLeast(2, 3, 1)) return false;
-    if (p.meshes == 3 && (!atLeast(2, 3, 4) || !atLeast(4, 5, 3))) return false;
-    return true;
+    const auto wheels = static_cast<std::size_t>(2 * p.meshes);
+    if (p.clearance) {
+        using namespace num;
+        const Ext k = ext(*p.clearance);
+        for (const ToothRule& r : toothRules(wheels)) {
+            const Ext room = add(ext(m[r.plus[0]]), ext(m[r.plus[1]]));
+            Ext need = add(ext(m[r.minus[0]]), k);
+            if (r.minusCount == 2) need = add(need, add(ext(m[r.minus[1]]), k));
+            if (!(room >= need)) return false;
+        }
+    }
+    if (!p.geometry) return true;
+    const std::span<const float> teeth(m.data(), wheels);
+    const std::vector<float> idlers = p.meshes == 1 ? idlersLeft(p, m) : std::vector<float>{};
+    const std::optional<Placement> placed = placeTrain(*p.geometry, teeth, idlers);
+    return placed && placed->fits();
 }
 
 float pitchOf(const Prepared& p, const std::array<float, kMaxSlots>& m, float lead) {
@@ -570,12 +593,12 @@ class SettingSearch {
     std::optional<DrivenFloor> drivenFloor(const std::array<ValueIndex, kMaxMeshes>& dv) const {
         DrivenFloor floor{};
         floor.fill(-kInfinity);
-        if (!p_.clearance || p_.meshes < 2) return floor;
+        if (!p_.floorClearance || p_.meshes < 2) return floor;
         const int fixed = p_.fixedDriver ? 1 : 0;
         std::array<double, kMaxMeshes> d{};
         for (int s = 0; s < p_.meshes; ++s)
             d[s] = s < fixed ? *p_.fixedDriver : p_.teeth[dv[s - fixed]];
-        const double k = *p_.clearance;
+        const double k = *p_.floorClearance;
         auto lenient = [&](double bound, double a, double b) {
             return bound - 0x1p-30 * (std::fabs(a) + std::fabs(b) + std::fabs(k)) - 0x1p-30;
         };
@@ -787,6 +810,14 @@ TrainEngine::TrainEngine(std::vector<float> wheels, std::vector<float> settingsT
     p->settings = std::move(settingsTpi);
     p->fixedDriver = rules.fixedDriver;
     p->clearance = rules.clearance;
+    p->geometry = rules.geometry;
+    p->requiredTeeth = rules.requiredWheel;
+    // A stud placed by the geometry also clears the tooth counts it implies.
+    if (rules.clearance) {
+        p->floorClearance = *rules.clearance;
+    } else if (rules.geometry) {
+        p->floorClearance = impliedClearance(*rules.geometry);
+    }
     p->windowClasses = windowClasses;
     p->driverStockWheels = p->meshes - (rules.fixedDriver ? 1 : 0);
     prepareStock(*p, wheels, rules);

@@ -10,16 +10,21 @@
 #include <optional>
 #include <vector>
 
+#include "calc/lathe_geometry.h"
+
 namespace wheelfit {
 
 enum class TrainKind { Two = 2, Four = 4, Six = 6 };
 
 // Each rule optional; tooth counts compared exactly (sums in extended precision).
 struct FitRules {
-    std::optional<float> clearance;      // K teeth (4- and 6-wheel trains only)
+    std::optional<float> clearance;  // K teeth at each stud, and B/E apart (4- and 6-wheel trains)
     std::optional<float> largestWheel;   // no stock wheel in the train above T teeth
     std::optional<float> fixedDriver;    // driver1 is a wheel of T teeth fixed on the spindle
     std::optional<float> requiredWheel;  // some position holds a stock wheel of T teeth
+    // The train's studs can be placed on this lathe (a 2-wheel train with an
+    // idler from the stock wheels it leaves, never the required wheel).
+    std::optional<LatheGeometry> geometry;
 };
 
 // One train as a machinist mounts it.

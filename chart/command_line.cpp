@@ -495,6 +495,26 @@ std::optional<ChartSetting> parseSetting(std::string_view text) {
     }
 }
 
+void settleFit(ChartRequest& r) {
+    const FitMode fit = r.fit.value_or(r.geometry ? FitMode::Geometry : FitMode::Tooth);
+    if (fit == FitMode::Geometry && !r.geometry) {
+        usageError("--fit geometry needs a lathe description with a [geometry] table (--lathe)");
+    }
+    if (fit != FitMode::Tooth && r.clearanceGiven) {
+        usageError(std::string("--clearance counts teeth, and the fit is ") +
+                   (fit == FitMode::Geometry ? "the lathe's geometry" : "none") +
+                   ": give --fit tooth with it");
+    }
+    r.fit = fit;
+    r.rules.geometry.reset();
+    if (fit == FitMode::Tooth) {
+        if (!r.rules.clearance) r.rules.clearance = kDefaultClearance;
+        return;
+    }
+    r.rules.clearance.reset();
+    if (fit == FitMode::Geometry) r.rules.geometry = r.geometry;
+}
+
 std::string_view settingAccepted() {
     return kSettingAccepted;
 }
@@ -575,7 +595,11 @@ std::string helpText() {
         "      --dial-gears=LIST/N a dial taking any of these wheels, such as 40,42/8\n"
         "Trains:\n"
         "  -t, --train=LIST        2, 4 or 6 wheels, or a list such as 2,4 (default 4)\n"
-        "      --clearance=K       a compound wheel clears the other shaft by K teeth\n"
+        "      --fit=RULE          tooth (tooth counts), geometry (the description's\n"
+        "                          banjo, in its unit) or none; default geometry with\n"
+        "                          a [geometry] table, else tooth\n"
+        "      --clearance=K       with --fit tooth: a compound wheel clears the other\n"
+        "                          shafts by K teeth (default 3), B and E each other\n"
         "      --max-teeth=T       use no stock wheel of more than T teeth\n"
         "      --fixed-driver=T    the first driver is a wheel of T teeth on the spindle\n"
         "      --require=T         every train uses a stock wheel of T teeth\n"

@@ -98,6 +98,12 @@ std::vector<OptionEntry> optionEntries();
 // The words --format and --fit take.
 std::vector<std::string_view> formatNames();
 std::vector<std::string_view> fitModeNames();
+// The fit rule the request asks for, settled once the lathe is described:
+// --fit, else geometry where the description has a [geometry] table, else
+// tooth counts with K = 3; the engine's rules set to match. A usage error for
+// --fit geometry without a geometry and for --clearance beside another rule.
+void settleFit(ChartRequest& request);
+inline constexpr float kDefaultClearance = 3;
 
 // The text of --help.
 std::string helpText();

@@ -32,6 +32,21 @@ std::string optionsText(const ChartRequest& r) {
     return text;
 }
 
+std::string fitText(const ChartRequest& r) {
+    if (!r.fit) return {};
+    switch (*r.fit) {
+        case FitMode::Tooth:
+            return std::string("Fit: tooth counts only (tips clear the other shafts' axes)") +
+                   (r.geometry ? "" : "; describe the lathe to check it in millimetres");
+        case FitMode::Geometry:
+            return std::string("Fit: the lathe's geometry, margins in ") +
+                   (r.geometryInches ? "inches" : "mm");
+        case FitMode::None:
+            break;
+    }
+    return "Fit: none (no clearance or geometry rule)";
+}
+
 std::vector<std::string> optionItems(const ChartRequest& r) {
     std::vector<std::string> items;
     auto add = [&](const std::string& item) {

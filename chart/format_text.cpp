@@ -103,6 +103,15 @@ std::string headerText(const Chart& chart, std::size_t width, ReaderBytes reader
     text += stockLine(chart, width, reader);
     text += settingsLine(chart, width);
     text += wrapped("Options:", optionItems(chart.request), width);
+    if (const std::string fit = fitText(chart.request); !fit.empty()) {
+        // Wrapped word by word under its label, as the lines above.
+        std::vector<std::string> words;
+        std::size_t from = fit.find(' ') + 1;
+        for (std::size_t at; (at = fit.find(' ', from)) != std::string::npos; from = at + 1)
+            words.push_back(fit.substr(from, at - from));
+        words.push_back(fit.substr(from));
+        text += wrapped("Fit:", words, width);
+    }
     if (chart.request.dial) text += dialHeading(*chart.request.dial, chart.lathe) + "\n";
     if (chart.wheelChanges) text += changesText(*chart.wheelChanges) + "\n";
     return text;

@@ -51,6 +51,8 @@ std::vector<std::string> designationLines(const std::vector<std::string>& design
                                           std::size_t width);
 // What the header says of the options given, such as "clearance 10, error over 1in".
 std::string optionsText(const ChartRequest& request);
+// What the fit rule checks, one line, or empty when the request left it unsettled.
+std::string fitText(const ChartRequest& request);
 // The same as items to wrap, each but the last with its comma.
 std::vector<std::string> optionItems(const ChartRequest& request);
 // The error over the length with its decimals: 1 for micrometres, 2 for thousandths.

@@ -71,6 +71,7 @@ int runChart(int argc, char** argv) {
         auto environment = [](const char* name) -> const char* { return std::getenv(name); };
         takeDescription(request, readLatheDescription(lathePath(*request.lathe, environment)));
     }
+    settleFit(request);
     ChartLathe lathe = loadLathe(request);
     if (!request.quiet && !lathe.lineEndWarning.empty()) warn("warning: " + lathe.lineEndWarning);
     const std::string leftOut = leftOutWarning(lathe);

@@ -83,6 +83,13 @@ struct Case {
         s << static_cast<int>(kind) << " wheels, wheels " << show(wheels) << "; settings "
           << show(settings) << "; target " << show(target) << "; K " << k;
         if (rules.clearance) s << "; clearance " << show(*rules.clearance);
+        if (const auto& g = rules.geometry) {
+            s << "; geometry tooth " << g->toothSize << " driver (" << g->driverShaft.x << ", "
+              << g->driverShaft.y << ") radius " << g->studRadiusMin << ".." << g->studRadiusMax
+              << " angle " << g->banjoAngleMin << ".." << g->banjoAngleMax << " shafts "
+              << g->driverShaftDiameter << "/" << g->studDiameter << "/" << g->leadscrewDiameter
+              << " gap " << g->gap << " backlash " << g->backlash;
+        }
         if (rules.largestWheel) s << "; largest " << show(*rules.largestWheel);
         if (rules.fixedDriver) s << "; fixed " << show(*rules.fixedDriver);
         if (rules.requiredWheel) s << "; required " << show(*rules.requiredWheel);
@@ -156,6 +163,7 @@ class CaseMaker {
         }
         if (chance(0.15)) r.requiredWheel = chance(0.85) ? anyWheel : 33.0f;
         if (r.requiredWheel && !(*r.requiredWheel > 0)) r.requiredWheel.reset();
+        if (geometryChance_ > 0 && chance(geometryChance_)) r.geometry = geometry();
         if (r.largestWheel && std::isnan(*r.largestWheel)) r.largestWheel.reset();
         if (r.fixedDriver && !std::isfinite(*r.fixedDriver)) r.fixedDriver.reset();
         return r;
@@ -186,12 +194,40 @@ class CaseMaker {
         return odd[pick(std::size(odd))];
     }
 
+    // A lathe of wheels of module 1 to 2: the driving shaft 50 to 140 from
+    // the leadscrew, a banjo that reaches part of that and swings part of a
+    // turn, shafts, gaps and backlash of a few millimetres.
+    LatheGeometry geometry() {
+        auto real = [&](double lo, double hi) {
+            return std::uniform_real_distribution<double>(lo, hi)(rng_);
+        };
+        LatheGeometry g;
+        g.toothSize = real(1, 2);
+        const double distance = real(50, 140), angle = real(0, 6.283);
+        g.driverShaft = {distance * std::cos(angle), distance * std::sin(angle)};
+        g.studRadiusMin = real(0, 40);
+        g.studRadiusMax = g.studRadiusMin + real(10, 120);
+        g.banjoAngleMin = real(-180, 180);
+        g.banjoAngleMax = g.banjoAngleMin + real(20, 360);
+        g.driverShaftDiameter = real(0, 20);
+        g.studDiameter = real(0, 20);
+        g.leadscrewDiameter = real(0, 20);
+        g.gap = real(0, 3);
+        g.backlash = chance(0.5) ? 0 : real(0, 0.5);
+        return g;
+    }
+
     std::mt19937 rng_;
+
+  public:
+    double geometryChance_ = 0;
 };
 
-void checkAgainstPlainLoops(TrainKind kind, int mostWheels, int fullCount, unsigned seed) {
+void checkAgainstPlainLoops(TrainKind kind, int mostWheels, int fullCount, unsigned seed,
+                            double geometryChance = 0) {
     const int count = wheelfit::testing::randomCaseCount(fullCount);
     CaseMaker maker(seed);
+    maker.geometryChance_ = geometryChance;
     for (int i = 0; i < count; ++i) {
         const Case c = maker.make(kind, mostWheels);
         const PlainTrains plain(c.wheels, c.settings, c.kind, c.rules);
@@ -219,6 +255,14 @@ TEST(TrainEngine, CompoundTrainsMatchThePlainLoop) {
 
 TEST(TrainEngine, DoubleCompoundTrainsMatchThePlainLoop) {
     checkAgainstPlainLoops(TrainKind::Six, 8, 1200, 13);
+}
+
+// Every train the plain loops try under the geometry is placed: few
+// wheels, so that the six-wheel loops stay short.
+TEST(TrainEngine, TrainsThatFitTheLatheMatchThePlainLoop) {
+    checkAgainstPlainLoops(TrainKind::Two, 16, 600, 21, 1.0);
+    checkAgainstPlainLoops(TrainKind::Four, 9, 500, 22, 1.0);
+    checkAgainstPlainLoops(TrainKind::Six, 4, 60, 23, 1.0);
 }
 
 // With no fit rules, one leadscrew and wheels that make no train fail, the

@@ -101,7 +101,8 @@ TEST_P(CrossCheck, FourWheelRowsAreTheCalculatorsReports) {
     TempDir dir;
     writeFile(dir.file("GEARS.DAT"), GetParam().file);
     std::string keys = "\n";
-    std::vector<std::string> args = {"--format=csv"};
+    // No fit rule: the calculator has none.
+    std::vector<std::string> args = {"--format=csv", "--fit", "none"};
     for (const Thread& t : kThreads) {
         keys += std::string(1, t.letter) + "\n" + t.number + "\ny\n";
         args.emplace_back(t.chart);

@@ -54,7 +54,8 @@ TEST_F(LatheDescription, NamesTheLatheAndGivesItsWheelsLeadscrewAndRules) {
               "Change-wheel chart for 7x mini-lathe, 4-wheel trains\n"
               "Stock: mini.toml, 6 wheels: 20 30 40 50 60 80\n"
               "Leadscrew: 16tpi\n"
-              "Options: clearance 3, max teeth 60, error over 1in\n");
+              "Options: max teeth 60, error over 1in\n"
+              "Fit: none (no clearance or geometry rule)\n");
 }
 
 // The examples are read as they stand, each saying in its name and its
@@ -83,18 +84,21 @@ TEST_F(LatheDescription, CommandLineOptionsReplaceTheFilesValues) {
          "Change-wheel chart for 7x mini-lathe, 4-wheel trains\n"
          "Stock: mini.toml, 6 wheels: 20 30 40 50 60 80\n"
          "Leadscrew: 3mm\n"
-         "Options: clearance 5, max teeth 80, error over 1in\n"},
+         "Options: clearance 5, max teeth 80, error over 1in\n"
+         "Fit: tooth counts only (tips clear the other shafts' axes)\n"},
         {{"--gearbox", "8tpi,1.5mm", "-w", "20,25"},
          "Change-wheel chart for 7x mini-lathe, 4-wheel trains\n"
          "Stock: --wheels, 2 wheels: 20 25\n"
          "Gearbox settings: 8tpi 1.5mm\n"
-         "Options: clearance 3, max teeth 60, error over 1in\n"},
+         "Options: clearance 3, max teeth 60, error over 1in\n"
+         "Fit: tooth counts only (tips clear the other shafts' axes)\n"},
         // A gear file's own leadscrew gives way to the description's.
         {{"-g", "GEARS.DAT"},
          "Change-wheel chart for 7x mini-lathe, 4-wheel trains\n"
          "Stock: GEARS.DAT, 2 wheels: 20 25\n"
          "Leadscrew: 16tpi\n"
-         "Options: clearance 3, max teeth 60, error over 1in\n"},
+         "Options: clearance 3, max teeth 60, error over 1in\n"
+         "Fit: tooth counts only (tips clear the other shafts' axes)\n"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"--lathe", "mini.toml", "--fit", "tooth"};

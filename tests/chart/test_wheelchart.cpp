@@ -60,14 +60,17 @@ TEST_F(Wheelchart, PrintsTheChartOfTheGearFileInTheCurrentDirectory) {
               "Change-wheel chart, 4-wheel trains\n"
               "Stock: GEARS.DAT, 10 wheels: 20 25 30 35 40 45 50 55 60 65\n"
               "Leadscrew: 8tpi\n"
-              "Options: error over 1in\n"
+              "Options: clearance 3, error over 1in\n"
+              "Fit: tooth counts only (tips clear the other shafts' axes); describe the lathe\n"
+              "  to check it in millimetres\n"
               "\n"
               "thread        train            pitch            ppm  thou/1in\n"
               "19tpi         25/55 60/65    19.0667 tpi    -3508.8     -3.51\n"
               "20tpi 1/4BSW  20/25 30/60    20.0000 tpi        0.0      0.00\n"
               "1.5mm         20/50 65/55    1.50091 mm       605.7      0.61\n"
               "mod1          45/35 50/65   0.999528 mod     -472.3     -0.47\n"
-              "dp20          20/25 55/35    19.9920 dp       402.3      0.40\n"
+              // 20/25 55/35 cuts the same, but 55 reaches the spindle: 20 + 25 < 55 + 3.
+              "dp20          40/35 55/50    19.9920 dp       402.3      0.40\n"
               "0.05in        20/25 30/60  0.0500000 in         0.0      0.00\n"
               "2tpmm         20/50 25/65    2.04724 tpmm  -23622.0    -23.62\n"
               "0.5mm         20/50 25/65   0.488462 mm    -23622.0    -23.62\n");
@@ -192,13 +195,13 @@ TEST_F(Wheelchart, TextFitsEightyColumnsAndAHundredWithSixWheels) {
 // no room: the designations go on a line of their own, in full.
 TEST_F(Wheelchart, CrowdedFiguresPutTheDesignationsOnALineOfTheirOwn) {
     const ProgramRun r =
-        run({"-t", "2,4", "--gearbox", "4tpi,0.5mm", "--starts", "3", "--tolerance", "10",
-             "--length", "10000mm", "dp1", "1/4bsw", "1/4unc"});
+        run({"--fit", "none", "-t", "2,4", "--gearbox", "4tpi,0.5mm", "--starts", "3",
+             "--tolerance", "10", "--length", "10000mm", "dp1", "1/4bsw", "1/4unc"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = linesOf(r.out);
-    ASSERT_EQ(lines.size(), 13u) << r.out;
+    ASSERT_EQ(lines.size(), 14u) << r.out;
     EXPECT_EQ(
-        std::vector<std::string>(lines.begin() + 5, lines.end()),
+        std::vector<std::string>(lines.begin() + 6, lines.end()),
         (std::vector<std::string>{
             "thread", "  kind setting train         pitch        lead         ppm   um/10000mm",
             "dp1", "     2 4tpi    65/20 idler 11.5997 dp  3.86658 -10599726.8 -105997267.5 *",
@@ -211,8 +214,8 @@ TEST_F(Wheelchart, CrowdedFiguresPutTheDesignationsOnALineOfTheirOwn) {
 // Every designation of a series shows, in text, CSV and the page: in text a
 // long list wraps within its column, the first line beside the train.
 TEST_F(Wheelchart, EveryDesignationShowsLongListsWrapWithinTheColumn) {
-    const std::vector<std::string> lathe = {"-w",   "20..80,127", "-l",
-                                            "8tpi", "-s",         "unc,unf,bsw,bsf,bsp,me"};
+    const std::vector<std::string> lathe = {"--fit", "none", "-w", "20..80,127",
+                                            "-l",    "8tpi", "-s", "unc,unf,bsw,bsf,bsp,me"};
     const ProgramRun text = run(lathe);
     ASSERT_EQ(text.status, 0);
     const std::vector<std::string> lines = linesOf(text.out);
@@ -295,14 +298,14 @@ TEST_F(Wheelchart, RowsFollowTheArgumentsThenTheSeriesEachThreadOnce) {
 }
 
 TEST_F(Wheelchart, AlternativesAreSubRowsNearestFirst) {
-    const ProgramRun r = run({"-a", "3", "19tpi"});
+    const ProgramRun r = run({"--fit", "none", "-a", "3", "19tpi"});
     ASSERT_EQ(r.status, 0);
     const std::vector<std::string> lines = linesOf(r.out);
-    ASSERT_EQ(lines.size(), 9u);
-    EXPECT_EQ(lines[6].substr(0, 6), "19tpi ");
-    EXPECT_EQ(lines[7].substr(0, 6), "      ");
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[7].substr(0, 6), "19tpi ");
     EXPECT_EQ(lines[8].substr(0, 6), "      ");
-    const ProgramRun csv = run({"-a", "3", "19tpi", "-f", "csv"});
+    EXPECT_EQ(lines[9].substr(0, 6), "      ");
+    const ProgramRun csv = run({"--fit", "none", "-a", "3", "19tpi", "-f", "csv"});
     std::vector<double> errors;
     for (const std::string& line : linesOf(csv.out, "\r\n")) {
         const std::vector<std::string> f = fieldsOf(line);
@@ -313,24 +316,28 @@ TEST_F(Wheelchart, AlternativesAreSubRowsNearestFirst) {
 }
 
 TEST_F(Wheelchart, FitRulesStartsLengthAndToleranceShowInRowsAndHeader) {
-    const ProgramRun r = run({"--fixed-driver", "40", "--clearance", "5", "--starts", "2",
-                              "--length", "25mm", "--tolerance", "100", "10tpi", "19tpi"});
+    const ProgramRun r =
+        run({"--fit", "tooth", "--fixed-driver", "40", "--clearance", "5", "--starts", "2",
+             "--length", "25mm", "--tolerance", "100", "10tpi", "19tpi"});
     ASSERT_EQ(r.status, 0);
     const std::vector<std::string> lines = linesOf(r.out);
-    ASSERT_EQ(lines.size(), 9u);
-    // The options wrap within the width, under their label.
+    ASSERT_EQ(lines.size(), 11u);
+    // The options and the fit wrap within the width, under their labels.
     EXPECT_EQ(lines[3], "Options: clearance 5, fixed driver 40, 2 starts, tolerance 100 ppm,");
     EXPECT_EQ(lines[4], "  error over 25mm");
-    EXPECT_EQ(lines[6], "thread     train          pitch         lead     ppm  um/25mm");
+    EXPECT_EQ(lines[5],
+              "Fit: tooth counts only (tips clear the other shafts' axes); describe the lathe");
+    EXPECT_EQ(lines[6], "  to check it in millimetres");
+    EXPECT_EQ(lines[8], "thread     train          pitch         lead     ppm  um/25mm");
     // The fixed wheel drives first; with two starts the lead is half the threads per inch.
-    EXPECT_EQ(lines[7], "10tpi      40/20 40/50  10.0000 tpi  5.00000     0.0      0.0");
-    EXPECT_EQ(lines[8], "19tpi      40/40 55/65  18.9091 tpi  9.45455  4784.7    119.6  *");
+    EXPECT_EQ(lines[9], "10tpi      40/20 40/50  10.0000 tpi  5.00000     0.0      0.0");
+    EXPECT_EQ(lines[10], "19tpi      40/40 55/65  18.9091 tpi  9.45455  4784.7    119.6  *");
 }
 
 // The header gives the tolerance as typed: never an exponent, never rounded.
 TEST_F(Wheelchart, TheHeaderGivesTheToleranceAsTyped) {
     for (const char* ppm : {"1000000", "12.3456789", "0.00001", "100"}) {
-        const ProgramRun r = run({"--tolerance", ppm, "20tpi"});
+        const ProgramRun r = run({"--fit", "none", "--tolerance", ppm, "20tpi"});
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(linesOf(r.out)[3],
                   std::string("Options: tolerance ") + ppm + " ppm, error over 1in");
@@ -387,13 +394,14 @@ TEST_F(Wheelchart, NoTrainFitsIsARowAndStillSuccess) {
 }
 
 TEST_F(Wheelchart, CutsTellsWhatATrainCutsInAllSixMeasures) {
-    const ProgramRun r = run({"--cuts", "20/40,30/60", "--cuts=20/40"});
+    const ProgramRun r = run({"--fit", "none", "--cuts", "20/40,30/60", "--cuts=20/40"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out,
               "Change-wheel chart, 4-wheel trains\n"
               "Stock: GEARS.DAT, 10 wheels: 20 25 30 35 40 45 50 55 60 65\n"
               "Leadscrew: 8tpi\n"
               "Options: error over 1in\n"
+              "Fit: none (no clearance or geometry rule)\n"
               "\n"
               "20/40 30/60 with 8tpi cuts\n"
               "  pitch in  0.0312500   tpi   32.0000     dp      100.531\n"

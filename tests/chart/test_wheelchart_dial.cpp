@@ -31,7 +31,9 @@ std::vector<std::string> linesFrom(const std::string& text, const std::string& f
 
 class WheelchartDial : public ::testing::Test {
   protected:
-    ProgramRun run(const std::vector<std::string>& args) {
+    // No fit rule: the trains are the nearest of the wheels, the dial's subject.
+    ProgramRun run(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--fit", "none"});
         return runBuiltProgram(WHEELCHART_PROGRAM, args, dir.path(), "");
     }
     TempDir dir;

@@ -83,7 +83,8 @@ TEST_F(WheelchartPage, UsageErrorsNameTheArgument) {
 }
 
 TEST_F(WheelchartPage, FewestChangesShowsOneCandidatePerRowAndCountsItsChanges) {
-    const std::vector<std::string> common = {"--tolerance", "300", "--series", "bsw,bsf"};
+    const std::vector<std::string> common = {"--fit", "none",     "--tolerance",
+                                             "300",   "--series", "bsw,bsf"};
     std::vector<std::string> fewest = common;
     fewest.insert(fewest.end(), {"--fewest-changes", "-a", "5"});
     std::vector<std::string> nearest = common;
@@ -96,11 +97,12 @@ TEST_F(WheelchartPage, FewestChangesShowsOneCandidatePerRowAndCountsItsChanges) 
     const std::vector<std::string> header = lines(chosen.out);
     EXPECT_EQ(header[3],
               "Options: fewest changes among the 5 nearest, tolerance 300 ppm, error over 1in");
+    EXPECT_EQ(header[4], "Fit: none (no clearance or geometry rule)");
     std::smatch m;
     ASSERT_TRUE(std::regex_match(
-        header[4], m,
+        header[5], m,
         std::regex(R"(Wheel changes: (\d+) going down the chart, (\d+) with the best trains)")))
-        << header[4];
+        << header[5];
     const long changes = std::stol(m[1]), bestTrains = std::stol(m[2]);
 
     // Each row once; its train one of the five offered within the tolerance,
@@ -140,14 +142,15 @@ TEST_F(WheelchartPage, FewestChangesShowsOneCandidatePerRowAndCountsItsChanges) 
 }
 
 TEST_F(WheelchartPage, OneCandidateGivesTheChartOfBestTrains) {
-    const std::vector<std::string> common = {"--tolerance", "300", "--series", "bsw", "19tpi"};
+    const std::vector<std::string> common = {"--fit",    "none", "--tolerance", "300",
+                                             "--series", "bsw",  "19tpi"};
     std::vector<std::string> fewest = common;
     fewest.insert(fewest.end(), {"--fewest-changes", "-a", "1"});
     const ProgramRun chosen = run(fewest), plain = run(common);
     ASSERT_EQ(chosen.status, 0);
     EXPECT_EQ(tableLines(chosen.out), tableLines(plain.out));
     std::smatch m;
-    const std::string line = lines(chosen.out)[4];
+    const std::string line = lines(chosen.out)[5];
     ASSERT_TRUE(std::regex_match(
         line, m,
         std::regex(R"(Wheel changes: (\d+) going down the chart, (\d+) with the best trains)")));
@@ -155,13 +158,13 @@ TEST_F(WheelchartPage, OneCandidateGivesTheChartOfBestTrains) {
 }
 
 TEST_F(WheelchartPage, CsvTellsTheChangesOnStandardError) {
-    const std::vector<std::string> args = {"--fewest-changes", "--tolerance", "300", "--series",
-                                           "bsw"};
+    const std::vector<std::string> args = {
+        "--fit", "none", "--fewest-changes", "--tolerance", "300", "--series", "bsw"};
     std::vector<std::string> csv = args;
     csv.insert(csv.end(), {"-f", "csv"});
     const ProgramRun text = run(args), table = run(csv);
     ASSERT_EQ(table.status, 0);
-    EXPECT_EQ(table.err, lines(text.out)[4] + "\n");
+    EXPECT_EQ(table.err, lines(text.out)[5] + "\n");
     EXPECT_EQ(lines(table.out).size(), tableLines(text.out).size());
     EXPECT_EQ(table.out.find("Wheel changes"), std::string::npos);
 }

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "calc/lathe_geometry.h"
 #include "calc/report_figures.h"
 #include "calc/train_engine.h"
 #include "calc/wheel_train.h"
@@ -37,6 +38,10 @@ inline bool plainClears(const std::vector<float>& m, float k) {
     if (m.size() < 4) return true;
     if (!atLeast(m[0], m[1], m[2]) || !atLeast(m[2], m[3], m[1])) return false;
     if (m.size() == 6 && (!atLeast(m[2], m[3], m[4]) || !atLeast(m[4], m[5], m[3]))) return false;
+    // B and E turn in one plane on neighbouring studs: B + K + E + K <= C + D.
+    if (m.size() == 6 &&
+        !(add(ext(m[2]), ext(m[3])) >= add(add(ext(m[1]), ext(k)), add(ext(m[4]), ext(k)))))
+        return false;
     return true;
 }
 
@@ -146,6 +151,7 @@ class PlainTrains {
         try {
             // An infinite wheel fails the clearance sums as it fails its pitch.
             if (rules_.clearance && !plainClears(m, *rules_.clearance)) return;
+            if (rules_.geometry && !fitsLathe(m, places)) return;
             t.train.pitch = plainPitch(m, settings_[static_cast<std::size_t>(setting)]);
             if (t.train.pitch == 0) return;
             t.train.error = trainError(target, t.train.pitch);
@@ -154,6 +160,23 @@ class PlainTrains {
             return;
         }
         sink(std::move(t));
+    }
+
+    // The geometry's own verdict; a 2-wheel train's idler is any stock wheel
+    // the train leaves, but the required wheel.
+    bool fitsLathe(const std::vector<float>& m, const std::vector<int>& places) const {
+        std::vector<float> idlers;
+        if (m.size() == 2) {
+            for (int pos = 0; pos < static_cast<int>(stock_.size()); ++pos) {
+                const float w = stock_[static_cast<std::size_t>(pos)];
+                if (std::find(places.begin(), places.end(), pos) != places.end()) continue;
+                if (rules_.largestWheel && w > *rules_.largestWheel) continue;
+                if (rules_.requiredWheel && w == *rules_.requiredWheel) continue;
+                idlers.push_back(w);
+            }
+        }
+        const auto placed = placeTrain(*rules_.geometry, m, idlers);
+        return placed && placed->fits();
     }
 
     std::vector<float> stock_;
