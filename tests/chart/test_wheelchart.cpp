@@ -137,7 +137,7 @@ TEST_F(Wheelchart, CsvColumnsStayPutAndFiguresAreShortest) {
                  "2,in,,1.5009091,16.923077,0.66626287,53.165417,0.47775418,,,,0.05905512,"
                  "0.05909091,1.5009091"},
          }) {
-        std::vector<std::string> args = {"-f", "csv"};
+        std::vector<std::string> args = {"-f", "csv", "--fit", "none"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         EXPECT_EQ(linesOf(run(args).out, "\r\n").at(1), c.row);
     }
