@@ -13,11 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "chart/build_chart.h"
 #include "chart/chart.h"
 #include "chart/command_line.h"
 #include "chart/exit_status.h"
 #include "chart/formats.h"
 #include "chart/lathe.h"
+#include "chart/thread_list.h"
 #include "fuzz/fuzz_support.h"
 
 using namespace wheelfit;

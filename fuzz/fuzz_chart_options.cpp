@@ -13,6 +13,7 @@
 #include "chart/command_line.h"
 #include "chart/exit_status.h"
 #include "chart/text_util.h"
+#include "chart/thread_list.h"
 #include "chart/thread_value.h"
 #include "fuzz/fuzz_support.h"
 

@@ -1,6 +1,6 @@
 // The chart page from any texts and trains: every text is escaped, so the
 // page has no bare '&' and no tag a text did not ask for: its tags are those
-// of the same page with every text a plain "x". The drawings write numbers
+// of the same page with every text plain letters and its line ends. The drawings write numbers
 // and names only: no control byte but the line end, whatever the teeth.
 #include <bit>
 #include <cmath>
@@ -76,11 +76,13 @@ ChartPage pageOf(PageBytes& in) {
     return page;
 }
 
-std::string plain(const std::string& text) {
-    return text.empty() ? std::string() : "x";
+// A cell's lines are lines of the page, so only the line ends stay.
+std::string plain(std::string text) {
+    for (char& c : text) c = c == '\n' ? c : 'x';
+    return text;
 }
 
-// The same page with every text "x" (an empty one stays empty).
+// The same page with every byte of every text an "x", but the line ends.
 ChartPage plainPage(ChartPage page) {
     page.title = plain(page.title);
     for (std::string& line : page.headerLines) line = plain(line);
