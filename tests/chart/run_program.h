@@ -108,4 +108,15 @@ inline ProgramRun runBuiltProgram(const std::string& program, const std::vector<
     return runProgram(program, args, dir, input, outPath, true);
 }
 
+// The lines of a program's output, each without its line end.
+inline std::vector<std::string> linesOf(const std::string& text, const std::string& end = "\n") {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find(end, from)) != std::string::npos; from = at + end.size()) {
+        lines.push_back(text.substr(from, at - from));
+    }
+    if (from < text.size()) lines.push_back(text.substr(from));
+    return lines;
+}
+
 }  // namespace wheelfit::testing

@@ -19,16 +19,6 @@ namespace {
 constexpr const char* kTenWheels =
     "\"i\"\r\n8\r\n20\r\n25\r\n30\r\n35\r\n40\r\n45\r\n50\r\n55\r\n60\r\n65\r\n";
 
-std::vector<std::string> linesOf(const std::string& text, const std::string& end = "\n") {
-    std::vector<std::string> lines;
-    std::size_t from = 0;
-    for (std::size_t at; (at = text.find(end, from)) != std::string::npos; from = at + end.size()) {
-        lines.push_back(text.substr(from, at - from));
-    }
-    if (from < text.size()) lines.push_back(text.substr(from));
-    return lines;
-}
-
 std::vector<std::string> fieldsOf(const std::string& csvLine) {
     std::vector<std::string> fields;
     std::stringstream s(csvLine);

@@ -10,16 +10,6 @@
 namespace wheelfit::testing {
 namespace {
 
-std::vector<std::string> linesOf(const std::string& text, const std::string& end = "\n") {
-    std::vector<std::string> lines;
-    std::size_t from = 0;
-    for (std::size_t at; (at = text.find(end, from)) != std::string::npos; from = at + end.size()) {
-        lines.push_back(text.substr(from, at - from));
-    }
-    if (from < text.size()) lines.push_back(text.substr(from));
-    return lines;
-}
-
 // The lines from the first that starts with `first` to the end.
 std::vector<std::string> linesFrom(const std::string& text, const std::string& first) {
     const std::vector<std::string> all = linesOf(text);
