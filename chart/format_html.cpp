@@ -52,7 +52,7 @@ std::string htmlChart(const Chart& chart) {
     if (!chart.rows.empty()) {
         const ChartTable table = chartTable(chart);
         for (const TableColumn& column : table.columns)
-            page.columns.push_back({column.title, column.alignRight});
+            page.columns.push_back({column.title, column.alignRight, column.words});
         page.rows = pageRows(chart, table);
         page.drawingHeading = "drawing";
     }

@@ -398,8 +398,10 @@ ChartTable chartTable(const Chart& chart) {
         t.thread.cells[i] = cell;
     }
     for (const Column* c : shown) {
-        const Column& column = c == &t.dial ? t.dialInWords : *c;
-        table.columns.push_back({column.title, column.align == Align::Right, column.cells});
+        const bool words = c == &t.dial;
+        const Column& column = words ? t.dialInWords : *c;
+        table.columns.push_back(
+            {column.title, column.align == Align::Right, column.cells, words || c == &t.index});
     }
     table.trains = t.trains;
     for (const auto* d : t.designations) table.firstOfRow.push_back(d != nullptr);

@@ -30,6 +30,7 @@ struct TableColumn {
     std::string title;
     bool alignRight = false;
     std::vector<std::string> cells;  // one per line
+    bool words = false;              // words that the page may break across lines
 };
 
 // The table as the text format lays it out: the columns shown, the thread

@@ -27,6 +27,7 @@ td { padding: 0.3mm 1.2mm; vertical-align: baseline; white-space: nowrap; }
 tbody tr { border-top: 0.15mm solid #888; }
 tbody tr.alternative { border-top: 0.1mm dotted #bbb; }
 .figures { text-align: right; font-variant-numeric: tabular-nums; }
+td.words { white-space: normal; }
 tr.marked td { font-weight: bold; }
 td.drawing { padding: 0.2mm 1.2mm; vertical-align: middle; }
 svg.train { display: block; font-family: "DejaVu Sans", "Liberation Sans", Arial, sans-serif; }
@@ -41,7 +42,9 @@ float largestTeethOf(const std::vector<PageRow>& rows) {
 }
 
 std::string cellOpen(const PageColumn& column, std::string_view tag) {
-    return "<" + std::string(tag) + (column.figures ? " class=\"figures\">" : ">");
+    if (column.figures) return "<" + std::string(tag) + " class=\"figures\">";
+    if (column.words) return "<" + std::string(tag) + " class=\"words\">";
+    return "<" + std::string(tag) + ">";
 }
 
 // A cell's lines, parted by '\n', as lines of the page.

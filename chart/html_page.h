@@ -14,6 +14,7 @@ namespace wheelfit::chart {
 struct PageColumn {
     std::string heading;
     bool figures = false;  // right-aligned numbers
+    bool words = false;    // may break across lines, where the page would be too wide
 };
 
 struct PageRow {

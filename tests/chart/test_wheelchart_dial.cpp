@@ -170,9 +170,10 @@ TEST_F(WheelchartDial, ThePageSaysTheDialInWords) {
     for (const char* text :
          {"<p>Dial wheels: 16 20, 8 marks</p>",
           "<p>Next start: dial+m = m marks on, A = by the first driver, top = by the top slide</p>",
-          "<th>dial</th><th>next start</th>", "<td>16 wheel: opposite marks (1, 5)</td>",
-          "<td>keep the half-nut closed</td>", "<td>16 wheel: any mark</td>",
-          "<td>anywhere</td>"}) {
+          "<th class=\"words\">dial</th><th class=\"words\">next start</th>",
+          "<td class=\"words\">16 wheel: opposite marks (1, 5)</td>",
+          "<td class=\"words\">keep the half-nut closed</td>",
+          "<td class=\"words\">16 wheel: any mark</td>", "<td class=\"words\">anywhere</td>"}) {
         EXPECT_NE(r.out.find(text), std::string::npos) << text;
     }
 }

@@ -100,7 +100,24 @@ chart twelve -w "$wheels" -l 8tpi 8tpi 9tpi 10tpi 11tpi 12tpi 13tpi 14tpi 16tpi 
 chart series -w "$wheels" -l 8tpi --tolerance 100 \
     -s iso-coarse,iso-fine,unc,unf,bsw,bsf,ba,me,bsp,module,dp
 chart kinds -w "$wheels" -l 3mm -t 2,4,6 -a 2 --clearance 10 --tolerance 50 -s bsw,me
+# check_labels NAME SIZE: every drawing's labels printed whole on the paper,
+# for a page whose cells are not the text chart's (the dial in words).
+check_labels() {
+    local name=$1 size=$2 pdf="$work/$1-$2.pdf" labels
+    print_page "$work/$name.html" "$size" "$pdf"
+    pdftotext -layout "$pdf" - | tr -s ' ' | sed -e 's/^ //' -e 's/ $//' >"$work/$name.txt"
+    while IFS= read -r labels; do
+        [[ -z $labels ]] || grep -qF -- "$labels" "$work/$name.txt" ||
+            fail "$name on $size: the drawing labelled '$labels' runs off the paper"
+    done < <(cut -s -d'|' -f2 "$work/$name.expect")
+    echo "$name on $size: every drawing whole"
+}
+
+# The dial's words wrap within their cells rather than push the drawings off the paper.
+chart dial -w "$wheels" -l 8tpi --tolerance 100 --dial-gears 16,20/8 --starts 2 -s bsw,me
+
 for size in A4 letter; do
+    check_labels dial "$size"
     check_print fixture12 "$size" 1
     check_print fixture150 "$size" several
     check_print twelve "$size" 1
