@@ -2,7 +2,9 @@
 // pieces), then its threads: the only way out is a usage error with a
 // message; a request that parses keeps its numbers in their ranges, parses
 // again to the same threads, and charts every THREAD argument once, at the
-// pitch the thread parser gives it and under the name it was given.
+// pitch the thread parser gives it and under the name it was given. A
+// usage message, shown to a UTF-8 or an 8-bit terminal, holds nothing
+// either could obey.
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include "chart/text_util.h"
 #include "chart/thread_list.h"
 #include "chart/thread_value.h"
+#include "core/utf8.h"
 #include "fuzz/fuzz_support.h"
 
 using namespace wheelfit;
@@ -116,6 +119,33 @@ bool sameThreads(const std::vector<ChartThread>& a, const std::vector<ChartThrea
     return true;
 }
 
+bool isControl(char32_t c) {
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f);
+}
+
+void checkShownToUtf8(std::string_view shown) {
+    utf8::Decoder decoder;
+    for (char c : shown) {
+        const auto result = decoder.feed(static_cast<std::uint8_t>(c));
+        fuzz::require(
+            result == utf8::Decoder::Result::Pending || result == utf8::Decoder::Result::CodePoint,
+            "a message shown to a UTF-8 terminal holds a byte of no character");
+        if (result == utf8::Decoder::Result::CodePoint) {
+            fuzz::require(!isControl(decoder.codePoint()),
+                          "a message shown to a UTF-8 terminal holds a control");
+        }
+    }
+    fuzz::require(!decoder.pending(),
+                  "a message shown to a UTF-8 terminal ends within a character");
+}
+
+void checkShownToEightBit(std::string_view shown) {
+    for (char c : shown) {
+        fuzz::require(!isControl(static_cast<unsigned char>(c)),
+                      "a message shown to an 8-bit terminal holds a control");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -126,6 +156,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const ChartExit& exit) {
         fuzz::require(exit.status == kExitUsage, "the command line failed other than as usage");
         fuzz::require(!exit.message.empty(), "a usage error without a message");
+        checkShownToUtf8(visibleText(exit.message, ReaderBytes::Utf8));
+        checkShownToEightBit(visibleText(exit.message, ReaderBytes::EightBit));
         return 0;
     }
     fuzz::require(sameThreads(first, threadsOf(args)),

@@ -24,7 +24,7 @@ declare -A runs=(
     [session]=11000
     [soft_extended]=6000000
     [train_engine]=3000
-    [chart_options]=500000
+    [chart_options]=300000
     [chart_gear_file]=2000
     [chart_page]=60000
 )
