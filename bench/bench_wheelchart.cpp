@@ -4,6 +4,7 @@
 // chart searched on every core, the output formed; no writing).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,40 @@ void formatOfFewestChanges(benchmark::State& state, ChartFormat format) {
         benchmark::DoNotOptimize(out.data());
     }
 }
+
+// Many spellings of one pitch (20.000000000001tpi, 20.000000000002tpi, ...,
+// one single pitch): the command line read, the one row searched and the
+// chart formed, which must cost in proportion to the arguments.
+void spellingsOfOnePitch(benchmark::State& state, const char* format) {
+    std::vector<std::string> args = {"wheelchart", "-q",   "-w", "20,25,30,35,40,45,50,55,60,65",
+                                     "-l",         "8tpi", "-f", format,
+                                     "--jobs",     "1"};
+    char spelling[32];
+    for (int i = 1; i <= state.range(0); ++i) {
+        std::snprintf(spelling, sizeof spelling, "20.%012dtpi", i);
+        args.emplace_back(spelling);
+    }
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto _ : state) {
+        ChartRequest request = parseArguments(static_cast<int>(args.size()), argv.data());
+        ChartLathe lathe = loadLathe(request);
+        const Chart chart = buildChart(std::move(request), std::move(lathe));
+        if (chart.threads.size() != 1) state.SkipWithError("not one pitch");
+        const std::string out = formatChart(chart);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
+BENCHMARK_CAPTURE(spellingsOfOnePitch, text, "text")
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(spellingsOfOnePitch, csv, "csv")
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(formatOfFewestChanges, text, ChartFormat::Text)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(formatOfFewestChanges, html, ChartFormat::Html)->Unit(benchmark::kMicrosecond);

@@ -116,12 +116,6 @@ void fillDial(Record& r, const Chart& chart, std::size_t setting, const std::vec
     }
 }
 
-std::string threadField(const ChartThread& thread) {
-    std::string text;
-    for (const std::string& d : thread.designations) text += (text.empty() ? "" : " ") + d;
-    return text;
-}
-
 std::string cutsLines(const Chart& chart) {
     std::string text;
     for (const CutsRow& row : chart.cuts) {
@@ -143,7 +137,7 @@ std::string rowLines(const Chart& chart, const ChartRow& row) {
     const ChartThread& thread = chart.threads[row.thread];
     const ChartLength& length = chart.request.length;
     Record base;
-    base[kThread] = threadField(thread);
+    base[kThread] = designationsText(thread.designations);
     base[kKind] = std::to_string(static_cast<int>(row.kind));
     base[kStarts] = std::to_string(chart.request.starts);
     base[kTargetPitchIn] = shortestDecimal(thread.pitch);

@@ -8,8 +8,14 @@
 namespace wheelfit::chart {
 
 std::string designationsText(const std::vector<std::string>& designations) {
+    std::size_t size = designations.size();
+    for (const std::string& d : designations) size += d.size();
     std::string all;
-    for (const std::string& d : designations) all += (all.empty() ? "" : " ") + d;
+    all.reserve(size);
+    for (const std::string& d : designations) {
+        if (!all.empty()) all += ' ';
+        all += d;
+    }
     return all;
 }
 
@@ -20,7 +26,8 @@ std::vector<std::string> designationLines(const std::vector<std::string>& design
         if (lines.empty() || lines.back().size() + 1 + d.size() > width) {
             lines.push_back(d);
         } else {
-            lines.back() += " " + d;
+            lines.back() += ' ';
+            lines.back() += d;
         }
     }
     return lines;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "chart/text_util.h"
 #include "chart/thread_value.h"
@@ -11,45 +12,94 @@
 namespace wheelfit::chart {
 namespace {
 
-void addDesignation(ChartThread& thread, std::string_view designation) {
-    for (const std::string& d : thread.designations) {
-        if (equalsIgnoringCase(d, designation)) return;
+// FNV-1a over the lower-case bytes: equal for spellings that differ in case.
+std::uint32_t spellingHash(std::string_view text) {
+    std::uint32_t hash = 2166136261u;
+    for (char c : text) {
+        hash ^= static_cast<unsigned char>(lowerAscii(c));
+        hash *= 16777619u;
     }
-    thread.designations.emplace_back(designation);
+    return hash;
 }
 
-void addThread(std::vector<ChartThread>& threads, std::string_view designation,
-               const ThreadValue& value, int starts) {
-    for (ChartThread& t : threads) {
-        if (t.measure == value.measure &&
-            std::bit_cast<std::uint32_t>(t.figure) == std::bit_cast<std::uint32_t>(value.figure)) {
-            addDesignation(t, designation);
-            return;
+// The threads met so far, found by measure and figure, and the spellings of
+// each, found without regard to case in a table of open addressing sized
+// once for every spelling to come (one probe into memory for most, however
+// many came before).
+class ThreadIndex {
+  public:
+    // Room for `spellings` designations, at most half the table full.
+    ThreadIndex(int starts, std::size_t spellings) : starts_(starts) {
+        std::size_t size = 16;
+        while (size < 2 * spellings) size *= 2;
+        slots_.resize(size);
+        byFigure_.reserve(spellings);
+    }
+
+    void add(std::string_view designation, const ThreadValue& value) {
+        const auto [at, isNew] = byFigure_.try_emplace(figureKey(value), threads_.size());
+        if (isNew) {
+            ChartThread t;
+            t.measure = value.measure;
+            t.figure = value.figure;
+            t.pitch = value.pitch;
+            t.lead = leadOf(value.pitch, starts_, designation);
+            threads_.push_back(std::move(t));
+        }
+        const auto thread = static_cast<std::uint32_t>(at->second);
+        const std::uint32_t hash = spellingHash(designation) ^ thread * 2654435761u;
+        Slot& slot = slotOf(hash, thread, designation);
+        if (slot.name != kEmpty) return;
+        std::vector<std::string>& names = threads_[thread].designations;
+        slot = {hash, thread, static_cast<std::uint32_t>(names.size())};
+        names.emplace_back(designation);
+    }
+
+    std::vector<ChartThread> take() { return std::move(threads_); }
+
+  private:
+    static constexpr std::uint32_t kEmpty = UINT32_MAX;
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t thread = 0;
+        std::uint32_t name = kEmpty;  // its place among the thread's designations
+    };
+
+    // The slot holding that spelling of the thread, or the empty one where it goes.
+    Slot& slotOf(std::uint32_t hash, std::uint32_t thread, std::string_view designation) {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& s = slots_[i];
+            if (s.name == kEmpty) return s;
+            if (s.hash == hash && s.thread == thread &&
+                equalsIgnoringCase(threads_[thread].designations[s.name], designation))
+                return s;
         }
     }
-    ChartThread t;
-    t.designations.emplace_back(designation);
-    t.measure = value.measure;
-    t.figure = value.figure;
-    t.pitch = value.pitch;
-    t.lead = leadOf(value.pitch, starts, designation);
-    threads.push_back(std::move(t));
-}
+
+    static std::uint64_t figureKey(const ThreadValue& value) {
+        return static_cast<std::uint64_t>(value.measure) << 32 |
+               std::bit_cast<std::uint32_t>(value.figure);
+    }
+
+    int starts_;
+    std::vector<ChartThread> threads_;
+    std::unordered_map<std::uint64_t, std::size_t> byFigure_;
+    std::vector<Slot> slots_;  // a power of two of them
+};
 
 }  // namespace
 
 std::vector<ChartThread> chartThreads(const ChartRequest& request) {
-    std::vector<ChartThread> threads;
-    for (const std::string& text : request.threads) {
-        addThread(threads, text, parseThread(text), request.starts);
-    }
+    std::size_t spellings = request.threads.size();
+    for (const ThreadSeries* series : request.series) spellings += series->threads.size();
+    ThreadIndex index(request.starts, spellings);
+    for (const std::string& text : request.threads) index.add(text, parseThread(text));
     for (const ThreadSeries* series : request.series) {
-        for (const SeriesThread& s : series->threads) {
-            addThread(threads, s.designation, threadOf(s.measure, s.figure, s.designation),
-                      request.starts);
-        }
+        for (const SeriesThread& s : series->threads)
+            index.add(s.designation, threadOf(s.measure, s.figure, s.designation));
     }
-    return threads;
+    return index.take();
 }
 
 }  // namespace wheelfit::chart

@@ -12,6 +12,8 @@
 #include "chart/exit_status.h"
 #include "chart/formats.h"
 #include "chart/number_words.h"
+#include "chart/text_util.h"
+#include "chart/thread_list.h"
 #include "chart/thread_series.h"
 #include "chart/thread_value.h"
 #include "core/numeric.h"
@@ -201,6 +203,48 @@ TEST(ChartThreads, LeadIsPitchTimesStarts) {
     EXPECT_EQ(bits(leadOf(pitch, 1, "20tpi")), bits(pitch));
     EXPECT_EQ(bits(leadOf(pitch, 3, "20tpi")),
               bits(num::store(num::mul(num::ext(pitch), num::ext(3.0f)))));
+}
+
+struct ThreadListCase {
+    std::vector<std::string> arguments;
+    std::vector<std::vector<std::string>> designations;  // per thread, in chart order
+};
+
+TEST(ChartThreads, EachThreadOnceWithEverySpellingOnceInTheOrderGiven) {
+    const std::vector<ThreadListCase> cases = {
+        {{"20tpi", "20TPI", "19tpi", "20.0tpi", "20tpi"}, {{"20tpi", "20.0tpi"}, {"19tpi"}}},
+        // The same pitch in another measure is another thread.
+        {{"1mm", "25.4tpmm", "1.0MM", "1mm"}, {{"1mm", "1.0MM"}, {"25.4tpmm"}}},
+        {{"M8", "m8", "1.25mm", "M8x1.25"}, {{"M8", "1.25mm", "M8x1.25"}}},
+        {{"8tpi", "8mm", "8TPI", "8MM", "mod1", "MOD1"}, {{"8tpi"}, {"8mm"}, {"mod1"}}},
+    };
+    for (const ThreadListCase& c : cases) {
+        ChartRequest request;
+        request.threads = c.arguments;
+        std::vector<std::vector<std::string>> got;
+        for (const ChartThread& t : chartThreads(request)) got.push_back(t.designations);
+        EXPECT_EQ(got, c.designations) << c.arguments.front();
+    }
+    // Many spellings of one pitch and of another, each given twice in other
+    // cases: every one kept once, in order.
+    ChartRequest request;
+    std::vector<std::string> twenty, nineteen;
+    for (int i = 1; i <= 3000; ++i) {
+        twenty.push_back("20." + std::string(12 - std::to_string(i).size(), '0') +
+                         std::to_string(i) + "tpi");
+        nineteen.push_back("19.0000000" + std::to_string(i) + "tpi");
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < twenty.size(); ++i) {
+            request.threads.push_back(pass == 0 ? twenty[i] : lowerAscii(twenty[i]));
+            request.threads.push_back(pass == 0 ? nineteen[i]
+                                                : "19.0000000" + std::to_string(i + 1) + "TPI");
+        }
+    }
+    const std::vector<ChartThread> threads = chartThreads(request);
+    ASSERT_EQ(threads.size(), 2u);
+    EXPECT_EQ(threads[0].designations, twenty);
+    EXPECT_EQ(threads[1].designations, nineteen);
 }
 
 struct SeriesEnds {
