@@ -106,17 +106,16 @@ constexpr double sumOfFinite(Finite a, Finite b) {
         a = b;
         b = t;
     }
-    // The larger at bits 116..64, 64 guard bits below; what aligning the
-    // smaller drops survives as the lowest bit.
+    // The larger at bits 116..64, 64 guard bits below. What aligning the
+    // smaller pushes below them needs no sticky bit: the guard bits then hold
+    // neither an exact half nor zero, so what is cut off cannot tip the
+    // rounding.
     const U128 larger = wide128::shiftLeft(wide128::widen(a.significand), 64);
-    U128 smaller = wide128::shiftLeft(wide128::widen(b.significand), 64);
     const int gap = a.exponent - b.exponent;
-    if (gap >= 117) {
-        smaller = wide128::widen(wide128::isZero(smaller) ? 0 : 1);
-    } else if (gap > 0) {
-        const bool lost = !wide128::isZero(wide128::shiftLeft(smaller, 128 - gap));
-        smaller = wide128::bitOr(wide128::shiftRight(smaller, gap), wide128::widen(lost ? 1 : 0));
-    }
+    const U128 smaller =
+        gap >= 128
+            ? wide128::widen(0)
+            : wide128::shiftRight(wide128::shiftLeft(wide128::widen(b.significand), 64), gap);
     const U128 sum = a.negative != b.negative ? wide128::subtract(larger, smaller)
                                               : wide128::add(larger, smaller);
     if (wide128::isZero(sum)) return 0.0;  // exact cancellation is +0

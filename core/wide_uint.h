@@ -164,9 +164,7 @@ constexpr Division divide(U128 dividend, std::uint64_t divisor) {
 }  // namespace native
 #endif
 
-// WHEELFIT_PORTABLE_128 takes the two halves even where the native type
-// exists.
-#if defined(__SIZEOF_INT128__) && !defined(WHEELFIT_PORTABLE_128)
+#ifdef __SIZEOF_INT128__
 namespace chosen = native;
 #else
 namespace chosen = portable;

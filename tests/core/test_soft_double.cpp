@@ -72,6 +72,14 @@ Pair closeExponents(Rng& rng) {
     const double b = withExponent(rng, 0, 2, static_cast<int>(rng() % 53));
     return {a, b};
 }
+// The smaller far enough below to fall out of the guard bits, the larger
+// often a power of two, where the doubles below it are twice as close.
+Pair gapped(Rng& rng) {
+    const double a = withExponent(rng, -10, 10, rng() % 2 == 0 ? 0 : 52);
+    const int gap = 50 + static_cast<int>(rng() % 80);
+    const double b = withExponent(rng, -10 - gap, 10 - gap, static_cast<int>(rng() % 53));
+    return rng() % 2 == 0 ? Pair{a, b} : Pair{b, a};
+}
 Pair subnormalRange(Rng& rng) {
     const double a = withExponent(rng, -1022, -960, 52);
     const std::uint64_t tiny = rng() >> (12 + rng() % 52);
@@ -124,6 +132,7 @@ const struct {
     {"program-sized", programSized},
     {"short significands", shortSignificands},
     {"close exponents", closeExponents},
+    {"gapped", gapped},
     {"subnormal range", subnormalRange},
     {"range edges", rangeEdges},
     {"specials", specials},
