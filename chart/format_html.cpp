@@ -55,6 +55,13 @@ std::string htmlChart(const Chart& chart) {
             page.columns.push_back({column.title, column.alignRight, column.words});
         page.rows = pageRows(chart, table);
         page.drawingHeading = "drawing";
+        for (const LegendEntry& e : chartLegend(chart)) {
+            // The page shows the dial in words and the next start in its header.
+            if (e.label == "dial:" || e.label == "next start:") continue;
+            std::string line = e.label + " " + e.text;
+            for (const std::string& item : e.items) line += " " + item;
+            page.legendLines.push_back(line);
+        }
     }
     return chartPageHtml(page);
 }

@@ -4,8 +4,10 @@
 #include "chart/dial_text.h"
 #include "chart/formats.h"
 #include "chart/number_words.h"
+#include "chart/row_figures.h"
 #include "chart/text_util.h"
 #include "chart/thread_value.h"
+#include "core/failure.h"
 
 namespace wheelfit::chart {
 namespace {
@@ -24,6 +26,29 @@ struct Column {
     std::size_t gap = 2;             // blanks before it
     std::size_t width = 0;
 };
+
+// The kind of a train in words, for a chart that mixes kinds.
+std::string_view kindWord(TrainKind kind) {
+    switch (kind) {
+        case TrainKind::Two:
+            return "2-wheel";
+        case TrainKind::Four:
+            return "4-wheel";
+        case TrainKind::Six:
+            return "6-wheel";
+    }
+    return "";
+}
+
+// The thread's own pitch in its measure (with several starts too: the error
+// of the lead is that of the pitch); empty where the measure cannot hold it.
+std::string targetText(const ChartThread& thread) {
+    try {
+        return sixDigits(figureInMeasure(thread.measure, thread.pitch));
+    } catch (const Failure&) {
+        return {};
+    }
+}
 
 bool hasSixWheels(const Chart& chart) {
     return std::find(chart.request.kinds.begin(), chart.request.kinds.end(), TrainKind::Six) !=
@@ -176,6 +201,8 @@ struct Table {
     Column kind{"kind", Align::Right, {}};
     Column setting{"setting", Align::Left, {}};
     Column train{"train", Align::Left, {}};
+    Column target{"target", Align::Right, {}};  // the thread's own pitch
+    std::vector<std::string> targetUnit;        // per line, its unit
     Column pitch{"pitch", Align::Right, {}};
     Column pitchUnit{"", Align::Left, {}, 1};
     Column lead{"lead", Align::Right, {}};
@@ -211,7 +238,9 @@ void addLine(Table& t, const Chart& chart, const ChartRow& row, const RowTrain* 
     t.designations.push_back(first ? &thread.designations : nullptr);
     t.trains.push_back(rt);
     t.thread.cells.emplace_back();
-    t.kind.cells.push_back(first ? std::to_string(static_cast<int>(row.kind)) : "");
+    t.kind.cells.push_back(first ? std::string(kindWord(row.kind)) : "");
+    t.target.cells.push_back(first ? targetText(thread) : "");
+    t.targetUnit.emplace_back(measureUnit(thread.measure));
     if (rt == nullptr) {
         t.setting.cells.emplace_back();
         t.train.cells.emplace_back("no train fits");
@@ -261,6 +290,7 @@ std::vector<Column*> layOut(const Chart& chart, std::size_t width, Table& t) {
     if (chart.request.kinds.size() > 1) shown.push_back(&t.kind);
     if (chart.lathe.gearbox) shown.push_back(&t.setting);
     shown.push_back(&t.train);
+    shown.push_back(&t.target);
     shown.push_back(&t.pitch);
     shown.push_back(&t.pitchUnit);
     if (chart.request.starts > 1) shown.push_back(&t.lead);  // in the pitch's unit
@@ -327,7 +357,18 @@ std::string tableText(const Chart& chart, std::size_t width) {
     const bool ownLine = lineWidth(shown) > width;
     std::string indent;
     if (ownLine) {
+        // The target goes on the designations' line too: one per thread.
         shown.erase(shown.begin());
+        shown.erase(std::find(shown.begin(), shown.end(), &t.target));
+        shown.front()->gap = 0;
+        // Still too wide: the kinds by their number of wheels.
+        if (lineWidth(shown) > width &&
+            std::find(shown.begin(), shown.end(), &t.kind) != shown.end()) {
+            for (std::string& cell : t.kind.cells) {
+                if (!cell.empty()) cell = cell.substr(0, 1);
+            }
+            t.kind.width = widthOf(t.kind);
+        }
         indent.assign(lineWidth(shown) + 2 <= width ? 2 : 0, ' ');
     }
 
@@ -339,7 +380,7 @@ std::string tableText(const Chart& chart, std::size_t width) {
         }
         return trimmedRight(text) + "\n";
     };
-    std::string text = ownLine ? t.thread.title + "\n" : "";
+    std::string text = ownLine ? t.thread.title + " (target)\n" : "";
     text += line([](const Column& c) { return c.title; });
     const std::vector<std::string>* named = nullptr;  // one line for all kinds of a thread
     for (std::size_t i = 0; i < t.designations.size(); ++i) {
@@ -347,7 +388,9 @@ std::string tableText(const Chart& chart, std::size_t width) {
         if (ownLine) {
             if (d != nullptr && d != named) {
                 named = d;
-                for (const std::string& l : designationLines(*d, width)) text += l + "\n";
+                std::vector<std::string> items = *d;
+                items.push_back("(" + t.target.cells[i] + " " + t.targetUnit[i] + ")");
+                for (const std::string& l : designationLines(items, width)) text += l + "\n";
             }
             text += line([i](const Column& c) { return c.cells[i]; });
             continue;
@@ -363,15 +406,52 @@ std::string tableText(const Chart& chart, std::size_t width) {
     return text;
 }
 
-// What the table's short forms stand for, below it.
-std::string legendText(const Chart& chart, std::size_t width) {
-    if (!chart.request.dial) return {};
+// What the table's figures, marks and short forms stand for, below it.
+std::vector<LegendEntry> legendOf(const Chart& chart, std::size_t width) {
+    std::vector<LegendEntry> entries = {
+        {"target:", "the thread's own pitch"},
+        {"ppm:",
+         "(pitch cut - target) / pitch cut, in millionths: + the train cuts coarser "
+         "than the target, - finer"},
+        {lengthErrorUnit(chart.request.length) + ":",
+         "that error over " + chart.request.length.text + " of thread, in " +
+             (chart.request.length.inches ? "thousandths of an inch" : "micrometres")},
+    };
+    if (chart.request.kinds.size() > 1) {
+        entries.push_back({"kind:",
+                           "the wheels of the train: 2 (a driver, an idler and a driven "
+                           "wheel), 4 (one compound stud) or 6 (two)"});
+    }
+    if (chart.request.tolerancePpm) {
+        entries.push_back({"*:", "the error is more than the tolerance of " +
+                                     chart.request.toleranceText + " ppm either way"});
+    }
+    if (!chart.request.dial) return entries;
     Table t = tableOf(chart);
     layOut(chart, width, t);
-    std::string text;
     const std::vector<std::string> dial = dialLegend(t.dialShown, *chart.request.dial);
-    if (!dial.empty()) text += wrapped("dial:", dial, width);
-    if (t.indexShown) text += wrapped("next start:", {indexingLegend()}, width);
+    if (!dial.empty()) entries.push_back({"dial:", {}, dial});
+    if (t.indexShown) entries.push_back({"next start:", indexingLegend()});
+    return entries;
+}
+
+std::vector<std::string> wordsOf(const std::string& text) {
+    std::vector<std::string> words;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        const std::size_t blank = text.find(' ', from);
+        words.push_back(text.substr(from, blank - from));
+        if (blank == std::string::npos) break;
+        from = blank + 1;
+    }
+    return words;
+}
+
+std::string legendText(const Chart& chart, std::size_t width) {
+    std::string text;
+    for (const LegendEntry& e : legendOf(chart, width)) {
+        text += wrapped(e.label, e.items.empty() ? wordsOf(e.text) : e.items, width);
+    }
     return text;
 }
 
@@ -383,6 +463,10 @@ std::string chartHeader(const Chart& chart, std::size_t width, ReaderBytes reade
 
 std::string chartCuts(const Chart& chart) {
     return cutsText(chart);
+}
+
+std::vector<LegendEntry> chartLegend(const Chart& chart) {
+    return legendOf(chart, chartWidth(chart));
 }
 
 ChartTable chartTable(const Chart& chart) {
@@ -412,7 +496,9 @@ std::string textChart(const Chart& chart) {
     const std::size_t width = chartWidth(chart);
     std::string text = headerText(chart, width, chart.request.terminalBytes);
     text += cutsText(chart);
-    if (!chart.rows.empty()) text += "\n" + tableText(chart, width) + legendText(chart, width);
+    if (!chart.rows.empty()) {
+        text += "\n" + tableText(chart, width) + "\n" + legendText(chart, width);
+    }
     return text;
 }
 

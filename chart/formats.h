@@ -43,6 +43,14 @@ struct ChartTable {
 };
 ChartTable chartTable(const Chart& chart);
 
+// What the table's columns, marks and short forms stand for.
+struct LegendEntry {
+    std::string label;  // "ppm:"
+    std::string text;
+    std::vector<std::string> items = {};  // in place of the text: items kept whole when wrapped
+};
+std::vector<LegendEntry> chartLegend(const Chart& chart);
+
 // Pieces the writers share.
 // The designations joined by blanks.
 std::string designationsText(const std::vector<std::string>& designations);

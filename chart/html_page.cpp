@@ -28,7 +28,9 @@ tbody tr { border-top: 0.15mm solid #888; }
 tbody tr.alternative { border-top: 0.1mm dotted #bbb; }
 .figures { text-align: right; font-variant-numeric: tabular-nums; }
 td.words { white-space: normal; }
-tr.marked td { font-weight: bold; }
+tr.marked td { color: #707070; }
+.legend { margin: 0 0 3mm; }
+.legend p { margin: 0; }
 td.drawing { padding: 0.2mm 1.2mm; vertical-align: middle; }
 svg.train { display: block; font-family: "DejaVu Sans", "Liberation Sans", Arial, sans-serif; }
 )";
@@ -112,6 +114,12 @@ std::string chartPageHtml(const ChartPage& page) {
     html += "<h1>" + htmlEscaped(page.title) + "</h1>\n<div class=\"chart-header\">\n";
     for (const std::string& line : page.headerLines) html += "<p>" + htmlEscaped(line) + "</p>\n";
     html += "</div>\n";
+    if (!page.legendLines.empty()) {
+        html += "<div class=\"legend\">\n";
+        for (const std::string& line : page.legendLines)
+            html += "<p>" + htmlEscaped(line) + "</p>\n";
+        html += "</div>\n";
+    }
     if (!page.preformatted.empty()) html += "<pre>" + htmlEscaped(page.preformatted) + "</pre>\n";
     if (!page.rows.empty()) {
         html += "<table>\n<thead>\n" + headingRow(page) + "</thead>\n<tbody>\n";

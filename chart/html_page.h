@@ -31,6 +31,7 @@ struct ChartPage {
     std::vector<PageColumn> columns;
     std::vector<PageRow> rows;
     std::string drawingHeading = "Train drawing";
+    std::vector<std::string> legendLines;  // above the table: what its figures and marks mean
 };
 
 // The whole page. Every text is escaped; the heading row is repeated on

@@ -125,9 +125,14 @@ TEST_F(LatheDescription, ADialBesideAGearboxAndItsLeadscrew) {
     EXPECT_EQ(table,
               "Dial wheels: 40 42, 8 marks, on the 4tpi leadscrew\n"
               "\n"
-              "thread     setting  train           pitch            ppm  thou/1in  dial\n"
-              "12tpi      1.5mm    20/30 60/40   16.9333 tpi  -411111.1   -411.11  closed\n"
-              "1mm        8tpi     20/40 30/60  0.793750 mm   -259842.5   -259.84  free\n"
+              "thread    setting train        target    pitch           ppm thou/1in dial\n"
+              "12tpi     1.5mm   20/30 60/40 12.0000  16.9333 tpi -411111.1  -411.11 closed\n"
+              "1mm       8tpi    20/40 30/60 1.00000 0.793750 mm  -259842.5  -259.84 free\n"
+              "\n"
+              "target: the thread's own pitch\n"
+              "ppm: (pitch cut - target) / pitch cut, in millionths: + the train cuts coarser\n"
+              "  than the target, - finer\n"
+              "thou/1in: that error over 1in of thread, in thousandths of an inch\n"
               "dial: free = anywhere, closed = keep the half-nut closed\n");
     // 18 tpi through 20/30 40/60 on 8 tpi over 8 tpi: r = 4/9, a 16-tooth
     // dial turn is 36 spindle turns, 36k/8 whole at k = 2.

@@ -19,6 +19,13 @@ namespace {
 constexpr const char* kTenWheels =
     "\"i\"\r\n8\r\n20\r\n25\r\n30\r\n35\r\n40\r\n45\r\n50\r\n55\r\n60\r\n65\r\n";
 
+// The last line of a text chart's table, above the legend.
+std::string lastRow(const std::string& text) {
+    const std::vector<std::string> lines = linesOf(text);
+    const auto blank = std::find(lines.rbegin(), lines.rend(), "");
+    return blank == lines.rend() || blank + 1 == lines.rend() ? lines.back() : *(blank + 1);
+}
+
 std::vector<std::string> fieldsOf(const std::string& csvLine) {
     std::vector<std::string> fields;
     std::stringstream s(csvLine);
@@ -54,16 +61,21 @@ TEST_F(Wheelchart, PrintsTheChartOfTheGearFileInTheCurrentDirectory) {
               "Fit: tooth counts only (tips clear the other shafts' axes); describe the lathe\n"
               "  to check it in millimetres\n"
               "\n"
-              "thread        train            pitch            ppm  thou/1in\n"
-              "19tpi         25/55 60/65    19.0667 tpi    -3508.8     -3.51\n"
-              "20tpi 1/4BSW  20/25 30/60    20.0000 tpi        0.0      0.00\n"
-              "1.5mm         20/50 65/55    1.50091 mm       605.7      0.61\n"
-              "mod1          45/35 50/65   0.999528 mod     -472.3     -0.47\n"
+              "thread        train           target      pitch            ppm  thou/1in\n"
+              "19tpi         25/55 60/65    19.0000    19.0667 tpi    -3508.8     -3.51\n"
+              "20tpi 1/4BSW  20/25 30/60    20.0000    20.0000 tpi        0.0      0.00\n"
+              "1.5mm         20/50 65/55    1.50000    1.50091 mm       605.7      0.61\n"
+              "mod1          45/35 50/65    1.00000   0.999528 mod     -472.3     -0.47\n"
               // 20/25 55/35 cuts the same, but 55 reaches the spindle: 20 + 25 < 55 + 3.
-              "dp20          40/35 55/50    19.9920 dp       402.3      0.40\n"
-              "0.05in        20/25 30/60  0.0500000 in         0.0      0.00\n"
-              "2tpmm         20/50 25/65    2.04724 tpmm  -23622.0    -23.62\n"
-              "0.5mm         20/50 25/65   0.488462 mm    -23622.0    -23.62\n");
+              "dp20          40/35 55/50    20.0000    19.9920 dp       402.3      0.40\n"
+              "0.05in        20/25 30/60  0.0500000  0.0500000 in         0.0      0.00\n"
+              "2tpmm         20/50 25/65    2.00000    2.04724 tpmm  -23622.0    -23.62\n"
+              "0.5mm         20/50 25/65   0.500000   0.488462 mm    -23622.0    -23.62\n"
+              "\n"
+              "target: the thread's own pitch\n"
+              "ppm: (pitch cut - target) / pitch cut, in millionths: + the train cuts coarser\n"
+              "  than the target, - finer\n"
+              "thou/1in: that error over 1in of thread, in thousandths of an inch\n");
 }
 
 TEST_F(Wheelchart, CsvHasOneHeaderRowCrlfAndEmptyTrainColumnsWhereNoTrainFits) {
@@ -189,16 +201,25 @@ TEST_F(Wheelchart, CrowdedFiguresPutTheDesignationsOnALineOfTheirOwn) {
              "--tolerance", "10", "--length", "10000mm", "dp1", "1/4bsw", "1/4unc"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = linesOf(r.out);
-    ASSERT_EQ(lines.size(), 14u) << r.out;
+    ASSERT_EQ(lines.size(), 22u) << r.out;
     EXPECT_EQ(
         std::vector<std::string>(lines.begin() + 6, lines.end()),
         (std::vector<std::string>{
-            "thread", "  kind setting train         pitch        lead         ppm   um/10000mm",
-            "dp1", "     2 4tpi    65/20 idler 11.5997 dp  3.86658 -10599726.8 -105997267.5 *",
-            "     4 4tpi    60/20 65/25 4.83322 dp  1.61107  -3833219.4  -38332193.6 *",
-            "1/4bsw 1/4unc",
-            "     2 4tpi    30/50 idler 20.0000 tpi 6.66667         0.0          0.0",
-            "     4 4tpi    20/25 30/40 20.0000 tpi 6.66667         0.0          0.0"}));
+            "thread (target)",
+            "     kind setting train         pitch        lead         ppm   um/10000mm",
+            "dp1 (1.00000 dp)",
+            "  2-wheel 4tpi    65/20 idler 11.5997 dp  3.86658 -10599726.8 -105997267.5 *",
+            "  4-wheel 4tpi    60/20 65/25 4.83322 dp  1.61107  -3833219.4  -38332193.6 *",
+            "1/4bsw 1/4unc (20.0000 tpi)",
+            "  2-wheel 4tpi    30/50 idler 20.0000 tpi 6.66667         0.0          0.0",
+            "  4-wheel 4tpi    20/25 30/40 20.0000 tpi 6.66667         0.0          0.0", "",
+            "target: the thread's own pitch",
+            "ppm: (pitch cut - target) / pitch cut, in millionths: + the train cuts coarser",
+            "  than the target, - finer",
+            "um/10000mm: that error over 10000mm of thread, in micrometres",
+            "kind: the wheels of the train: 2 (a driver, an idler and a driven wheel), 4 (one",
+            "  compound stud) or 6 (two)",
+            "*: the error is more than the tolerance of 10 ppm either way"}));
 }
 
 // Every designation of a series shows, in text, CSV and the page: in text a
@@ -210,19 +231,20 @@ TEST_F(Wheelchart, EveryDesignationShowsLongListsWrapWithinTheColumn) {
     ASSERT_EQ(text.status, 0);
     const std::vector<std::string> lines = linesOf(text.out);
     const auto at = std::find(lines.begin(), lines.end(),
-                              "7/16UNC 7/8UNF 7/16BSW 5/8BSF 11/16BSF   20/21 24/40  14.0000 tpi  "
+                              "7/16UNC 7/8UNF 7/16BSW 5/8BSF   20/21 24/40  14.0000  14.0000 tpi  "
                               "0.0      0.00");
     ASSERT_NE(at, lines.end()) << text.out;
-    EXPECT_EQ(*(at + 1), "1/2BSP 5/8BSP 3/4BSP 7/8BSP");
+    EXPECT_EQ(*(at + 1), "11/16BSF 1/2BSP 5/8BSP 3/4BSP");
+    EXPECT_EQ(*(at + 2), "7/8BSP");
     const auto eleven = std::find(lines.begin(), lines.end(),
-                                  "5/8UNC 5/8BSW 11/16BSW 7/8BSF 1BSP       20/22 24/30  11.0000 "
+                                  "5/8UNC 5/8BSW 11/16BSW 7/8BSF   20/22 24/30  11.0000  11.0000 "
                                   "tpi  0.0      0.00");
     ASSERT_NE(eleven, lines.end()) << text.out;
-    EXPECT_EQ(std::vector<std::string>(eleven + 1, eleven + 6),
-              (std::vector<std::string>{"1-1/8BSP 1-1/4BSP 1-1/2BSP 1-3/4BSP",
-                                        "2BSP 2-1/4BSP 2-1/2BSP 2-3/4BSP 3BSP",
-                                        "3-1/2BSP 4BSP 4-1/2BSP 5BSP 5-1/2BSP", "6BSP",
-                                        "3/4UNC 3/4BSW 13/16BSW 1BSF              20/21 42/50  "
+    EXPECT_EQ(std::vector<std::string>(eleven + 1, eleven + 7),
+              (std::vector<std::string>{"1BSP 1-1/8BSP 1-1/4BSP", "1-1/2BSP 1-3/4BSP 2BSP",
+                                        "2-1/4BSP 2-1/2BSP 2-3/4BSP", "3BSP 3-1/2BSP 4BSP 4-1/2BSP",
+                                        "5BSP 5-1/2BSP 6BSP",
+                                        "3/4UNC 3/4BSW 13/16BSW 1BSF     20/21 42/50  10.0000  "
                                         "10.0000 tpi  0.0      0.00"}));
     for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
 
@@ -291,7 +313,7 @@ TEST_F(Wheelchart, AlternativesAreSubRowsNearestFirst) {
     const ProgramRun r = run({"--fit", "none", "-a", "3", "19tpi"});
     ASSERT_EQ(r.status, 0);
     const std::vector<std::string> lines = linesOf(r.out);
-    ASSERT_EQ(lines.size(), 10u);
+    ASSERT_EQ(lines.size(), 15u);
     EXPECT_EQ(lines[7].substr(0, 6), "19tpi ");
     EXPECT_EQ(lines[8].substr(0, 6), "      ");
     EXPECT_EQ(lines[9].substr(0, 6), "      ");
@@ -311,17 +333,18 @@ TEST_F(Wheelchart, FitRulesStartsLengthAndToleranceShowInRowsAndHeader) {
              "--length", "25mm", "--tolerance", "100", "10tpi", "19tpi"});
     ASSERT_EQ(r.status, 0);
     const std::vector<std::string> lines = linesOf(r.out);
-    ASSERT_EQ(lines.size(), 11u);
+    ASSERT_EQ(lines.size(), 17u);
     // The options and the fit wrap within the width, under their labels.
     EXPECT_EQ(lines[3], "Options: clearance 5, fixed driver 40, 2 starts, tolerance 100 ppm,");
     EXPECT_EQ(lines[4], "  error over 25mm");
     EXPECT_EQ(lines[5],
               "Fit: tooth counts only (tips clear the other shafts' axes); describe the lathe");
     EXPECT_EQ(lines[6], "  to check it in millimetres");
-    EXPECT_EQ(lines[8], "thread     train          pitch         lead     ppm  um/25mm");
+    EXPECT_EQ(lines[8], "thread     train         target    pitch         lead     ppm  um/25mm");
     // The fixed wheel drives first; with two starts the lead is half the threads per inch.
-    EXPECT_EQ(lines[9], "10tpi      40/20 40/50  10.0000 tpi  5.00000     0.0      0.0");
-    EXPECT_EQ(lines[10], "19tpi      40/40 55/65  18.9091 tpi  9.45455  4784.7    119.6  *");
+    EXPECT_EQ(lines[9], "10tpi      40/20 40/50  10.0000  10.0000 tpi  5.00000     0.0      0.0");
+    EXPECT_EQ(lines[10],
+              "19tpi      40/40 55/65  19.0000  18.9091 tpi  9.45455  4784.7    119.6  *");
 }
 
 // The header gives the tolerance as typed: never an exponent, never rounded.
@@ -337,8 +360,7 @@ TEST_F(Wheelchart, TheHeaderGivesTheToleranceAsTyped) {
 TEST_F(Wheelchart, ErrorOverLengthInMicrometresOrThousandths) {
     const auto column = [&](const std::vector<std::string>& args) {
         const ProgramRun r = run(args);
-        const std::vector<std::string> lines = linesOf(r.out);
-        std::string last = lines.back();
+        const std::string last = lastRow(r.out);
         return last.substr(last.find_last_of(' ') + 1);
     };
     // -3508.75 ppm over 1 inch: 3.51 thousandths; over 25 mm: 87.7 micrometres.
@@ -357,17 +379,17 @@ TEST_F(Wheelchart, AnErrorThatRoundsToZeroHasNoSign) {
         std::string row;
     };
     for (const Rounded& c : {
-             Rounded{{"M1.4"}, "M1.4       20/50 30/127  0.300000 mm  -0.1      0.00"},
+             Rounded{{"M1.4"}, "M1.4       20/50 30/127  0.300000  0.300000 mm  -0.1      0.00"},
              Rounded{{"M1.4", "--length", "25mm"},
-                     "M1.4       20/50 30/127  0.300000 mm  -0.1      0.0"},
+                     "M1.4       20/50 30/127  0.300000  0.300000 mm  -0.1      0.0"},
              Rounded{{"M1.4", "--length", "0.1in"},
-                     "M1.4       20/50 30/127  0.300000 mm  -0.1        0.00"},
+                     "M1.4       20/50 30/127  0.300000  0.300000 mm  -0.1        0.00"},
          }) {
         std::vector<std::string> args = stock;
         args.insert(args.end(), c.args.begin(), c.args.end());
         const ProgramRun r = run(args);
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(linesOf(r.out).back(), c.row);
+        EXPECT_EQ(lastRow(r.out), c.row);
     }
     std::vector<std::string> csv = stock;
     csv.insert(csv.end(), {"-f", "csv", "M1.4"});
@@ -380,7 +402,7 @@ TEST_F(Wheelchart, AnErrorThatRoundsToZeroHasNoSign) {
 TEST_F(Wheelchart, NoTrainFitsIsARowAndStillSuccess) {
     const ProgramRun r = run({"--require", "127", "20tpi"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(linesOf(r.out).back(), "20tpi      no train fits");
+    EXPECT_EQ(lastRow(r.out), "20tpi      no train fits  20.0000");
 }
 
 TEST_F(Wheelchart, CutsTellsWhatATrainCutsInAllSixMeasures) {
@@ -473,7 +495,7 @@ TEST_F(Wheelchart, WheelsOfNoTeethAreLeftOutWithOneWarning) {
               "have 0 teeth or fewer\n");
     EXPECT_EQ(linesOf(r.out)[1],
               "Stock: GEARS.DAT, 12 wheels (3 left out): 20 0 25 30 -35 40 45 50 55 60 65 0");
-    EXPECT_EQ(linesOf(r.out).back(), "19tpi      25/55 60/65  19.0667 tpi  -3508.8     -3.51");
+    EXPECT_EQ(lastRow(r.out), "19tpi      25/55 60/65  19.0000  19.0667 tpi  -3508.8     -3.51");
     const ProgramRun quiet = run({"-q", "19tpi"});
     EXPECT_EQ(quiet.err, "");
     EXPECT_EQ(quiet.out, r.out);
