@@ -17,10 +17,11 @@
 // together stay far below it.
 #pragma once
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+
+#include "core/bit_copy.h"
 
 namespace wheelfit::sweep {
 
@@ -75,30 +76,30 @@ inline float singleAtMost(double v) {
 // given that it is true at `from` and turns false at most once.
 template <class P>
 float highestWhere(float from, float to, P&& holds) {
-    std::uint32_t lo = std::bit_cast<std::uint32_t>(from), hi = std::bit_cast<std::uint32_t>(to);
+    std::uint32_t lo = bitCopy<std::uint32_t>(from), hi = bitCopy<std::uint32_t>(to);
     while (lo < hi) {
         const std::uint32_t mid = lo + (hi - lo + 1) / 2;
-        if (holds(std::bit_cast<float>(mid)))
+        if (holds(bitCopy<float>(mid)))
             lo = mid;
         else
             hi = mid - 1;
     }
-    return std::bit_cast<float>(lo);
+    return bitCopy<float>(lo);
 }
 
 // The lowest in [from, to] for which `holds` is true, given that it is true
 // at `to` and turns true at most once.
 template <class P>
 float lowestWhere(float from, float to, P&& holds) {
-    std::uint32_t lo = std::bit_cast<std::uint32_t>(from), hi = std::bit_cast<std::uint32_t>(to);
+    std::uint32_t lo = bitCopy<std::uint32_t>(from), hi = bitCopy<std::uint32_t>(to);
     while (lo < hi) {
         const std::uint32_t mid = lo + (hi - lo) / 2;
-        if (holds(std::bit_cast<float>(mid)))
+        if (holds(bitCopy<float>(mid)))
             hi = mid;
         else
             lo = mid + 1;
     }
-    return std::bit_cast<float>(lo);
+    return bitCopy<float>(lo);
 }
 
 // A closed band of stored pitch magnitudes from 0 up to kOverflowed.

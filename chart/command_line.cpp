@@ -10,6 +10,7 @@
 
 #include "chart/exit_status.h"
 #include "chart/text_util.h"
+#include "core/decimal.h"
 #include "core/failure.h"
 #include "core/number_parse.h"
 #include "core/numeric.h"
@@ -113,11 +114,9 @@ float positiveNumber(int code, std::string_view text, std::string_view accepted)
 }
 
 double decimalAsDouble(int code, std::string_view text, std::string_view accepted) {
-    double v = 0;
-    if (!isPlainDecimal(text)) badValue(code, text, accepted);
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size()) badValue(code, text, accepted);
-    return v;
+    const auto v = readPlainDecimal(text);
+    if (!v) badValue(code, text, accepted);
+    return *v;
 }
 
 int wholeNumber(int code, std::string_view text, int low, int high, std::string_view shown,

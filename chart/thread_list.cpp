@@ -1,6 +1,5 @@
 #include "chart/thread_list.h"
 
-#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -8,6 +7,7 @@
 
 #include "chart/text_util.h"
 #include "chart/thread_value.h"
+#include "core/bit_copy.h"
 
 namespace wheelfit::chart {
 namespace {
@@ -79,7 +79,7 @@ class ThreadIndex {
 
     static std::uint64_t figureKey(const ThreadValue& value) {
         return static_cast<std::uint64_t>(value.measure) << 32 |
-               std::bit_cast<std::uint32_t>(value.figure);
+               bitCopy<std::uint32_t>(value.figure);
     }
 
     int starts_;

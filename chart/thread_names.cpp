@@ -1,12 +1,12 @@
 #include "chart/thread_names.h"
 
 #include <array>
-#include <charconv>
 #include <vector>
 
 #include "chart/exit_status.h"
 #include "chart/text_util.h"
 #include "chart/thread_series.h"
+#include "core/decimal.h"
 
 namespace wheelfit::chart {
 namespace {
@@ -53,11 +53,7 @@ std::string quoted(std::string_view text) {
 // A plain decimal's value, for comparing sizes and pitches written
 // differently (M8 and M8.0); nullopt when it is not one.
 std::optional<double> decimalValue(std::string_view text) {
-    if (!isPlainDecimal(text)) return std::nullopt;
-    double v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return v;
+    return readPlainDecimal(text);
 }
 
 bool sameDecimal(std::string_view a, std::string_view b) {

@@ -1,11 +1,11 @@
 #include "chart/train_drawing.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstddef>
 #include <vector>
 
 #include "chart/number_words.h"
+#include "core/decimal.h"
 #include "core/soft_double.h"
 
 namespace wheelfit::chart {
@@ -40,9 +40,7 @@ struct DrawnWheel {
 };
 
 std::string mm(double value) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
-    return std::string(text, end.ptr);
+    return fixedDecimal(value, 2);
 }
 
 std::string teethLabel(std::size_t position, float teeth, bool fixed) {

@@ -126,6 +126,37 @@ std::string shortestOf(Real value, int mostDigits) {
 
 }  // namespace
 
+// The C library's conversions are correctly rounded on every target this is
+// built for (glibc, and musl under WebAssembly), where the standard
+// library's floating from_chars and to_chars are not always there; the
+// program never changes LC_NUMERIC, so the point is always '.'.
+std::optional<double> readPlainDecimal(std::string_view text) {
+    bool digit = false, point = false, nonzero = false;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            digit = true;
+            nonzero = nonzero || c != '0';
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digit) return std::nullopt;
+    const std::string copy(text);
+    const double v = std::strtod(copy.c_str(), nullptr);
+    if (std::isinf(v) || (nonzero && v == 0)) return std::nullopt;
+    return v;
+}
+
+std::string fixedDecimal(double value, int places) {
+    const int size = std::snprintf(nullptr, 0, "%.*f", places, value);
+    std::string text(static_cast<std::size_t>(size) + 1, '\0');
+    std::snprintf(text.data(), text.size(), "%.*f", places, value);
+    text.pop_back();
+    return text;
+}
+
 std::string shortestDecimal(float value) {
     return shortestOf(value, 9);
 }

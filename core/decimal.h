@@ -3,7 +3,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace wheelfit {
 
@@ -29,5 +31,16 @@ std::uint64_t powerOfTen(int n);
 // minus zero. Not a number and infinities are "nan", "inf" and "-inf".
 std::string shortestDecimal(float value);
 std::string shortestDecimal(double value);
+
+// A plain decimal (digits with at most one point, at least one digit, no
+// sign or exponent) read as the nearest double, ties to even; nullopt for
+// anything else, and for a value too large for a double or one that is not
+// zero but rounds to zero.
+std::optional<double> readPlainDecimal(std::string_view text);
+
+// The value with `places` digits after the point, correctly rounded from
+// its exact binary value, ties to even, a minus sign before any negative
+// value ("-0.00" included); finite values only.
+std::string fixedDecimal(double value, int places);
 
 }  // namespace wheelfit

@@ -14,11 +14,11 @@
 // WHEELFIT_SOFT_EXTENDED is set): both give the same bits for every result.
 #pragma once
 
-#include <bit>
 #include <cfloat>
 #include <cstdint>
 #include <limits>
 
+#include "core/bit_copy.h"
 #include "core/failure.h"
 
 #if !defined(WHEELFIT_SOFT_EXTENDED)
@@ -58,9 +58,9 @@ using backend::storeDouble;
 using backend::sub;
 
 // 25.4 millimetres to the inch, the single nearest to it.
-inline constexpr float kMmPerInch = std::bit_cast<float>(std::uint32_t{0x41CB3333});
+inline constexpr float kMmPerInch = bitCopy<float>(std::uint32_t{0x41CB3333});
 // The reciprocal of 25.4 as a constant of its own (never computed from 25.4).
-inline constexpr float kInchPerMm = std::bit_cast<float>(std::uint32_t{0x3D214285});
+inline constexpr float kInchPerMm = bitCopy<float>(std::uint32_t{0x3D214285});
 // The one double-precision constant: parts per million.
 inline constexpr double kMillion = 1000000.0;
 

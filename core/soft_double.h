@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/bit_copy.h"
 #include "core/wide_uint.h"
 
 namespace wheelfit::num::binary64 {
@@ -59,7 +60,7 @@ constexpr Finite unpack(std::uint64_t bits) {
 }
 
 constexpr double fromBits(std::uint64_t bits) {
-    return std::bit_cast<double>(bits);
+    return bitCopy<double>(bits);
 }
 constexpr double signedZero(bool negative) {
     return fromBits(negative ? kSignBit : 0);
@@ -126,7 +127,7 @@ constexpr double sumOfFinite(Finite a, Finite b) {
 
 constexpr double sum(double a, double b) {
     using namespace detail;
-    const auto x = std::bit_cast<std::uint64_t>(a), y = std::bit_cast<std::uint64_t>(b);
+    const auto x = bitCopy<std::uint64_t>(a), y = bitCopy<std::uint64_t>(b);
     if (isNaN(x) || isNaN(y)) return quietNaN();
     if (isInfinite(x) || isInfinite(y)) {
         if (isInfinite(x) && isInfinite(y) && negativeOf(x) != negativeOf(y)) return quietNaN();
@@ -139,12 +140,12 @@ constexpr double sum(double a, double b) {
 }
 
 constexpr double difference(double a, double b) {
-    return sum(a, std::bit_cast<double>(std::bit_cast<std::uint64_t>(b) ^ detail::kSignBit));
+    return sum(a, bitCopy<double>(bitCopy<std::uint64_t>(b) ^ detail::kSignBit));
 }
 
 constexpr double product(double a, double b) {
     using namespace detail;
-    const auto x = std::bit_cast<std::uint64_t>(a), y = std::bit_cast<std::uint64_t>(b);
+    const auto x = bitCopy<std::uint64_t>(a), y = bitCopy<std::uint64_t>(b);
     if (isNaN(x) || isNaN(y)) return quietNaN();
     const bool negative = negativeOf(x) != negativeOf(y);
     if (isInfinite(x) || isInfinite(y)) {
@@ -159,7 +160,7 @@ constexpr double product(double a, double b) {
 
 constexpr double quotient(double a, double b) {
     using namespace detail;
-    const auto x = std::bit_cast<std::uint64_t>(a), y = std::bit_cast<std::uint64_t>(b);
+    const auto x = bitCopy<std::uint64_t>(a), y = bitCopy<std::uint64_t>(b);
     if (isNaN(x) || isNaN(y)) return quietNaN();
     const bool negative = negativeOf(x) != negativeOf(y);
     if (isInfinite(x)) return isInfinite(y) ? quietNaN() : signedInfinity(negative);

@@ -16,6 +16,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "core/bit_copy.h"
 #include "core/wide_uint.h"
 
 namespace wheelfit::num {
@@ -323,11 +324,11 @@ constexpr Extended<kTies> fromBinary(Word bits) {
 
 template <Ties kTies>
 constexpr Extended<kTies> fromFloat(float v) {
-    return detail::fromBinary<kTies, std::uint32_t, 24, 8>(std::bit_cast<std::uint32_t>(v));
+    return detail::fromBinary<kTies, std::uint32_t, 24, 8>(bitCopy<std::uint32_t>(v));
 }
 template <Ties kTies>
 constexpr Extended<kTies> fromDouble(double v) {
-    return detail::fromBinary<kTies, std::uint64_t, 53, 11>(std::bit_cast<std::uint64_t>(v));
+    return detail::fromBinary<kTies, std::uint64_t, 53, 11>(bitCopy<std::uint64_t>(v));
 }
 
 template <Ties kTies>
@@ -376,11 +377,11 @@ constexpr Extended<kTies> absolute(Extended<kTies> a) {
 // subnormal or zero.
 template <Ties kTies>
 inline float toFloat(Extended<kTies> v) {
-    return std::bit_cast<float>(detail::roundToBinary<std::uint32_t, 24, 8>(v));
+    return bitCopy<float>(detail::roundToBinary<std::uint32_t, 24, 8>(v));
 }
 template <Ties kTies>
 inline double toDouble(Extended<kTies> v) {
-    return std::bit_cast<double>(detail::roundToBinary<std::uint64_t, 53, 11>(v));
+    return bitCopy<double>(detail::roundToBinary<std::uint64_t, 53, 11>(v));
 }
 
 // IEEE comparison: NaN is unordered, +0 equals -0.

@@ -5,7 +5,6 @@
 // pitch the thread parser gives it and under the name it was given. A
 // usage message, shown to a UTF-8 or an 8-bit terminal, holds nothing
 // either could obey.
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -17,6 +16,7 @@
 #include "chart/text_util.h"
 #include "chart/thread_list.h"
 #include "chart/thread_value.h"
+#include "core/bit_copy.h"
 #include "core/utf8.h"
 #include "fuzz/fuzz_support.h"
 
@@ -48,7 +48,7 @@ ChartRequest parsed(std::vector<std::string> args) {
 }
 
 bool sameBits(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    return bitCopy<std::uint32_t>(a) == bitCopy<std::uint32_t>(b);
 }
 
 bool usable(float value) {

@@ -2,13 +2,13 @@
 // page has no bare '&' and no tag a text did not ask for: its tags are those
 // of the same page with every text plain letters and its line ends. The drawings write numbers
 // and names only: no control byte but the line end, whatever the teeth.
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "chart/html_page.h"
+#include "core/bit_copy.h"
 #include "fuzz/fuzz_support.h"
 
 using namespace wheelfit;
@@ -42,7 +42,7 @@ class PageBytes {
         if (b < 250) return static_cast<float>(b / 2 + 1);
         std::uint32_t bits = 0;
         for (int i = 0; i < 4; ++i) bits = bits << 8 | next();
-        const float value = std::bit_cast<float>(bits);
+        const float value = bitCopy<float>(bits);
         return std::isfinite(value) && value > 0 ? value : 20.0f;
     }
 

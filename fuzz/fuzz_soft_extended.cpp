@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cstring>
 
+#include "core/bit_copy.h"
 #include "core/soft_extended.h"
 #include "fuzz/fuzz_support.h"
 
@@ -59,10 +60,10 @@ Outcome of(Soft v) {
     return {v.significand, v.signExponent, 0};
 }
 Outcome of(float v) {
-    return {std::bit_cast<std::uint32_t>(v), 0, 0};
+    return {bitCopy<std::uint32_t>(v), 0, 0};
 }
 Outcome of(double v) {
-    return {std::bit_cast<std::uint64_t>(v), 0, 0};
+    return {bitCopy<std::uint64_t>(v), 0, 0};
 }
 template <class T>
 Outcome ordering(T a, T b) {

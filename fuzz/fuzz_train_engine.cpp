@@ -2,13 +2,13 @@
 // targets and K: it never fails, and its trains are those of the plain loops
 // over every train, bit for bit, with its windows as they are and with
 // windows so small that the rest is found by walking in loop order.
-#include <bit>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
 #include "calc/train_engine.h"
+#include "core/bit_copy.h"
 #include "fuzz/fuzz_support.h"
 #include "tests/support/engine_window.h"
 #include "tests/support/plain_trains.h"
@@ -25,7 +25,7 @@ class Bytes {
     float single() {
         std::uint32_t bits = 0;
         for (int i = 0; i < 4; ++i) bits = bits << 8 | byte();
-        return std::bit_cast<float>(bits);
+        return bitCopy<float>(bits);
     }
     // Mostly a tooth count; now and then any single at all.
     float teeth() {
@@ -50,12 +50,11 @@ bool sameTrains(const std::vector<ChartTrain>& a, const std::vector<ChartTrain>&
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (a[i].setting != b[i].setting || a[i].teeth.size() != b[i].teeth.size()) return false;
         for (std::size_t j = 0; j < a[i].teeth.size(); ++j)
-            if (std::bit_cast<std::uint32_t>(a[i].teeth[j]) !=
-                std::bit_cast<std::uint32_t>(b[i].teeth[j]))
+            if (bitCopy<std::uint32_t>(a[i].teeth[j]) != bitCopy<std::uint32_t>(b[i].teeth[j]))
                 return false;
-        if (std::bit_cast<std::uint32_t>(a[i].pitch) != std::bit_cast<std::uint32_t>(b[i].pitch) ||
-            std::bit_cast<std::uint32_t>(a[i].error) != std::bit_cast<std::uint32_t>(b[i].error) ||
-            std::bit_cast<std::uint64_t>(a[i].ppm) != std::bit_cast<std::uint64_t>(b[i].ppm))
+        if (bitCopy<std::uint32_t>(a[i].pitch) != bitCopy<std::uint32_t>(b[i].pitch) ||
+            bitCopy<std::uint32_t>(a[i].error) != bitCopy<std::uint32_t>(b[i].error) ||
+            bitCopy<std::uint64_t>(a[i].ppm) != bitCopy<std::uint64_t>(b[i].ppm))
             return false;
     }
     return true;

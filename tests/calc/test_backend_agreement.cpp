@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <bit>
 #include <cinttypes>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "core/bit_copy.h"
 #include "core/stable_hash.h"
 #include "tests/support/backend_probe.h"
 #include "tests/support/random_cases.h"
@@ -45,7 +45,7 @@ std::string describe(const Figure& f) {
 
 std::string hexOf(float v) {
     char text[16];
-    std::snprintf(text, sizeof text, "%08" PRIx32, std::bit_cast<std::uint32_t>(v));
+    std::snprintf(text, sizeof text, "%08" PRIx32, bitCopy<std::uint32_t>(v));
     return text;
 }
 
@@ -56,7 +56,7 @@ int between(Rng& rng, int low, int high) {
 }
 
 float anySingle(Rng& rng) {
-    return std::bit_cast<float>(static_cast<std::uint32_t>(rng()));
+    return bitCopy<float>(static_cast<std::uint32_t>(rng()));
 }
 
 // A value someone types: a few digits with a point somewhere, sometimes negative.
@@ -82,7 +82,7 @@ float operand(Rng& rng) {
             constexpr std::uint32_t kEdges[] = {0x00000000, 0x80000000, 0x00000001, 0x007FFFFF,
                                                 0x00800000, 0x7F7FFFFF, 0xFF7FFFFF, 0x7F800000,
                                                 0xFF800000, 0x7FC00000, 0x3F800000, 0x4B800000};
-            return std::bit_cast<float>(kEdges[rng() % std::size(kEdges)]);
+            return bitCopy<float>(kEdges[rng() % std::size(kEdges)]);
         }
         case 2:
         case 3:
@@ -94,8 +94,8 @@ float operand(Rng& rng) {
 
 // A pitch near another: the two differ in their last few bits, or not at all.
 float near(Rng& rng, float v) {
-    const auto bits = std::bit_cast<std::uint32_t>(v);
-    return std::bit_cast<float>(bits + static_cast<std::uint32_t>(between(rng, -3, 3)));
+    const auto bits = bitCopy<std::uint32_t>(v);
+    return bitCopy<float>(bits + static_cast<std::uint32_t>(between(rng, -3, 3)));
 }
 
 // ---- The comparison ----
@@ -129,7 +129,7 @@ constexpr int kCases = 300000;
     EXPECT_EQ((m).count, 0) << (m).count << " of " << (m).cases << "; first " << (m).first
 
 TEST(BackendAgreement, TargetFormulasOfEveryMeasure) {
-    const float pi = std::bit_cast<float>(std::uint32_t{0x40490FDB});
+    const float pi = bitCopy<float>(std::uint32_t{0x40490FDB});
     const Mismatches m = across("targets", kCases, [&](Rng& rng, Mismatches& out) {
         const auto measure = static_cast<Measure>(rng() % 6);
         const float entered = operand(rng);
@@ -158,7 +158,7 @@ TEST(BackendAgreement, TrainPitchesAndErrors) {
                       hexOf(train.driven1) + " " + hexOf(train.driven2) + " on " + hexOf(lead),
                   pitch, other().trainPitch(train, lead));
         if (pitch.failure != 0) return;
-        const float p = std::bit_cast<float>(static_cast<std::uint32_t>(pitch.bits));
+        const float p = bitCopy<float>(static_cast<std::uint32_t>(pitch.bits));
         const float target = rng() % 2 == 0 ? near(rng, p) : operand(rng);
         out.check("error of " + hexOf(p) + " against " + hexOf(target),
                   mine().trainError(target, p), other().trainError(target, p));
@@ -167,7 +167,7 @@ TEST(BackendAgreement, TrainPitchesAndErrors) {
 }
 
 TEST(BackendAgreement, ReportFiguresAndTheErrorInPartsPerMillion) {
-    const float pi = std::bit_cast<float>(std::uint32_t{0x40490FDB});
+    const float pi = bitCopy<float>(std::uint32_t{0x40490FDB});
     const Mismatches m = across("report", kCases, [&](Rng& rng, Mismatches& out) {
         const float target = operand(rng);
         const float achieved = rng() % 2 == 0 ? near(rng, target) : operand(rng);
@@ -253,7 +253,7 @@ TEST(BackendAgreement, MeetSearchOnFullStocksWithTargetsCutExactly) {
         const WheelTrain train{stock.wheel(1), stock.wheel(2), stock.wheel(3), stock.wheel(4)};
         const Figure cut = mine().trainPitch(train, stock.leadscrewTpi());
         const float target = i % 2 == 0 && cut.failure == 0
-                                 ? std::bit_cast<float>(static_cast<std::uint32_t>(cut.bits))
+                                 ? bitCopy<float>(static_cast<std::uint32_t>(cut.bits))
                                  : typed(rng) / 100;
         const auto a = mine().meetSearch(stock, target, SearchValues{});
         const auto b = other().meetSearch(stock, target, SearchValues{});
@@ -275,7 +275,7 @@ TEST(BackendAgreement, MeetSearchOnFullStocks) {
         const WheelTrain train{stock.wheel(1), stock.wheel(2), stock.wheel(3), stock.wheel(4)};
         const Figure cut = mine().trainPitch(train, stock.leadscrewTpi());
         float target = i % 2 == 0 && cut.failure == 0
-                           ? std::bit_cast<float>(static_cast<std::uint32_t>(cut.bits))
+                           ? bitCopy<float>(static_cast<std::uint32_t>(cut.bits))
                            : typed(rng) / 100;
         if (i % 4 == 1) stock.setWheel(static_cast<int>(stock.wheelCount), 0);
         if (i % 4 == 3) {
@@ -319,7 +319,7 @@ std::string describe(const ChartTrain& t) {
     std::string s = "setting " + std::to_string(t.setting) + " teeth";
     for (float w : t.teeth) s += " " + hexOf(w);
     char ppm[24];
-    std::snprintf(ppm, sizeof ppm, "%016" PRIx64, std::bit_cast<std::uint64_t>(t.ppm));
+    std::snprintf(ppm, sizeof ppm, "%016" PRIx64, bitCopy<std::uint64_t>(t.ppm));
     return s + " pitch " + hexOf(t.pitch) + " error " + hexOf(t.error) + " ppm " + ppm;
 }
 

@@ -1,10 +1,10 @@
 // The target formulas in their evaluation order.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 
 #include "calc/target.h"
+#include "core/bit_copy.h"
 #include "core/numeric.h"
 
 namespace wheelfit {
@@ -12,8 +12,7 @@ namespace {
 
 TEST(TargetPitchOf, ThreadsPerMmOfOneIsTheReciprocalConstant) {
     const float pi = num::piFromArctangent();
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(targetPitchOf(Measure::ThreadsPerMm, 1, pi)),
-              0x3D214285u);
+    EXPECT_EQ(bitCopy<std::uint32_t>(targetPitchOf(Measure::ThreadsPerMm, 1, pi)), 0x3D214285u);
     EXPECT_EQ(targetPitchOf(Measure::ThreadsPerMm, 1, pi), num::kInchPerMm);
     // W multiplies before it divides: pi * 3 / 25.4 rounded once.
     EXPECT_EQ(

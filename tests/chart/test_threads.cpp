@@ -1,7 +1,6 @@
 // Threads as the command line states them, and the built-in series.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <set>
 #include <sstream>
@@ -16,13 +15,14 @@
 #include "chart/thread_list.h"
 #include "chart/thread_series.h"
 #include "chart/thread_value.h"
+#include "core/bit_copy.h"
 #include "core/numeric.h"
 
 namespace wheelfit::chart {
 namespace {
 
 std::uint32_t bits(float v) {
-    return std::bit_cast<std::uint32_t>(v);
+    return bitCopy<std::uint32_t>(v);
 }
 
 struct ThreadCase {

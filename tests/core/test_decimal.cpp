@@ -1,12 +1,13 @@
 // The shortest decimal that reads back to the same number.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
+#include "core/bit_copy.h"
 #include "core/decimal.h"
 #include "tests/support/random_cases.h"
 
@@ -14,7 +15,7 @@ namespace wheelfit {
 namespace {
 
 std::uint32_t bits(float v) {
-    return std::bit_cast<std::uint32_t>(v);
+    return bitCopy<std::uint32_t>(v);
 }
 
 float readSingle(const std::string& text) {
@@ -96,7 +97,7 @@ TEST(ShortestDecimal, ADenseSampleOfSinglesReadsBack) {
     const int count = testing::randomCaseCount(200000);
     const std::uint64_t step = (std::uint64_t{0x7f800000} / static_cast<std::uint64_t>(count)) | 1;
     for (std::uint64_t b = 0; b < 0x7f800000; b += step) {
-        const float v = std::bit_cast<float>(static_cast<std::uint32_t>(b));
+        const float v = bitCopy<float>(static_cast<std::uint32_t>(b));
         expectShortestRoundTrip(v);
         expectShortestRoundTrip(-v);
     }
@@ -105,6 +106,71 @@ TEST(ShortestDecimal, ADenseSampleOfSinglesReadsBack) {
         expectShortestRoundTrip(std::nextafter(p, 0.0f));
         expectShortestRoundTrip(std::nextafter(p, INFINITY));
     }
+}
+
+// Plain decimals read to the nearest double, ties to even, the values
+// written as hexadecimal literals; anything that is not a plain decimal,
+// or is out of a double's range, is refused.
+TEST(PlainDecimal, ReadsTheNearestDoubleOrRefuses) {
+    const std::string tinyDigits = "0." + std::string(322, '0') + "1";  // 1e-323, subnormal
+    const std::string belowAll = "0." + std::string(400, '0') + "1";    // rounds to zero
+    const std::string tooLarge = "1" + std::string(309, '0');           // 1e309
+    const std::string tieUp = "9007199254740993";                       // 2^53 + 1
+    const std::string tieUpAbove = "9007199254740993." + std::string(30, '0') + "1";
+    struct Case {
+        std::string text;
+        std::optional<double> value;
+    };
+    const Case cases[] = {
+        {"1.5", 0x1.8p+0},
+        {"0.1", 0x1.999999999999ap-4},
+        {"8", 8.0},
+        {"5.", 5.0},
+        {".5", 0.5},
+        {"000.000", 0.0},
+        {"25.4", 0x1.9666666666666p+4},
+        {tieUp, 0x1p+53},
+        {tieUpAbove, 0x1.0000000000001p+53},
+        {tinyDigits, 0x0.0000000000002p-1022},
+        {belowAll, std::nullopt},
+        {tooLarge, std::nullopt},
+        {"", std::nullopt},
+        {".", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"-1", std::nullopt},
+        {"+1", std::nullopt},
+        {"1e5", std::nullopt},
+        {"0x10", std::nullopt},
+        {"inf", std::nullopt},
+        {" 1", std::nullopt},
+        {"1,5", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto got = readPlainDecimal(c.text);
+        ASSERT_EQ(got.has_value(), c.value.has_value()) << c.text;
+        if (got) {
+            EXPECT_EQ(bitCopy<std::uint64_t>(*got), bitCopy<std::uint64_t>(*c.value)) << c.text;
+        }
+    }
+}
+
+// Fixed decimals from the exact binary value: 0.125 is a tie, 2.675 lies
+// below its decimal, and a small negative value keeps its sign.
+TEST(FixedDecimal, RoundsTheExactValueTiesToEven) {
+    struct Case {
+        double value;
+        int places;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.125, 2, "0.12"},     {0.375, 2, "0.38"},
+        {2.675, 2, "2.67"},     {1.005, 2, "1.00"},
+        {-0.001, 2, "-0.00"},   {-0.0, 2, "-0.00"},
+        {123.455, 2, "123.45"}, {1e20, 2, "100000000000000000000.00"},
+        {2.5, 0, "2"},          {3.5, 0, "4"},
+        {0x1p-3, 3, "0.125"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fixedDecimal(c.value, c.places), c.text) << c.value;
 }
 
 }  // namespace

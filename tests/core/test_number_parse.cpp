@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <limits>
 #include <random>
 #include <string>
 
+#include "core/bit_copy.h"
 #include "core/failure.h"
 #include "core/number_parse.h"
 #include "tests/support/case_names.h"
@@ -20,7 +20,7 @@ struct ParseCase {
 };
 
 std::uint32_t bits(float v) {
-    return std::bit_cast<std::uint32_t>(v);
+    return bitCopy<std::uint32_t>(v);
 }
 
 // The answers of the typed-line table first, then the finer rules.
@@ -63,12 +63,11 @@ const ParseCase kValues[] = {
     // 18 significant digits, then only the point moves. 1 + 2^-24 is a tie
     // between two singles; the digits that put it above the tie are the 26th.
     {"1.0000000596046447753906251", 1.0f, 27},
-    {"1.00000005960464478", std::bit_cast<float>(std::uint32_t{0x3F800001}), 19},
-    {"000000000000000000001.00000005960464478", std::bit_cast<float>(std::uint32_t{0x3F800001}),
-     39},
+    {"1.00000005960464478", bitCopy<float>(std::uint32_t{0x3F800001}), 19},
+    {"000000000000000000001.00000005960464478", bitCopy<float>(std::uint32_t{0x3F800001}), 39},
     // A tie written in exactly 19 digits: the 18 used put it below the tie,
     // so it rounds down; all 19 would make it a tie, rounded up to even.
-    {"1000000018666487808", std::bit_cast<float>(std::uint32_t{0x5D5E0B6B}), 19},
+    {"1000000018666487808", bitCopy<float>(std::uint32_t{0x5D5E0B6B}), 19},
     {"1234567890123456789012", 1.23456789012345678e21f, 22},
     {"0.000000000000000000001", 1e-21f, 23},
     {"123456789", 123456792.0f, 9},

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cfloat>
 #include <cstdint>
 #include <limits>
 #include <string>
 
+#include "core/bit_copy.h"
 #include "core/number_text.h"
 #include "core/numeric.h"
 #include "tests/support/case_names.h"
@@ -70,7 +70,7 @@ const SingleCase kSingleCases[] = {
     {-std::numeric_limits<float>::max(), "-3.402823E+38"},
     {std::numeric_limits<float>::min(), " 1.175494E-38"},
     {std::numeric_limits<float>::denorm_min(), " 1.401298E-45"},
-    {std::bit_cast<float>(std::uint32_t{0x00400000}), " 5.877472E-39"},
+    {bitCopy<float>(std::uint32_t{0x00400000}), " 5.877472E-39"},
 };
 
 class SingleNumberText : public ::testing::TestWithParam<SingleCase> {};
@@ -78,7 +78,7 @@ class SingleNumberText : public ::testing::TestWithParam<SingleCase> {};
 TEST_P(SingleNumberText, MatchesTheWrittenForm) {
     const SingleCase& c = GetParam();
     EXPECT_EQ(numberText(c.value), c.text)
-        << "value bits 0x" << std::hex << std::bit_cast<std::uint32_t>(c.value);
+        << "value bits 0x" << std::hex << bitCopy<std::uint32_t>(c.value);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SingleNumberText, ::testing::ValuesIn(kSingleCases),
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SingleNumberText, ::testing::ValuesIn(kSingleCas
 TEST(SingleNumberTextLength, NeverLongerThanThirteen) {
     // Sweep the whole exponent range with a few mantissas each.
     for (std::uint32_t bits = 1; bits < 0x7F800000u; bits += 0x000F4243u) {
-        for (float v : {std::bit_cast<float>(bits), -std::bit_cast<float>(bits)}) {
+        for (float v : {bitCopy<float>(bits), -bitCopy<float>(bits)}) {
             EXPECT_LE(numberText(v).size(), 13u) << numberText(v);
         }
     }
@@ -137,7 +137,7 @@ const DoubleCase kDoubleCases[] = {
     {std::numeric_limits<double>::max(), " 1.797693134862316D+308"},
     {std::numeric_limits<double>::denorm_min(), " 4.940656458412465D-324"},
     {16777216.0, " 16777216"},
-    {static_cast<double>(std::bit_cast<float>(std::uint32_t{0x3D214285})),
+    {static_cast<double>(bitCopy<float>(std::uint32_t{0x3D214285})),
      " 3.937007859349251D-02"}  // 17 places after the point,
 };
 

@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 
+#include "core/bit_copy.h"
 #include "core/soft_double.h"
 #include "core/stable_hash.h"
 #include "tests/support/random_cases.h"
@@ -33,7 +34,7 @@ static_assert(binary64::sum(1.0 + 0x1p-52, 0x1p-53) == 1.0 + 0x1p-51);
 #if FLT_EVAL_METHOD == 0
 
 std::uint64_t bitsOf(double v) {
-    return std::bit_cast<std::uint64_t>(v);
+    return bitCopy<std::uint64_t>(v);
 }
 
 double withExponent(Rng& rng, int lowest, int highest, int digits) {
@@ -42,8 +43,7 @@ double withExponent(Rng& rng, int lowest, int highest, int digits) {
     const std::uint64_t fraction = (rng() & ((std::uint64_t{1} << 52) - 1)) >> (52 - digits)
                                                                                    << (52 - digits);
     const std::uint64_t sign = rng() % 2 == 0 ? 0 : std::uint64_t{1} << 63;
-    return std::bit_cast<double>(sign | static_cast<std::uint64_t>(exponent + 1023) << 52 |
-                                 fraction);
+    return bitCopy<double>(sign | static_cast<std::uint64_t>(exponent + 1023) << 52 | fraction);
 }
 
 struct Pair {
@@ -54,7 +54,7 @@ using Family = Pair (*)(Rng&);
 Pair anyBits(Rng& rng) {
     const std::uint64_t a = rng();
     const std::uint64_t b = rng();
-    return {std::bit_cast<double>(a), std::bit_cast<double>(b)};
+    return {bitCopy<double>(a), bitCopy<double>(b)};
 }
 Pair programSized(Rng& rng) {
     const double a = withExponent(rng, -40, 40, 52);
@@ -83,7 +83,7 @@ Pair gapped(Rng& rng) {
 Pair subnormalRange(Rng& rng) {
     const double a = withExponent(rng, -1022, -960, 52);
     const std::uint64_t tiny = rng() >> (12 + rng() % 52);
-    const double b = std::bit_cast<double>(tiny | (rng() % 2 == 0 ? 0 : std::uint64_t{1} << 63));
+    const double b = bitCopy<double>(tiny | (rng() % 2 == 0 ? 0 : std::uint64_t{1} << 63));
     return rng() % 2 == 0 ? Pair{a, b} : Pair{b, a};
 }
 Pair rangeEdges(Rng& rng) {
@@ -105,9 +105,9 @@ Pair specials(Rng& rng) {
                                           0x000FFFFFFFFFFFFF,
                                           0x0010000000000000,
                                           0x3FF0000000000000};
-    const double a = std::bit_cast<double>(kSpecial[rng() % std::size(kSpecial)]);
-    const double b = rng() % 2 == 0 ? std::bit_cast<double>(kSpecial[rng() % std::size(kSpecial)])
-                                    : anyBits(rng).a;
+    const double a = bitCopy<double>(kSpecial[rng() % std::size(kSpecial)]);
+    const double b =
+        rng() % 2 == 0 ? bitCopy<double>(kSpecial[rng() % std::size(kSpecial)]) : anyBits(rng).a;
     return rng() % 2 == 0 ? Pair{a, b} : Pair{b, a};
 }
 

@@ -17,6 +17,7 @@
 #include <random>
 #include <string>
 
+#include "core/bit_copy.h"
 #include "core/failure.h"
 #include "core/soft_extended.h"
 #include "core/stable_hash.h"
@@ -94,10 +95,10 @@ Outcome outcomeOf(Soft<kTies> v) {
     return {v.significand, v.signExponent, 0};
 }
 Outcome outcomeOf(float v) {
-    return {std::bit_cast<std::uint32_t>(v), 0, 0};
+    return {bitCopy<std::uint32_t>(v), 0, 0};
 }
 Outcome outcomeOf(double v) {
-    return {std::bit_cast<std::uint64_t>(v), 0, 0};
+    return {bitCopy<std::uint64_t>(v), 0, 0};
 }
 
 template <class Operation>
@@ -377,9 +378,7 @@ Encoding fromSingle(float v) {
 
 Pair wheelPair(Rng& rng) {
     auto wheel = [&] { return fromSingle(static_cast<float>(between(rng, 1, 255))); };
-    auto single = [&] {
-        return fromSingle(std::bit_cast<float>(static_cast<std::uint32_t>(rng())));
-    };
+    auto single = [&] { return fromSingle(bitCopy<float>(static_cast<std::uint32_t>(rng()))); };
     return {coin(rng) ? wheel() : single(), coin(rng) ? wheel() : single()};
 }
 
@@ -690,22 +689,21 @@ TEST(SoftExtended, EveryFamilyGivesTheHardwaresRecordedResults) {
 #ifdef WHEELFIT_HAVE_X87
     hard = conversionDigest(
         [](std::uint32_t bits) {
-            return outcomeOf(static_cast<long double>(std::bit_cast<float>(bits)));
+            return outcomeOf(static_cast<long double>(bitCopy<float>(bits)));
         },
         [](std::uint64_t bits) {
-            return outcomeOf(static_cast<long double>(std::bit_cast<double>(bits)));
+            return outcomeOf(static_cast<long double>(bitCopy<double>(bits)));
         });
 #endif
-    check(
-        "conversions",
-        conversionDigest(
-            [](std::uint32_t bits) {
-                return outcomeOf(num::soft::fromFloat<Ties::ToEven>(std::bit_cast<float>(bits)));
-            },
-            [](std::uint64_t bits) {
-                return outcomeOf(num::soft::fromDouble<Ties::ToEven>(std::bit_cast<double>(bits)));
-            }),
-        hard);
+    check("conversions",
+          conversionDigest(
+              [](std::uint32_t bits) {
+                  return outcomeOf(num::soft::fromFloat<Ties::ToEven>(bitCopy<float>(bits)));
+              },
+              [](std::uint64_t bits) {
+                  return outcomeOf(num::soft::fromDouble<Ties::ToEven>(bitCopy<double>(bits)));
+              }),
+          hard);
 }
 
 #ifdef WHEELFIT_HAVE_X87
@@ -740,18 +738,18 @@ TEST(SoftExtended, ConversionsFromSingleAndDoubleMatchTheHardware) {
             first = describe(got) + ", the hardware " + describe(want);
     };
     for (int i = 0; i < count; ++i) {
-        compare(std::bit_cast<float>(static_cast<std::uint32_t>(rng())));
-        compare(std::bit_cast<double>(rng()));
+        compare(bitCopy<float>(static_cast<std::uint32_t>(rng())));
+        compare(bitCopy<double>(rng()));
     }
     for (std::uint32_t bits : {0u, 1u, 0x007FFFFFu, 0x00800000u, 0x7F7FFFFFu, 0x7F800000u,
                                0x7F800001u, 0x7FC00000u, 0x80000001u, 0xFF800000u}) {
-        compare(std::bit_cast<float>(bits));
+        compare(bitCopy<float>(bits));
     }
     for (std::uint64_t bits :
          {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{0x000FFFFFFFFFFFFF},
           std::uint64_t{0x7FF0000000000000}, std::uint64_t{0x7FF0000000000001},
           std::uint64_t{0x8000000000000001}}) {
-        compare(std::bit_cast<double>(bits));
+        compare(bitCopy<double>(bits));
     }
     EXPECT_EQ(mismatches, 0) << "first " << first;
 }

@@ -1,7 +1,7 @@
 // The entry dialog as the user meets it: each question, each refusal and its
 // message, the restarts, the summary and the save.
-#include <bit>
 
+#include "core/bit_copy.h"
 #include "screens/stock_entry.h"
 #include "screens/stock_file.h"
 #include "tests/gears/gears_test_support.h"
@@ -75,8 +75,8 @@ TEST_F(StockEntry, TheFirstScreenAndTheQuestionsFollowOneAnother) {
 
 TEST_F(StockEntry, AMetricLeadscrewIsStoredInThreadsPerInchAndShownInMm) {
     ASSERT_TRUE(enter("M\r2\r4\r10\r20\r30\r40\rY\r"));
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(rig.state.stock.leadscrewTpi()),
-              std::bit_cast<std::uint32_t>(12.7f));
+    EXPECT_EQ(bitCopy<std::uint32_t>(rig.state.stock.leadscrewTpi()),
+              bitCopy<std::uint32_t>(12.7f));
     EXPECT_EQ(rig.state.enteredLeadscrewPitchMm, 2);
     EXPECT_EQ(dir.read(kGearFileName), "\"M\"\r\n12.7\r\n10\r\n20\r\n30\r\n40\r\n");
     EXPECT_EQ(rig.screen.rowText(4), "The leadscrew pitch is: 2 mm");

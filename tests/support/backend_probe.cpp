@@ -1,10 +1,10 @@
 #include "tests/support/backend_probe.h"
 
-#include <bit>
 #include <exception>
 
 #include "calc/train_chains.h"
 #include "calc/train_search.h"
+#include "core/bit_copy.h"
 #include "core/failure.h"
 #include "core/numeric.h"
 #include "tests/support/plain_search.h"
@@ -18,9 +18,9 @@ Figure figureOf(Formula&& formula) {
     try {
         const auto v = formula();
         if constexpr (sizeof(v) == 8) {
-            return {std::bit_cast<std::uint64_t>(v), 0};
+            return {bitCopy<std::uint64_t>(v), 0};
         } else if constexpr (sizeof(v) == 4) {
-            return {std::bit_cast<std::uint32_t>(v), 0};
+            return {bitCopy<std::uint32_t>(v), 0};
         } else {
             return {static_cast<std::uint64_t>(v), 0};
         }

@@ -2,20 +2,20 @@
 // agree to the bit or not at all) and a value with its pattern beside it.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <sstream>
 #include <string>
 
 #include "calc/wheel_train.h"
+#include "core/bit_copy.h"
 
 namespace wheelfit::testing {
 
 inline std::uint32_t bits(float f) {
-    return std::bit_cast<std::uint32_t>(f);
+    return bitCopy<std::uint32_t>(f);
 }
 inline std::uint64_t bits(double d) {
-    return std::bit_cast<std::uint64_t>(d);
+    return bitCopy<std::uint64_t>(d);
 }
 
 inline std::string show(float f) {
