@@ -1,0 +1,103 @@
+#include "chart/run_chart.h"
+
+#include <exception>
+#include <utility>
+
+#include "chart/build_chart.h"
+#include "chart/command_line.h"
+#include "chart/exit_status.h"
+#include "chart/formats.h"
+#include "chart/lathe.h"
+#include "chart/lathe_description.h"
+#include "chart/thread_list.h"
+#include "chart/thread_value.h"
+
+namespace wheelfit::chart {
+namespace {
+
+class ChartRun {
+  public:
+    explicit ChartRun(const ChartOutlets& outlets) : outlets_(outlets) {}
+
+    void warn(const std::string& line) const {
+        outlets_.errorLine("wheelchart: " + visibleText(line, outlets_.terminalBytes));
+    }
+
+    int run(int argc, char** argv) const {
+        ChartRequest request = parseArguments(argc, argv);
+        request.terminalBytes = outlets_.terminalBytes;
+        if (request.help) {
+            outlets_.output(helpText());
+            return 0;
+        }
+        if (request.version) {
+            outlets_.output("wheelchart " + std::string(outlets_.version) + "\n");
+            return 0;
+        }
+        // Every THREAD is checked before any file is read: bad usage comes first.
+        chartThreads(request);
+        if (!request.quiet) {
+            for (const std::string& text : request.threads) {
+                const std::string note = parseThread(text).note;
+                if (!note.empty()) warn("note: " + note);
+            }
+        }
+        if (request.lathe) {
+            takeDescription(request,
+                            readLatheDescription(lathePath(*request.lathe, outlets_.environment)));
+        }
+        settleFit(request);
+        ChartLathe lathe = loadLathe(request);
+        if (!request.quiet && !lathe.lineEndWarning.empty()) {
+            warn("warning: " + lathe.lineEndWarning);
+        }
+        const std::string leftOut = leftOutWarning(lathe);
+        if (!request.quiet && !leftOut.empty()) warn("warning: " + leftOut);
+        requireWheel(lathe, request);
+        const Chart chart = searchShowingProgress(std::move(request), std::move(lathe));
+        outlets_.output(formatChart(chart));
+        // CSV has no header for it: the count goes beside the data.
+        if (chart.request.format == ChartFormat::Csv && chart.wheelChanges) {
+            outlets_.errorLine(changesText(*chart.wheelChanges));
+        }
+        return 0;
+    }
+
+  private:
+    // Ends the progress display on the way out, a failure's included.
+    struct ProgressShown {
+        const ChartOutlets& outlets;
+        ~ProgressShown() {
+            if (outlets.progressEnd) outlets.progressEnd();
+        }
+    };
+
+    Chart searchShowingProgress(ChartRequest request, ChartLathe lathe) const {
+        if (request.quiet) return buildChart(std::move(request), std::move(lathe));
+        if (outlets_.progressBegin) outlets_.progressBegin();
+        const ProgressShown shown{outlets_};
+        return buildChart(std::move(request), std::move(lathe),
+                          [this](std::size_t done, std::size_t total) {
+                              if (outlets_.progress) outlets_.progress(done, total);
+                          });
+    }
+
+    const ChartOutlets& outlets_;
+};
+
+}  // namespace
+
+int runWheelchart(int argc, char** argv, const ChartOutlets& outlets) {
+    const ChartRun run(outlets);
+    try {
+        return run.run(argc, argv);
+    } catch (const ChartExit& exit) {
+        run.warn(exit.message);
+        return exit.status;
+    } catch (const std::exception& e) {
+        run.warn(std::string("internal error: ") + e.what());
+        return kExitFailed;
+    }
+}
+
+}  // namespace wheelfit::chart
