@@ -77,8 +77,16 @@ constexpr double kSingleMax = std::numeric_limits<float>::max();
 constexpr double kSingleTiniest = std::numeric_limits<float>::denorm_min();
 // The most classes a search window may hold before the engine finds the
 // rest by walking the trains in loop order instead (errors that tie in great
-// numbers, or rules that refuse nearly every train).
-constexpr std::size_t kWindowClasses = 100000;
+// numbers, or rules that refuse nearly every train): 100000, or as many as
+// make about 2^20 arrangements to weigh (a 6-wheel class has 36).
+std::size_t windowClassesFor(TrainKind kind) {
+    const std::size_t meshes = static_cast<std::size_t>(kind) / 2;
+    const std::size_t orders = meshes == 3 ? 6 : meshes;  // arrangements of one side
+    return std::min<std::size_t>(100000, (std::size_t{1} << 20) / (orders * orders));
+}
+// The most classes a look for a lower error goes through; a look at more
+// answers "perhaps", and the walk goes on.
+constexpr std::size_t kLookClasses = std::size_t{1} << 18;
 // Driving arrangements the level walk weighs between looks for a lower error.
 constexpr int kLookEvery = 4096;
 
@@ -91,6 +99,10 @@ struct Half {
     double product = 1;
     std::array<ValueIndex, kMaxMeshes> values{};
 };
+
+// The least tooth counts driven wheels need under the clearance rule,
+// ascending (-infinity where there is no rule).
+using DrivenFloor = std::array<double, kMaxMeshes>;
 
 // Stock positions in loop order, drivers first; -1 for the fixed driver.
 using Places = std::array<int, kMaxSlots>;
@@ -290,7 +302,7 @@ class SettingSearch {
                 continue;
             }
             if (classesWithin(below) <= p_.windowClasses) {
-                const float few = largestFewWithin(below, r);
+                const float few = largestFewWithin(below, r, tieLevel(window, r));
                 known = weigh(windowWithin(few));
                 if (settled(known, few)) return firstK(known);
                 below = sweep::nextSingle(few);
@@ -323,32 +335,53 @@ class SettingSearch {
         const std::vector<Half>& q = p_.driven;
         const double t = target_;
         const double perWanted = 1 / (t * static_cast<double>(lead_));
-        // The K smallest, largest first (a heap).
-        std::vector<double> nearestOf;
-        nearestOf.reserve(k_ + 1);
+        // The K nearest, farthest first (a heap).
+        struct Near {
+            double distance;
+            const Half* drivers;
+            std::size_t driven;
+            bool operator<(const Near& other) const { return distance < other.distance; }
+        };
+        std::vector<Near> nearest;
+        nearest.reserve(k_ + 1);
+        double worstKept = kInfinity;  // while fewer than K are kept
+        auto offer = [&](const Near& n) {
+            nearest.push_back(n);
+            std::push_heap(nearest.begin(), nearest.end());
+            if (nearest.size() > k_) {
+                std::pop_heap(nearest.begin(), nearest.end());
+                nearest.pop_back();
+            }
+            if (nearest.size() == k_) worstKept = nearest.front().distance;
+        };
         std::size_t j = 0;
+        const double* inverse = p_.drivenInverse.data();
         for (const Half& d : p_.drivers) {
-            double best = kInfinity;
             if (t > 0) {
                 // |t - P / (Q lead)| = t |Q - wanted| / Q
                 const double wanted = d.product * perWanted;
                 while (j < q.size() && q[j].product < wanted) ++j;
-                if (j < q.size()) best = (q[j].product - wanted) * p_.drivenInverse[j];
-                if (j > 0)
-                    best = std::min(best, (wanted - q[j - 1].product) * p_.drivenInverse[j - 1]);
-                best *= t;
+                const double above =
+                    j < q.size() ? (q[j].product - wanted) * inverse[j] : kInfinity;
+                const double below =
+                    j > 0 ? (wanted - q[j - 1].product) * inverse[j - 1] : kInfinity;
+                const bool up = above <= below;
+                const double distance = (up ? above : below) * t;
+                if (distance < worstKept) offer(Near{distance, &d, up ? j : j - 1});
             } else {
-                best = approxPitch(d, q.back()) - t;
-            }
-            if (nearestOf.size() == k_ && !(best < nearestOf.front())) continue;
-            nearestOf.push_back(best);
-            std::push_heap(nearestOf.begin(), nearestOf.end());
-            if (nearestOf.size() > k_) {
-                std::pop_heap(nearestOf.begin(), nearestOf.end());
-                nearestOf.pop_back();
+                const double distance = approxPitch(d, q.back()) - t;
+                if (distance < worstKept) offer(Near{distance, &d, q.size() - 1});
             }
         }
-        const double d = nearestOf.front();
+        // Those classes weighed: when K of them hold, the K-th error bounds
+        // the K-th best.
+        std::vector<Found> weighed;
+        for (const Near& n : nearest) weighClass(*n.drivers, q[n.driven], weighed);
+        if (weighed.size() >= k_) {
+            std::sort(weighed.begin(), weighed.end(), ranksBefore);
+            return weighed[k_ - 1].error;
+        }
+        const double d = nearest.front().distance;
         return (d + (std::fabs(t) + d) * 0x1p-21) * (1 + kRelativeSlack) + kAbsoluteSlack;
     }
 
@@ -377,7 +410,8 @@ class SettingSearch {
     }
 
     // For every driving side, the range of driven sides in the band (the
-    // bounds only move up as the driving product grows).
+    // bounds only move up as the driving product grows); visit returns
+    // false to stop.
     template <class Visit>
     void forEachRange(const PitchBand& band, Visit&& visit) const {
         if (band.empty()) return;
@@ -389,19 +423,23 @@ class SettingSearch {
             while (begin < q.size() && q[begin].product < fewest) ++begin;
             if (end < begin) end = begin;
             while (end < q.size() && q[end].product <= most) ++end;
-            visit(d, begin, end);
+            if (!visit(d, begin, end)) return;
         }
     }
 
     std::size_t classesWithin(float r) const {
+        // Past the limit the count stops: a window that big is not weighed.
         std::size_t count = 0;
-        forEachRange(bandWithin(r),
-                     [&](const Half&, std::size_t b, std::size_t e) { count += e - b; });
+        forEachRange(bandWithin(r), [&](const Half&, std::size_t b, std::size_t e) {
+            count += e - b;
+            return count <= p_.windowClasses;
+        });
         return count;
     }
 
     // The driven ranges of the driving sides whose range is not empty, and
-    // how many classes they hold: swept once, then counted or weighed.
+    // how many classes they hold: swept once, then counted or weighed. The
+    // sweep stops once the window holds more than a window may.
     struct Window {
         struct Range {
             const Half* drivers;
@@ -414,11 +452,29 @@ class SettingSearch {
     Window windowWithin(float r) const {
         Window w;
         forEachRange(bandWithin(r), [&](const Half& d, std::size_t b, std::size_t e) {
-            if (b == e) return;
+            if (b == e) return true;
             w.ranges.push_back({&d, b, e});
             w.classes += e - b;
+            return w.classes <= p_.windowClasses;
         });
         return w;
+    }
+
+    // Where the errors of a window too big to weigh likely tie: the least
+    // error among a few of its classes, spread over what the sweep met, or
+    // the window's own radius when that is less (the error of a class).
+    float tieLevel(const Window& w, float r) const {
+        constexpr std::size_t kSamples = 64;
+        std::vector<Found> sample;
+        const std::size_t stride = std::max<std::size_t>(1, w.classes / kSamples);
+        std::size_t next = 0, seen = 0;
+        for (const Window::Range& range : w.ranges) {
+            for (; next < seen + (range.end - range.begin); next += stride)
+                weighClass(*range.drivers, p_.driven[range.begin + (next - seen)], sample);
+            seen += range.end - range.begin;
+        }
+        for (const Found& f : sample) r = std::min(r, f.error);
+        return r;
     }
 
     // Every class of the window, weighed: every class with an error of r or
@@ -434,10 +490,26 @@ class SettingSearch {
 
     // The largest radius from `from` below `above` whose window holds few
     // enough classes (`from` itself when even its window holds too many).
-    float largestFewWithin(float from, float above) const {
+    float largestFewWithin(float from, float above, float tie) const {
         if (classesWithin(from) > p_.windowClasses) return from;
-        return sweep::highestWhere(from, sweep::previousSingle(above),
-                                   [&](float r) { return classesWithin(r) <= p_.windowClasses; });
+        // Just below the errors that tie in great numbers, if that holds few.
+        if (tie > from && tie <= above) {
+            const float under = sweep::previousSingle(tie);
+            if (classesWithin(under) <= p_.windowClasses) return under;
+            above = under;
+        }
+        // Within a factor of two is near enough: the walk finds the rest, and
+        // each count is a sweep of every driving side.
+        std::uint32_t lo = std::bit_cast<std::uint32_t>(from);
+        std::uint32_t hi = std::bit_cast<std::uint32_t>(above);
+        while (hi - lo > (std::uint32_t{1} << 23)) {
+            const std::uint32_t mid = lo + (hi - lo) / 2;
+            if (classesWithin(std::bit_cast<float>(mid)) <= p_.windowClasses)
+                lo = mid;
+            else
+                hi = mid;
+        }
+        return std::bit_cast<float>(lo);
     }
 
     // Whether the stock holds all the counts of both sides at once, and the
@@ -524,7 +596,8 @@ class SettingSearch {
                 if (worst != looked && (looked < 0 || sinceLooked >= kLookEvery)) {
                     looked = worst;
                     sinceLooked = 0;
-                    if (!anyClassWithErrors(done, std::nextafter(worst, 0.0f))) return false;
+                    if (!unmetClassWithErrors(done, std::nextafter(worst, 0.0f), walk.hits))
+                        return false;
                 }
                 return true;
             }
@@ -566,21 +639,60 @@ class SettingSearch {
         return {bands.below, bands.above};
     }
 
-    // Whether some class could have an error from `from` to `to`.
-    bool anyClassWithErrors(float from, float to) const {
+    // Whether a class not among `met` could have an error from `from` to
+    // `to` under the rules: the classes of the bands that the stock holds and
+    // whose driven wheels stand above the least counts the clearance leaves
+    // are weighed exactly, when the bands are narrow enough to hold few
+    // classes (as they are near the end); else perhaps.
+    bool unmetClassWithErrors(float from, float to, const std::vector<Found>& met) const {
         if (to < from) return false;
-        const std::vector<Half>& q = p_.driven;
+        std::size_t looked = 0;
+        bool unmet = false;
         for (const PitchBand& band : levelBands(from, to)) {
-            if (band.empty()) continue;
-            const DrivenBounds bounds(band, lead_);
-            std::size_t begin = 0;
-            for (const Half& d : p_.drivers) {
-                const double fewest = bounds.fewest(d.product);
-                while (begin < q.size() && q[begin].product < fewest) ++begin;
-                if (begin < q.size() && q[begin].product <= bounds.most(d.product)) return true;
-            }
+            forEachRange(band, [&](const Half& d, std::size_t b, std::size_t e) {
+                if (b == e) return true;
+                looked += e - b;
+                if (looked > kLookClasses) {
+                    unmet = true;  // too many to tell
+                    return false;
+                }
+                const std::optional<DrivenFloor> floor = multisetFloor(d.values);
+                if (!floor) return true;
+                for (std::size_t i = b; i < e && !unmet; ++i) {
+                    const Half& n = p_.driven[i];
+                    if (!clearsFloor(n.values, *floor) || !stockHolds(d.values, n.values)) continue;
+                    std::array<ValueIndex, kMaxMeshes> dv = d.values;
+                    do {
+                        Found c;
+                        if (bestAtLevel(dv, n.values, from, to, c) && !isKnown(c, met))
+                            unmet = true;
+                    } while (!unmet &&
+                             std::next_permutation(dv.begin(), dv.begin() + p_.driverStockWheels));
+                }
+                return !unmet;
+            });
+            if (unmet) return true;
         }
         return false;
+    }
+
+    // The least counts the driven wheels need under any arrangement of a
+    // driving multiset (ascending): of each arrangement's least counts, the
+    // least in each place; none when no arrangement leaves room.
+    std::optional<DrivenFloor> multisetFloor(
+        const std::array<ValueIndex, kMaxMeshes>& values) const {
+        std::array<ValueIndex, kMaxMeshes> dv = values;
+        std::optional<DrivenFloor> least;
+        do {
+            const std::optional<DrivenFloor> floor = drivenFloor(dv);
+            if (!floor) continue;
+            if (!least) {
+                least = floor;
+                continue;
+            }
+            for (int s = 0; s < p_.meshes; ++s) (*least)[s] = std::min((*least)[s], (*floor)[s]);
+        } while (std::next_permutation(dv.begin(), dv.begin() + p_.driverStockWheels));
+        return least;
     }
 
     // The least tooth counts the driven wheels of these driving counts (in
@@ -589,7 +701,6 @@ class SettingSearch {
     // below by the one before, so the least counts follow one after another.
     // Worked in double with a margin, so that it can only let more through
     // than the exact rule does.
-    using DrivenFloor = std::array<double, kMaxMeshes>;
     std::optional<DrivenFloor> drivenFloor(const std::array<ValueIndex, kMaxMeshes>& dv) const {
         DrivenFloor floor{};
         floor.fill(-kInfinity);
@@ -655,6 +766,12 @@ class SettingSearch {
             for (auto n = begin; n != q.end() && n->product <= most; ++n) {
                 if (!clearsFloor(n->values, floor) || !stockHolds(dv, n->values)) continue;
                 if (cannotStore(product / (n->product * static_cast<double>(lead_)))) continue;
+                // With `wanted` kept at the lowest error of the level, a class
+                // whose first driven wheel must stand later than the worst
+                // kept one's cannot rank before it: no need to weigh it.
+                if (best.size() == wanted && best.front().error == walk.done &&
+                    firstDrivenPlace(n->values) > best.front().places[p_.meshes])
+                    continue;
                 Found c;
                 if (!bestAtLevel(dv, n->values, walk.done, reach, c) || isKnown(c, known)) continue;
                 if (best.size() == wanted && !ranksBefore(c, best.front())) continue;
@@ -671,6 +788,14 @@ class SettingSearch {
         }
         std::sort(best.begin(), best.end(), ranksBefore);
         for (const Found& c : best) offerHit(c, wanted, walk);
+    }
+
+    // The lowest stock position any arrangement of a driven multiset can
+    // give its first driven wheel.
+    int firstDrivenPlace(const std::array<ValueIndex, kMaxMeshes>& n) const {
+        int first = std::numeric_limits<int>::max();
+        for (int s = 0; s < p_.meshes; ++s) first = std::min(first, p_.places[n[s]].front());
+        return first;
     }
 
     // The best arrangement of these driving counts (in this order) with a
@@ -791,7 +916,7 @@ class SettingSearch {
 
 TrainEngine::TrainEngine(std::vector<float> wheels, std::vector<float> settingsTpi, TrainKind kind,
                          FitRules rules)
-    : TrainEngine(std::move(wheels), std::move(settingsTpi), kind, rules, kWindowClasses) {}
+    : TrainEngine(std::move(wheels), std::move(settingsTpi), kind, rules, windowClassesFor(kind)) {}
 
 TrainEngine::TrainEngine(std::vector<float> wheels, std::vector<float> settingsTpi, TrainKind kind,
                          FitRules rules, std::size_t windowClasses) {
