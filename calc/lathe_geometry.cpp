@@ -56,12 +56,13 @@ bool meshes(int p, int q, bool idler) {
 }
 
 // The two points at distance r1 from c1 and r2 from c2 (left and right of the
-// line c1 to c2), or none; `closing` gets how far the distances miss.
+// line c1 to c2), or none; `closing` gets how far the distances miss. Circles
+// that miss by no more than the fit margin touch.
 std::optional<std::array<Point, 2>> crossings(Point c1, double r1, Point c2, double r2,
                                               double& closing) {
     const double d = distance(c1, c2);
     closing = std::min(r1 + r2 - d, d - std::fabs(r1 - r2));
-    if (closing < 0 || d == 0) return std::nullopt;
+    if (closing < -kFitMargin || d == 0) return std::nullopt;
     const double along = (d * d + r1 * r1 - r2 * r2) / (2 * d);
     const double across = std::sqrt(std::max(0.0, r1 * r1 - along * along));
     const double ux = (c2.x - c1.x) / d, uy = (c2.y - c1.y) / d;
@@ -80,33 +81,22 @@ class Placer {
     double tipRadius(double n) const { return n * g_.toothSize / 2 + g_.toothSize; }
 
     // Every rule's margin with the studs at `studs`, the idler (if any) `idler`.
-    Placement weigh(const std::vector<Point>& studs, std::optional<float> idler) const {
+    Placement weigh(std::span<const Point> studs, std::optional<float> idler) const {
         Placement p;
-        p.studs = studs;
+        p.studs.assign(studs.begin(), studs.end());
         p.idler = idler;
-        for (std::size_t s = 0; s < studs.size(); ++s)
-            addStudMargins(p, studs[s], static_cast<int>(s));
-        const std::vector<Standing> wheels = standing(studs, idler);
-        const std::vector<ShaftAt> shafts = shaftsOf(studs, idler.has_value());
-        for (const Standing& w : wheels) {
-            for (const ShaftAt& s : shafts) {
-                if (s.shaft == w.shaft) continue;
-                p.margins.push_back({FitRule::TipToShaft, w.position, static_cast<int>(s.shaft),
-                                     distance(w.centre, s.centre) - w.tip - s.radius - g_.gap});
-            }
-        }
-        for (std::size_t i = 0; i < wheels.size(); ++i) {
-            for (std::size_t j = i + 1; j < wheels.size(); ++j) {
-                const Standing& u = wheels[i];
-                const Standing& v = wheels[j];
-                if (u.front != v.front || meshes(u.position, v.position, idler.has_value()))
-                    continue;
-                p.margins.push_back({FitRule::TipToTip, u.position, v.position,
-                                     distance(u.centre, v.centre) - u.tip - v.tip - g_.gap});
-            }
-        }
+        forEachMargin(studs, idler, [&](const RuleMargin& m) { p.margins.push_back(m); });
         finish(p);
         return p;
+    }
+
+    // The least margin alone, as weigh finds it.
+    double least(std::span<const Point> studs, std::optional<float> idler) const {
+        double least = std::numeric_limits<double>::infinity();
+        forEachMargin(studs, idler, [&](const RuleMargin& m) {
+            least = std::isnan(m.margin) ? kNoRoom : std::min(least, m.margin);
+        });
+        return least;
     }
 
     // A train whose centre distances cannot meet: only how far they miss.
@@ -126,10 +116,41 @@ class Placer {
     }
 
   private:
-    void addStudMargins(Placement& p, Point stud, int index) const {
+    template <class Sink>
+    void forEachMargin(std::span<const Point> studs, std::optional<float> idler,
+                       Sink&& sink) const {
+        for (std::size_t s = 0; s < studs.size(); ++s)
+            studMargins(studs[s], static_cast<int>(s), sink);
+        std::array<Standing, 6> wheels{};
+        const std::size_t count = standing(studs, idler, wheels);
+        std::array<ShaftAt, 4> shafts{};
+        const std::size_t shaftCount = shaftsOf(studs, idler.has_value(), shafts);
+        for (std::size_t i = 0; i < count; ++i) {
+            const Standing& w = wheels[i];
+            for (std::size_t k = 0; k < shaftCount; ++k) {
+                const ShaftAt& s = shafts[k];
+                if (s.shaft == w.shaft) continue;
+                sink(RuleMargin{FitRule::TipToShaft, w.position, static_cast<int>(s.shaft),
+                                distance(w.centre, s.centre) - w.tip - s.radius - g_.gap});
+            }
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            for (std::size_t j = i + 1; j < count; ++j) {
+                const Standing& u = wheels[i];
+                const Standing& v = wheels[j];
+                if (u.front != v.front || meshes(u.position, v.position, idler.has_value()))
+                    continue;
+                sink(RuleMargin{FitRule::TipToTip, u.position, v.position,
+                                distance(u.centre, v.centre) - u.tip - v.tip - g_.gap});
+            }
+        }
+    }
+
+    template <class Sink>
+    void studMargins(Point stud, int index, Sink& sink) const {
         const double r = std::hypot(stud.x, stud.y);
-        p.margins.push_back(
-            {FitRule::StudRadius, -1, index, std::min(r - g_.studRadiusMin, g_.studRadiusMax - r)});
+        sink(RuleMargin{FitRule::StudRadius, -1, index,
+                        std::min(r - g_.studRadiusMin, g_.studRadiusMax - r)});
         // The angle brought into the arc's turn where it can be; the margin is
         // the arc length to the nearer end, inside or out.
         const double degrees = std::atan2(stud.y, stud.x) * 180 / std::numbers::pi;
@@ -138,51 +159,56 @@ class Placer {
             const double a = degrees + 360.0 * turn;
             best = std::max(best, std::min(a - g_.banjoAngleMin, g_.banjoAngleMax - a));
         }
-        p.margins.push_back({FitRule::BanjoAngle, -1, index, best * std::numbers::pi / 180 * r});
+        sink(RuleMargin{FitRule::BanjoAngle, -1, index, best * std::numbers::pi / 180 * r});
     }
 
-    std::vector<Standing> standing(const std::vector<Point>& studs,
-                                   std::optional<float> idler) const {
+    std::size_t standing(std::span<const Point> studs, std::optional<float> idler,
+                         std::array<Standing, 6>& w) const {
         const Point origin{0, 0};
-        std::vector<Standing> w;
+        std::size_t n = 0;
         auto add = [&](int position, Point c, Shaft s, bool front) {
-            const double n =
+            const double teeth =
                 position == kIdler ? *idler : teeth_[static_cast<std::size_t>(position)];
-            w.push_back({position, c, tipRadius(n), s, front});
+            w[n++] = {position, c, tipRadius(teeth), s, front};
         };
         add(A, g_.driverShaft, Shaft::Driver, true);
         if (idler) {
             add(kIdler, studs[0], Shaft::Stud1, true);
             add(B, origin, Shaft::Leadscrew, true);
-            return w;
+            return n;
         }
         add(B, studs[0], Shaft::Stud1, true);
         add(C, studs[0], Shaft::Stud1, false);
         if (teeth_.size() == 4) {
             add(D, origin, Shaft::Leadscrew, false);
-            return w;
+            return n;
         }
         add(D, studs[1], Shaft::Stud2, false);
         add(E, studs[1], Shaft::Stud2, true);
         add(F, origin, Shaft::Leadscrew, true);
-        return w;
+        return n;
     }
 
-    std::vector<ShaftAt> shaftsOf(const std::vector<Point>& studs, bool idler) const {
-        std::vector<ShaftAt> s;
-        s.push_back({Shaft::Driver, g_.driverShaft, g_.driverShaftDiameter / 2});
-        s.push_back({Shaft::Stud1, studs[0], g_.studDiameter / 2});
-        if (studs.size() > 1 && !idler) s.push_back({Shaft::Stud2, studs[1], g_.studDiameter / 2});
-        s.push_back({Shaft::Leadscrew, Point{0, 0}, g_.leadscrewDiameter / 2});
-        return s;
+    std::size_t shaftsOf(std::span<const Point> studs, bool idler,
+                         std::array<ShaftAt, 4>& s) const {
+        std::size_t n = 0;
+        s[n++] = {Shaft::Driver, g_.driverShaft, g_.driverShaftDiameter / 2};
+        s[n++] = {Shaft::Stud1, studs[0], g_.studDiameter / 2};
+        if (studs.size() > 1 && !idler) s[n++] = {Shaft::Stud2, studs[1], g_.studDiameter / 2};
+        s[n++] = {Shaft::Leadscrew, Point{0, 0}, g_.leadscrewDiameter / 2};
+        return n;
     }
 
     const LatheGeometry& g_;
     std::span<const float> teeth_;
 };
 
+// A placement beats one whose train cannot close, then by its least margin.
 void keepBetter(std::optional<Placement>& best, Placement&& p) {
-    if (!best || p.leastMargin > best->leastMargin) best = std::move(p);
+    const bool placed = !p.studs.empty(), bestPlaced = best && !best->studs.empty();
+    if (!best || (placed && !bestPlaced) ||
+        (placed == bestPlaced && p.leastMargin > best->leastMargin))
+        best = std::move(p);
 }
 
 // One stud between the driving shaft (at distance `fromDriver`) and the
@@ -196,60 +222,156 @@ void placeOneStud(const Placer& placer, const LatheGeometry& g, double fromDrive
         keepBetter(best, Placer::unclosed(closing, idler));
         return;
     }
-    for (const Point& stud : *at) keepBetter(best, placer.weigh({stud}, idler));
+    for (const Point& stud : *at) keepBetter(best, placer.weigh(std::span(&stud, 1), idler));
 }
 
-// The first stud swings about the driving shaft; the second stands where
-// its distances from the first stud and the leadscrew meet (either side).
-// The least margin over the swing is found by a fine scan of the whole turn
-// and a golden-section search about every local best of the scan.
-void placeTwoStuds(const Placer& placer, const LatheGeometry& g, std::span<const float> t,
-                   std::optional<Placement>& best) {
-    const double ab = placer.centreDistance(t[A], t[B]);
-    const double cd = placer.centreDistance(t[C], t[D]);
-    const double ef = placer.centreDistance(t[E], t[F]);
-    auto at = [&](double angle, int side) {
+// Where the first stud swings about the driving shaft: at `angle`, the
+// second stud on `side` of the line from the first stud to the pivot.
+struct Swing {
+    const Placer& placer;
+    const LatheGeometry& g;
+    double ab, cd, ef;
+
+    // The studs, or none with how far the distances miss in `closing`.
+    std::optional<std::array<Point, 2>> studs(double angle, int side, double& closing) const {
         const Point s1{g.driverShaft.x + ab * std::cos(angle),
                        g.driverShaft.y + ab * std::sin(angle)};
-        double closing = 0;
         const auto s2 = crossings(s1, cd, Point{0, 0}, ef, closing);
-        if (!s2) return Placer::unclosed(closing, std::nullopt);
-        return placer.weigh({s1, (*s2)[static_cast<std::size_t>(side)]}, std::nullopt);
-    };
+        if (!s2) return std::nullopt;
+        return std::array<Point, 2>{s1, (*s2)[static_cast<std::size_t>(side)]};
+    }
+    // The least margin there (how far the distances miss where they do), and
+    // whether the studs stand.
+    double least(double angle, int side, bool& placed) const {
+        double closing = 0;
+        const auto at = studs(angle, side, closing);
+        placed = at.has_value();
+        return placed ? placer.least(*at, std::nullopt) : closing;
+    }
+    Placement placement(double angle, int side) const {
+        double closing = 0;
+        const auto at = studs(angle, side, closing);
+        if (!at) return Placer::unclosed(closing, std::nullopt);
+        return placer.weigh(*at, std::nullopt);
+    }
+};
+
+// The first stud's whole swing about the driving shaft: a fine scan of the
+// turn and a golden-section search about every local best of the scan. Each
+// angle weighed goes to `seen(angle, side, placed, least)`; it returns true
+// to stop.
+template <class Seen>
+void sweepSwing(const Swing& swing, Seen&& seen) {
     constexpr int kSteps = 720;
     constexpr double kTurn = 2 * std::numbers::pi;
     constexpr double kStep = kTurn / kSteps;
     for (int side = 0; side < 2; ++side) {
         std::array<double, kSteps> least{};
-        for (int i = 0; i < kSteps; ++i) least[i] = at(i * kStep, side).leastMargin;
+        for (int i = 0; i < kSteps; ++i) {
+            bool placed = false;
+            least[i] = swing.least(i * kStep, side, placed);
+            if (seen(i * kStep, side, placed, least[i])) return;
+        }
         for (int i = 0; i < kSteps; ++i) {
             const double before = least[(i + kSteps - 1) % kSteps];
             const double after = least[(i + 1) % kSteps];
             if (least[i] < before || least[i] < after) continue;
             // Golden-section search for the best angle within a step either side.
             constexpr double kGolden = 0.6180339887498949;
+            bool placed = false;
             double lo = (i - 1) * kStep, hi = (i + 1) * kStep;
             double x1 = hi - kGolden * (hi - lo), x2 = lo + kGolden * (hi - lo);
-            double f1 = at(x1, side).leastMargin, f2 = at(x2, side).leastMargin;
+            double f1 = swing.least(x1, side, placed), f2 = swing.least(x2, side, placed);
             for (int k = 0; k < 48; ++k) {
                 if (f1 < f2) {
                     lo = x1;
                     x1 = x2;
                     f1 = f2;
                     x2 = lo + kGolden * (hi - lo);
-                    f2 = at(x2, side).leastMargin;
+                    f2 = swing.least(x2, side, placed);
                 } else {
                     hi = x2;
                     x2 = x1;
                     f2 = f1;
                     x1 = hi - kGolden * (hi - lo);
-                    f1 = at(x1, side).leastMargin;
+                    f1 = swing.least(x1, side, placed);
                 }
             }
-            keepBetter(best, at(i * kStep, side));
-            keepBetter(best, at((lo + hi) / 2, side));
+            const double mid = (lo + hi) / 2;
+            const double f = swing.least(mid, side, placed);
+            if (seen(mid, side, placed, f)) return;
         }
     }
+}
+
+Swing swingOf(const Placer& placer, const LatheGeometry& g, std::span<const float> t) {
+    return Swing{placer, g, placer.centreDistance(t[A], t[B]), placer.centreDistance(t[C], t[D]),
+                 placer.centreDistance(t[E], t[F])};
+}
+
+// The best placement of two studs over the swing.
+void placeTwoStuds(const Placer& placer, const LatheGeometry& g, std::span<const float> t,
+                   std::optional<Placement>& best) {
+    const Swing swing = swingOf(placer, g, t);
+    struct Best {
+        double angle = 0;
+        int side = 0;
+        bool placed = false;
+        double least = kNoRoom;
+        bool any = false;
+    } b;
+    sweepSwing(swing, [&](double angle, int side, bool placed, double least) {
+        if (!b.any || (placed && !b.placed) || (placed == b.placed && least > b.least))
+            b = {angle, side, placed, least, true};
+        return false;
+    });
+    keepBetter(best, swing.placement(b.angle, b.side));
+}
+
+// Margins that do not depend on where the studs stand, each from a centre
+// distance of the train or the shafts' own distance: the least of them bounds
+// every placement's least margin from above. A wheel against a shaft or a
+// wheel in its plane that stands a fixed distance away.
+double fixedLeast(const Placer& pl, const LatheGeometry& g, std::span<const float> t) {
+    const double between = std::hypot(g.driverShaft.x, g.driverShaft.y);
+    const double rd = g.driverShaftDiameter / 2, rs = g.studDiameter / 2,
+                 rl = g.leadscrewDiameter / 2;
+    auto tip = [&](int p) { return pl.tipRadius(t[static_cast<std::size_t>(p)]); };
+    const double ab = pl.centreDistance(t[A], t[B]);
+    auto reach = [&](double r) { return std::min(r - g.studRadiusMin, g.studRadiusMax - r); };
+    double least =
+        std::min({between - tip(A) - rl, ab - tip(A) - rs, ab - tip(B) - rd, ab - tip(C) - rd}) -
+        g.gap;
+    if (t.size() == 4) {
+        const double cd = pl.centreDistance(t[C], t[D]);
+        return std::min({least, between - tip(D) - rd - g.gap, cd - tip(B) - rl - g.gap,
+                         cd - tip(C) - rl - g.gap, cd - tip(D) - rs - g.gap, reach(cd)});
+    }
+    const double cd = pl.centreDistance(t[C], t[D]);
+    const double ef = pl.centreDistance(t[E], t[F]);
+    return std::min({least, between - tip(F) - rd - g.gap, between - tip(A) - tip(F) - g.gap,
+                     cd - tip(B) - rs - g.gap, cd - tip(C) - rs - g.gap, cd - tip(D) - rs - g.gap,
+                     cd - tip(E) - rs - g.gap, cd - tip(B) - tip(E) - g.gap,
+                     ef - tip(D) - rl - g.gap, ef - tip(E) - rl - g.gap, ef - tip(F) - rs - g.gap,
+                     reach(ef)});
+}
+
+// Whether two studs can stand anywhere on the swing where the distances meet:
+// the first stud's distance from the pivot runs from |between - ab| to
+// between + ab, and must reach |ef - cd| to ef + cd.
+bool swingCanClose(const Swing& s, const LatheGeometry& g) {
+    const double between = std::hypot(g.driverShaft.x, g.driverShaft.y);
+    const double slack = 2 * kFitMargin;
+    return std::fabs(between - s.ab) <= s.ef + s.cd + slack &&
+           between + s.ab + slack >= std::fabs(s.ef - s.cd);
+}
+
+// Rounding between a margin formed from a centre distance and the same
+// margin formed from the placed studs' coordinates, allowed for.
+double roundingOf(const LatheGeometry& g, std::span<const float> t) {
+    double scale = std::hypot(g.driverShaft.x, g.driverShaft.y) + g.studRadiusMax;
+    for (float n : t) scale += std::fabs(static_cast<double>(n)) * g.toothSize;
+    return 1e-9 * scale;
 }
 
 }  // namespace
@@ -276,6 +398,26 @@ std::optional<Placement> placeTrain(const LatheGeometry& g, std::span<const floa
             break;
     }
     return best;
+}
+
+bool trainFits(const LatheGeometry& g, std::span<const float> teeth,
+               std::span<const float> idlers) {
+    const Placer placer(g, teeth);
+    if (teeth.size() != 6) {
+        const auto p = placeTrain(g, teeth, idlers);
+        return p && p->fits();
+    }
+    // Rules that hold wherever the studs stand refuse most trains at once;
+    // else the swing is weighed as placeTrain weighs it, up to the first fit.
+    if (!(fixedLeast(placer, g, teeth) >= -kFitMargin - roundingOf(g, teeth))) return false;
+    const Swing swing = swingOf(placer, g, teeth);
+    if (!swingCanClose(swing, g)) return false;
+    bool fits = false;
+    sweepSwing(swing, [&](double, int, bool placed, double least) {
+        fits = placed && least >= -kFitMargin;
+        return fits;
+    });
+    return fits;
 }
 
 std::span<const ToothRule> toothRules(std::size_t wheels) {

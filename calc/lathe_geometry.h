@@ -42,7 +42,7 @@ inline constexpr int kIdler = 6;
 
 // What a margin is measured against.
 enum class FitRule {
-    Closes,          // the centre distances can meet at all (how far they miss)
+    Closes,          // the centre distances can meet at all (how far they miss, < 0)
     StudRadius,      // a stud within the banjo's reach from the pivot
     BanjoAngle,      // a stud within the banjo's arc (the arc length outside or inside)
     TipToShaft,      // a tip circle clear of a shaft (collar) the wheel is not on
@@ -68,7 +68,8 @@ struct Placement {
     std::optional<float> idler;  // a 2-wheel train's idler
     std::vector<RuleMargin> margins;
     double leastMargin = 0;
-    bool fits() const { return leastMargin >= -kFitMargin; }
+    // A train whose centre distances cannot meet never fits, however near.
+    bool fits() const { return !studs.empty() && leastMargin >= -kFitMargin; }
 };
 
 // The placement of a train in mesh order (2, 4 or 6 tooth counts) with the
@@ -78,6 +79,11 @@ struct Placement {
 // about the driving shaft are weighed.
 std::optional<Placement> placeTrain(const LatheGeometry& geometry, std::span<const float> teeth,
                                     std::span<const float> idlers = {});
+
+// Whether placeTrain's placement fits, found sooner: rules that hold
+// wherever the studs stand first, and the search stopped at the first fit.
+bool trainFits(const LatheGeometry& geometry, std::span<const float> teeth,
+               std::span<const float> idlers = {});
 
 // The tooth-count rule of compound trains: a wheel's tip circle, two teeth
 // beyond its pitch circle, plus one, must not reach the axis of a shaft it is

@@ -247,8 +247,7 @@ bool clears(const Prepared& p, const std::array<float, kMaxSlots>& m) {
     if (!p.geometry) return true;
     const std::span<const float> teeth(m.data(), wheels);
     const std::vector<float> idlers = p.meshes == 1 ? idlersLeft(p, m) : std::vector<float>{};
-    const std::optional<Placement> placed = placeTrain(*p.geometry, teeth, idlers);
-    return placed && placed->fits();
+    return trainFits(*p.geometry, teeth, idlers);
 }
 
 float pitchOf(const Prepared& p, const std::array<float, kMaxSlots>& m, float lead) {

@@ -33,6 +33,7 @@ enum LongOnly : int {
     kFixedDriver,
     kRequire,
     kCuts,
+    kCheck,
     kLength,
     kTolerance,
     kFewestChanges,
@@ -42,7 +43,7 @@ enum LongOnly : int {
     kDialGears,
 };
 
-constexpr std::array<option, 26> kOptions = {{
+constexpr std::array<option, 27> kOptions = {{
     {"lathe", required_argument, nullptr, kLathe},
     {"gears", required_argument, nullptr, 'g'},
     {"wheels", required_argument, nullptr, 'w'},
@@ -61,6 +62,7 @@ constexpr std::array<option, 26> kOptions = {{
     {"require", required_argument, nullptr, kRequire},
     {"fit", required_argument, nullptr, kFit},
     {"cuts", required_argument, nullptr, kCuts},
+    {"check", required_argument, nullptr, kCheck},
     {"length", required_argument, nullptr, kLength},
     {"tolerance", required_argument, nullptr, kTolerance},
     {"fewest-changes", no_argument, nullptr, kFewestChanges},
@@ -259,18 +261,18 @@ void addSeries(std::vector<const ThreadSeries*>& series, std::string_view text) 
     }
 }
 
-CutsTrain cutsTrainOf(std::string_view text) {
+CutsTrain cutsTrainOf(int code, std::string_view text) {
     constexpr std::string_view accepted =
         "give one to three meshes A/B[,C/D[,E/F]] of tooth counts above 0, such as 20/40,30/60";
     CutsTrain train;
     train.text = text;
     const std::vector<std::string> meshes = splitCommas(text);
-    if (meshes.size() > 3) badValue(kCuts, text, accepted);
+    if (meshes.size() > 3) badValue(code, text, accepted);
     for (const std::string& mesh : meshes) {
         auto slash = mesh.find('/');
-        if (slash == std::string::npos) badValue(kCuts, text, accepted);
-        train.teeth.push_back(positiveNumber(kCuts, mesh.substr(0, slash), accepted, text));
-        train.teeth.push_back(positiveNumber(kCuts, mesh.substr(slash + 1), accepted, text));
+        if (slash == std::string::npos) badValue(code, text, accepted);
+        train.teeth.push_back(positiveNumber(code, mesh.substr(0, slash), accepted, text));
+        train.teeth.push_back(positiveNumber(code, mesh.substr(slash + 1), accepted, text));
     }
     return train;
 }
@@ -405,7 +407,10 @@ void takeOption(ChartRequest& r, int code, std::string_view arg) {
             r.rules.requiredWheel = positiveNumber(code, arg, teeth);
             break;
         case kCuts:
-            r.cuts.push_back(cutsTrainOf(arg));
+            r.cuts.push_back(cutsTrainOf(kCuts, arg));
+            break;
+        case kCheck:
+            r.checks.push_back(cutsTrainOf(kCheck, arg));
             break;
         case kLength:
             r.length = lengthOf(arg);
@@ -540,7 +545,9 @@ ChartRequest parseArguments(int argc, char** argv) {
         usageError("--fewest-changes needs --tolerance PPM: the trains within it are the choices");
     }
     if (r.fewestChanges && !r.alternativesGiven) r.alternatives = kFewestChangesCandidates;
-    if (r.threads.empty() && r.series.empty() && r.cuts.empty()) usageError(usageLine());
+    if (r.threads.empty() && r.series.empty() && r.cuts.empty() && r.checks.empty()) {
+        usageError(usageLine());
+    }
     return r;
 }
 
@@ -608,6 +615,8 @@ std::string helpText() {
         "                          changes going down the chart; needs --tolerance\n"
         "      --starts=N          multi-start threads: the train cuts N times the pitch\n"
         "      --cuts=A/B[,C/D[,E/F]]  what a train cuts, in all six measures\n"
+        "      --check=A/B[,C/D[,E/F]] whether a train fits, rule by rule, and where\n"
+        "                          its studs stand (no thread needed)\n"
         "Threads:\n"
         "  -s, --series=LIST       add built-in series: iso-coarse, iso-fine, unc, unf,\n"
         "                          bsw, bsf, ba, me, bsp, module, dp\n"

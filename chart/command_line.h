@@ -65,6 +65,7 @@ struct ChartRequest {
     std::vector<std::string> threads;         // THREAD arguments, in order
     std::vector<const ThreadSeries*> series;  // --series, in order, without repeats
     std::vector<CutsTrain> cuts;
+    std::vector<CutsTrain> checks;  // --check: why these trains fit or not
     ChartFormat format = ChartFormat::Text;
     int jobs = 0;  // threads searching the rows; 0: one per processor the process may run on
     bool quiet = false;

@@ -6,6 +6,7 @@
 #include "chart/build_chart.h"
 #include "chart/command_line.h"
 #include "chart/exit_status.h"
+#include "chart/fit_check.h"
 #include "chart/formats.h"
 #include "chart/lathe.h"
 #include "chart/lathe_description.h"
@@ -47,6 +48,10 @@ class ChartRun {
                             readLatheDescription(lathePath(*request.lathe, outlets_.environment)));
         }
         settleFit(request);
+        if (!request.checks.empty()) {
+            outlets_.output(fitChecksText(request));
+            return 0;
+        }
         ChartLathe lathe = loadLathe(request);
         if (!request.quiet && !lathe.lineEndWarning.empty()) {
             warn("warning: " + lathe.lineEndWarning);

@@ -270,6 +270,7 @@ TEST(LatheGeometry, SixWheelStudsFoundInTheSliverOfTheSwingWhereTheyFit) {
     const auto p = placeTrain(g, train);
     ASSERT_TRUE(p);
     EXPECT_TRUE(p->fits());
+    EXPECT_TRUE(trainFits(g, train));
     EXPECT_NEAR(p->leastMargin, best, 1e-6);
     ASSERT_EQ(p->studs.size(), 2u);
     EXPECT_NEAR(p->studs[1].x, 50 * std::cos(lo), 1e-4);
@@ -283,6 +284,33 @@ TEST(LatheGeometry, SixWheelStudsFoundInTheSliverOfTheSwingWhereTheyFit) {
     const auto none = placeTrain(g, train);
     ASSERT_TRUE(none);
     EXPECT_FALSE(none->fits());
+    EXPECT_FALSE(trainFits(g, train));
+}
+
+// The mini-lathe's banjo: the driving shaft at (-60, 95), 112.4 from the
+// leadscrew. 20/20 30/40 80/45 closes (20, 35 and 62.5 from shaft to shaft
+// reach 117.5) only over part of the first stud's swing, and wherever it
+// closes some tip meets a collar; at the edge of the swing, where the studs
+// cannot be placed at all, the distances miss by next to nothing. That near
+// miss is no fit, and the best placement that closes is the one reported.
+TEST(LatheGeometry, ANearMissOfTheCentreDistancesIsNoFit) {
+    LatheGeometry g;
+    g.toothSize = 1;
+    g.driverShaft = {-60, 95};
+    g.studRadiusMin = 40;
+    g.studRadiusMax = 110;
+    g.banjoAngleMin = 60;
+    g.banjoAngleMax = 150;
+    g.driverShaftDiameter = 12;
+    g.studDiameter = 16;
+    g.leadscrewDiameter = 14;
+    g.gap = 1;
+    const auto p = placeTrain(g, std::vector<float>{20, 20, 30, 40, 80, 45});
+    ASSERT_TRUE(p);
+    EXPECT_FALSE(p->fits());
+    EXPECT_FALSE(trainFits(g, std::vector<float>{20, 20, 30, 40, 80, 45}));
+    EXPECT_EQ(p->studs.size(), 2u);
+    EXPECT_LT(p->leastMargin, -kFitMargin);
 }
 
 // The tooth rule, in teeth, K = 3: 20/40 40/30 has A + B = 60 against

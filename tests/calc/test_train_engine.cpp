@@ -3,6 +3,7 @@
 // for compound trains, and on the worked examples and its refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -163,7 +164,7 @@ class CaseMaker {
         }
         if (chance(0.15)) r.requiredWheel = chance(0.85) ? anyWheel : 33.0f;
         if (r.requiredWheel && !(*r.requiredWheel > 0)) r.requiredWheel.reset();
-        if (geometryChance_ > 0 && chance(geometryChance_)) r.geometry = geometry();
+        if (geometryChance_ > 0 && chance(geometryChance_)) r.geometry = geometry(anyWheel);
         if (r.largestWheel && std::isnan(*r.largestWheel)) r.largestWheel.reset();
         if (r.fixedDriver && !std::isfinite(*r.fixedDriver)) r.fixedDriver.reset();
         return r;
@@ -194,19 +195,21 @@ class CaseMaker {
         return odd[pick(std::size(odd))];
     }
 
-    // A lathe of wheels of module 1 to 2: the driving shaft 50 to 140 from
-    // the leadscrew, a banjo that reaches part of that and swings part of a
-    // turn, shafts, gaps and backlash of a few millimetres.
-    LatheGeometry geometry() {
+    // A lathe of wheels of module 1 to 2, sized to the stock (`teeth` a wheel
+    // of it) so that some trains fit and some do not: the driving shaft one to
+    // three such wheels from the leadscrew, a banjo that reaches part of that
+    // and swings part of a turn, shafts, gaps and backlash of a few millimetres.
+    LatheGeometry geometry(float teeth) {
         auto real = [&](double lo, double hi) {
             return std::uniform_real_distribution<double>(lo, hi)(rng_);
         };
         LatheGeometry g;
         g.toothSize = real(1, 2);
-        const double distance = real(50, 140), angle = real(0, 6.283);
+        const double wheel = std::clamp(static_cast<double>(teeth), 12.0, 120.0) * g.toothSize;
+        const double distance = wheel * real(1, 3), angle = real(0, 6.283);
         g.driverShaft = {distance * std::cos(angle), distance * std::sin(angle)};
-        g.studRadiusMin = real(0, 40);
-        g.studRadiusMax = g.studRadiusMin + real(10, 120);
+        g.studRadiusMin = distance * real(0, 0.6);
+        g.studRadiusMax = g.studRadiusMin + distance * real(0.2, 1.5);
         g.banjoAngleMin = real(-180, 180);
         g.banjoAngleMax = g.banjoAngleMin + real(20, 360);
         g.driverShaftDiameter = real(0, 20);
