@@ -155,7 +155,10 @@ struct engine::Prepared {
     std::vector<int> valueAt;              // the count of each stock position
     std::vector<int> rankAt;               // its rank among the wheels of that count
     std::size_t windowClasses = 0;
-    std::vector<Half> drivers;          // by product, ascending
+    // The driving sides, by product, ascending: the driven sides' list
+    // itself, unless a fixed driver stands in for one driving wheel.
+    std::vector<Half> fixedDrivers;
+    const std::vector<Half>& drivers() const { return fixedDriver ? fixedDrivers : driven; }
     std::vector<Half> driven;           // by product, ascending
     std::vector<double> drivenInverse;  // 1 / product of each, for estimates
 };
@@ -286,7 +289,7 @@ class SettingSearch {
     // that refuse most trains), weighs the largest window that does not, and
     // finds the rest in one walk in loop order, which settles ties there.
     std::vector<Found> nearest() const {
-        if (p_.drivers.empty() || p_.driven.empty()) return {};
+        if (p_.drivers().empty() || p_.driven.empty()) return {};
         std::vector<Found> known;  // every class with an error below `below`, and some more
         float below = 0;
         double radius = startingRadius();
@@ -355,7 +358,7 @@ class SettingSearch {
         };
         std::size_t j = 0;
         const double* inverse = p_.drivenInverse.data();
-        for (const Half& d : p_.drivers) {
+        for (const Half& d : p_.drivers()) {
             if (t > 0) {
                 // |t - P / (Q lead)| = t |Q - wanted| / Q
                 const double wanted = d.product * perWanted;
@@ -417,7 +420,7 @@ class SettingSearch {
         const std::vector<Half>& q = p_.driven;
         const DrivenBounds bounds(band, lead_);
         std::size_t begin = 0, end = 0;
-        for (const Half& d : p_.drivers) {
+        for (const Half& d : p_.drivers()) {
             const double fewest = bounds.fewest(d.product), most = bounds.most(d.product);
             while (begin < q.size() && q[begin].product < fewest) ++begin;
             if (end < begin) end = begin;
@@ -955,8 +958,8 @@ TrainEngine::TrainEngine(std::vector<float> wheels, std::vector<float> settingsT
     }
     if (!p->noTrain) {
         const double fixed = rules.fixedDriver ? static_cast<double>(*rules.fixedDriver) : 1.0;
-        p->drivers = sidesOf(*p, p->driverStockWheels, fixed);
         p->driven = sidesOf(*p, p->meshes, 1.0);
+        if (rules.fixedDriver) p->fixedDrivers = sidesOf(*p, p->driverStockWheels, fixed);
         for (const Half& h : p->driven) p->drivenInverse.push_back(1 / h.product);
     }
     prepared_ = std::move(p);
