@@ -47,7 +47,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -59,6 +58,7 @@
 #include "calc/report_figures.h"
 #include "calc/train_chains.h"
 #include "calc/window_sweep.h"
+#include "core/bit_copy.h"
 #include "core/failure.h"
 
 namespace wheelfit {
@@ -502,16 +502,16 @@ class SettingSearch {
         }
         // Within a factor of two is near enough: the walk finds the rest, and
         // each count is a sweep of every driving side.
-        std::uint32_t lo = std::bit_cast<std::uint32_t>(from);
-        std::uint32_t hi = std::bit_cast<std::uint32_t>(above);
+        std::uint32_t lo = bitCopy<std::uint32_t>(from);
+        std::uint32_t hi = bitCopy<std::uint32_t>(above);
         while (hi - lo > (std::uint32_t{1} << 23)) {
             const std::uint32_t mid = lo + (hi - lo) / 2;
-            if (classesWithin(std::bit_cast<float>(mid)) <= p_.windowClasses)
+            if (classesWithin(bitCopy<float>(mid)) <= p_.windowClasses)
                 lo = mid;
             else
                 hi = mid;
         }
-        return std::bit_cast<float>(lo);
+        return bitCopy<float>(lo);
     }
 
     // Whether the stock holds all the counts of both sides at once, and the

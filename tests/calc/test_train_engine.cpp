@@ -476,6 +476,9 @@ TEST(TrainEngine, TiesInGreatNumbersGoToTheFirstInLoopOrder) {
 
 // One engine answers several threads at once, each as it would alone.
 TEST(TrainEngine, ThreadsShareOneEngine) {
+#ifdef WHEELFIT_SINGLE_THREADED
+    GTEST_SKIP() << "this build starts no threads";
+#endif
     std::vector<float> wheels;
     for (int t = 20; t < 50; ++t) wheels.push_back(static_cast<float>(t));
     for (TrainKind kind : {TrainKind::Four, TrainKind::Six}) {

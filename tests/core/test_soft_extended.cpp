@@ -501,8 +501,6 @@ struct PairCase {
     PairFamily family;
 };
 
-constexpr int kPerFamily = 400000;
-
 const PairCase kPairCases[] = {
     {Binary::Add, "add any", anyPair},
     {Binary::Add, "add program-sized", programPair},
@@ -707,6 +705,8 @@ TEST(SoftExtended, EveryFamilyGivesTheHardwaresRecordedResults) {
 }
 
 #ifdef WHEELFIT_HAVE_X87
+
+constexpr int kPerFamily = 400000;
 
 TEST(SoftExtended, ArithmeticMatchesTheHardwareToTheBit) {
     for (const PairCase& c : kPairCases) {
