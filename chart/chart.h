@@ -51,6 +51,7 @@ struct ChartRow {
     std::size_t thread = 0;  // index into Chart::threads
     TrainKind kind = TrainKind::Four;
     std::vector<RowTrain> trains;  // nearest first; empty when no train fits
+    bool noneWithin = false;       // with --within: trains fit, but none within the tolerance
 };
 
 struct CutsRow {

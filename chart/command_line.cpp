@@ -37,13 +37,14 @@ enum LongOnly : int {
     kLength,
     kTolerance,
     kFewestChanges,
+    kWithin,
     kLathe,
     kFit,
     kDial,
     kDialGears,
 };
 
-constexpr std::array<option, 27> kOptions = {{
+constexpr std::array<option, 28> kOptions = {{
     {"lathe", required_argument, nullptr, kLathe},
     {"gears", required_argument, nullptr, 'g'},
     {"wheels", required_argument, nullptr, 'w'},
@@ -66,6 +67,7 @@ constexpr std::array<option, 27> kOptions = {{
     {"length", required_argument, nullptr, kLength},
     {"tolerance", required_argument, nullptr, kTolerance},
     {"fewest-changes", no_argument, nullptr, kFewestChanges},
+    {"within", no_argument, nullptr, kWithin},
     {"jobs", required_argument, nullptr, 'j'},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
@@ -420,6 +422,9 @@ void takeOption(ChartRequest& r, int code, std::string_view arg) {
                 code, arg, "give parts per million, 0 or more (a plain decimal such as 100)");
             r.toleranceText = std::string(arg);
             break;
+        case kWithin:
+            r.within = true;
+            break;
         case kFewestChanges:
             r.fewestChanges = true;
             break;
@@ -544,6 +549,9 @@ ChartRequest parseArguments(int argc, char** argv) {
     if (r.fewestChanges && !r.tolerancePpm) {
         usageError("--fewest-changes needs --tolerance PPM: the trains within it are the choices");
     }
+    if (r.within && !r.tolerancePpm) {
+        usageError("--within needs --tolerance PPM: the trains within it are the ones shown");
+    }
     if (r.fewestChanges && !r.alternativesGiven) r.alternatives = kFewestChangesCandidates;
     if (r.threads.empty() && r.series.empty() && r.cuts.empty() && r.checks.empty()) {
         usageError(usageLine());
@@ -625,6 +633,7 @@ std::string helpText() {
         "                          a drawing of every train\n"
         "      --length=LENGTH     give the error over this length (default 1in; or 25mm)\n"
         "      --tolerance=PPM     mark with * the trains whose error exceeds PPM\n"
+        "      --within            show only the trains within the tolerance\n"
         "  -j, --jobs=N            search on N threads (default: one per processor\n"
         "                          this process may run on)\n"
         "  -q, --quiet             no warnings, no progress bar\n"

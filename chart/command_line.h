@@ -58,6 +58,7 @@ struct ChartRequest {
     int alternatives = 1;  // with fewestChanges, the candidates per row (default 20)
     bool alternativesGiven = false;
     bool fewestChanges = false;  // one train per row, for the fewest wheel changes
+    bool within = false;         // only the trains within the tolerance
     int starts = 1;
     ChartLength length;
     std::optional<double> tolerancePpm;

@@ -1,5 +1,6 @@
 #include "chart/fewest_changes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -95,15 +96,19 @@ std::int64_t ppmTieUnits(double absPpm) {
     return std::llround(units);
 }
 
-int wheelChanges(const MountedTrain* previous, int previousKind, const MountedTrain& next,
-                 int nextKind) {
-    const bool comparable = previous != nullptr && previousKind == nextKind;
+int wheelChanges(const MountedTrain* previous, int /*previousKind*/, const MountedTrain& next,
+                 int /*nextKind*/) {
+    // Positions A to F: a wheel changed, put on an empty position or taken
+    // off one is a change each, whatever the kinds of the two trains.
+    const std::size_t before = previous != nullptr ? previous->teeth.size() : 0;
+    const std::size_t positions = std::max(before, next.teeth.size());
     int changes = 0;
-    for (std::size_t p = 0; p < next.teeth.size(); ++p) {
+    for (std::size_t p = 0; p < positions; ++p) {
         if (p == 0 && next.fixedFirstDriver) continue;
-        const bool same =
-            comparable && p < previous->teeth.size() && previous->teeth[p] == next.teeth[p];
-        if (!same) ++changes;
+        const bool now = p < next.teeth.size();
+        const bool then = p < before;
+        if (now && then && previous->teeth[p] == next.teeth[p]) continue;
+        if (now || (then && previous != nullptr)) ++changes;
     }
     return changes;
 }
@@ -163,7 +168,45 @@ ChangePlan fewestChanges(const std::vector<ChangeRow>& rows) {
     return plan;
 }
 
+namespace {
+
+// With several kinds, each thread's rows become one: its trains of every
+// kind, nearest first (kinds in the order given on a tie).
+void mergeKinds(Chart& chart) {
+    std::vector<ChartRow> merged;
+    for (const ChartRow& row : chart.rows) {
+        if (merged.empty() || merged.back().thread != row.thread) {
+            merged.push_back(ChartRow{row.thread, row.kind, {}, false});
+        }
+        ChartRow& m = merged.back();
+        m.trains.insert(m.trains.end(), row.trains.begin(), row.trains.end());
+        m.noneWithin = m.noneWithin || row.noneWithin;
+    }
+    for (ChartRow& m : merged) {
+        std::stable_sort(m.trains.begin(), m.trains.end(),
+                         [](const RowTrain& a, const RowTrain& b) {
+                             return std::fabs(a.train.ppm) < std::fabs(b.train.ppm);
+                         });
+        if (!m.trains.empty()) m.noneWithin = false;
+    }
+    chart.rows = std::move(merged);
+}
+
+TrainKind kindOf(const RowTrain& train) {
+    switch (train.train.teeth.size()) {
+        case 2:
+            return TrainKind::Two;
+        case 6:
+            return TrainKind::Six;
+        default:
+            return TrainKind::Four;
+    }
+}
+
+}  // namespace
+
 void keepFewestChanges(Chart& chart) {
+    if (chart.request.kinds.size() > 1) mergeKinds(chart);
     std::vector<ChangeRow> changeRows;
     changeRows.reserve(chart.rows.size());
     for (const ChartRow& row : chart.rows) changeRows.push_back(changeRow(row, chart.request));
@@ -177,6 +220,7 @@ void keepFewestChanges(Chart& chart) {
                 : 0;
         RowTrain kept = trains[keep];
         trains.assign(1, kept);
+        chart.rows[r].kind = kindOf(kept);
     }
     chart.wheelChanges = WheelChangeCount{plan.changes, plan.bestTrainChanges};
 }

@@ -243,7 +243,9 @@ void addLine(Table& t, const Chart& chart, const ChartRow& row, const RowTrain* 
     t.targetUnit.emplace_back(measureUnit(thread.measure));
     if (rt == nullptr) {
         t.setting.cells.emplace_back();
-        t.train.cells.emplace_back("no train fits");
+        t.train.cells.emplace_back(row.noneWithin
+                                       ? "no train within " + chart.request.toleranceText + " ppm"
+                                       : "no train fits");
         for (Column* c : {&t.pitch, &t.pitchUnit, &t.lead, &t.ppm, &t.length, &t.mark, &t.dial,
                           &t.dialInWords, &t.index}) {
             c->cells.emplace_back();
@@ -422,7 +424,11 @@ std::vector<LegendEntry> legendOf(const Chart& chart, std::size_t width) {
                            "the wheels of the train: 2 (a driver, an idler and a driven "
                            "wheel), 4 (one compound stud) or 6 (two)"});
     }
-    if (chart.request.tolerancePpm) {
+    const bool marked = std::any_of(chart.rows.begin(), chart.rows.end(), [](const ChartRow& r) {
+        return std::any_of(r.trains.begin(), r.trains.end(),
+                           [](const RowTrain& t) { return t.missesTolerance; });
+    });
+    if (marked) {
         entries.push_back({"*:", "the error is more than the tolerance of " +
                                      chart.request.toleranceText + " ppm either way"});
     }

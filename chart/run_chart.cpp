@@ -60,6 +60,9 @@ class ChartRun {
         if (!request.quiet && !leftOut.empty()) warn("warning: " + leftOut);
         requireWheel(lathe, request);
         const Chart chart = searchShowingProgress(std::move(request), std::move(lathe));
+        if (const std::string far = farOffWarning(chart); !chart.request.quiet && !far.empty()) {
+            warn(far);
+        }
         outlets_.output(formatChart(chart));
         // CSV has no header for it: the count goes beside the data.
         if (chart.request.format == ChartFormat::Csv && chart.wheelChanges) {

@@ -38,10 +38,14 @@ TEST(WheelChanges, CountsPositionsAsTheMachinistChangesThem) {
         {"swapped drivers", train({40, 60, 20, 50}), 4, train({20, 60, 40, 50}), 4, 2},
         {"fixed driver never counts", train({40, 60, 20, 50}, true), 4,
          train({40, 65, 20, 50}, true), 4, 1},
-        {"another kind, every position", train({40, 60}), 2, train({40, 60, 20, 50}), 4, 4},
-        {"another kind, shared teeth", train({40, 60, 20, 50}), 4, train({40, 60}), 2, 2},
+        // Across kinds, position by position: a wheel put on an empty
+        // position or taken off one is a change too.
+        {"another kind, wheels put on", train({40, 60}), 2, train({40, 60, 20, 50}), 4, 2},
+        {"another kind, wheels taken off", train({40, 60, 20, 50}), 4, train({40, 60}), 2, 2},
+        {"another kind, all differ", train({40, 60}), 2, train({45, 65, 20, 50}), 4, 4},
         {"to six, fixed driver", train({40, 60, 20, 50}, true), 4,
-         train({40, 60, 20, 50, 30, 30}, true), 6, 5},
+         train({40, 60, 20, 50, 30, 30}, true), 6, 2},
+        {"six to two", train({40, 60, 20, 50, 30, 35}), 6, train({40, 65}), 2, 5},
         {"six, last mesh", train({40, 60, 20, 50, 30, 35}), 6, train({40, 60, 20, 50, 35, 30}), 6,
          2},
         {"two, one wheel", train({40, 60}), 2, train({40, 65}), 2, 1},
@@ -142,18 +146,16 @@ long plainChanges(const std::vector<ChangeRow>& rows,
                   const std::vector<const MountedTrain*>& shown) {
     long total = 0;
     const MountedTrain* previous = nullptr;
-    int previousKind = 0;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         if (shown[r] == nullptr) continue;
         const MountedTrain& t = *shown[r];
-        for (std::size_t p = 0; p < t.teeth.size(); ++p) {
+        const std::size_t before = previous == nullptr ? 0 : previous->teeth.size();
+        for (std::size_t p = 0; p < std::max(before, t.teeth.size()); ++p) {
             if (p == 0 && t.fixedFirstDriver) continue;
-            if (previous == nullptr || previousKind != rows[r].kind ||
-                previous->teeth[p] != t.teeth[p])
-                ++total;
+            const bool on = p < t.teeth.size(), wasOn = p < before;
+            if (on != wasOn || (on && previous->teeth[p] != t.teeth[p])) ++total;
         }
         previous = &t;
-        previousKind = rows[r].kind;
     }
     return total;
 }

@@ -52,7 +52,8 @@ TEST_F(Wheelchart, PrintsTheChartOfTheGearFileInTheCurrentDirectory) {
     const ProgramRun r =
         run({"19tpi", "20tpi", "1/4BSW", "1.5mm", "mod1", "dp20", "0.05in", "2tpmm", "0.5mm"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err,
+              "wheelchart: warning: the nearest train is more than 1 % off for 2tpmm, 0.5mm\n");
     EXPECT_EQ(r.out,
               "Change-wheel chart, 4-wheel trains\n"
               "Stock: GEARS.DAT, 10 wheels: 20 25 30 35 40 45 50 55 60 65\n"
@@ -397,6 +398,38 @@ TEST_F(Wheelchart, AnErrorThatRoundsToZeroHasNoSign) {
     ASSERT_EQ(f.size(), 24u);
     EXPECT_EQ(f[8], "-0.07885197827785702");
     EXPECT_EQ(f[9], "-0.00007885197827785702");
+}
+
+// --within leaves only the trains within the tolerance, and says so where
+// none is; a row whose nearest train is more than 1 % off is named in one
+// warning line, which -q hides.
+TEST_F(Wheelchart, WithinDropsTrainsOutOfToleranceAndFarOffRowsAreNamed) {
+    const ProgramRun r = run(
+        {"--fit", "none", "--tolerance", "100", "--within", "-a", "3", "19tpi", "20tpi", "0.5tpi"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");  // the far-off rows have no train left to warn of
+    const std::vector<std::string> lines = linesOf(r.out);
+    const auto table = std::find(lines.begin(), lines.end(), "") + 1;
+    EXPECT_EQ(std::vector<std::string>(table, table + 5),
+              (std::vector<std::string>{
+                  "thread     train                      target    pitch      ppm  thou/1in",
+                  "19tpi      no train within 100 ppm   19.0000",
+                  "20tpi      20/25 30/60               20.0000  20.0000 tpi  0.0      0.00",
+                  "           30/50 40/60                        20.0000 tpi  0.0      0.00",
+                  "0.5tpi     no train within 100 ppm  0.500000"}));
+    EXPECT_EQ(r.out.find('*'), std::string::npos);  // nothing marked, no mark explained
+    const ProgramRun csv =
+        run({"--fit", "none", "--tolerance", "100", "--within", "19tpi", "-f", "csv"});
+    EXPECT_EQ(linesOf(csv.out, "\r\n").at(1), "19tpi,4,,,1,,,,,,,,,,,,,,,,,0.05263158,,");
+
+    const std::vector<std::string> far = {"--fit", "none", "-t", "2,4", "19tpi", "20tpi", "0.5tpi"};
+    EXPECT_EQ(run(far).err,
+              "wheelchart: warning: the nearest train is more than 1 % off for 19tpi (2-wheel), "
+              "0.5tpi (2-wheel), 0.5tpi (4-wheel)\n");
+    std::vector<std::string> quiet = far;
+    quiet.push_back("-q");
+    EXPECT_EQ(run(quiet).err, "");
+    EXPECT_EQ(run({"--within", "20tpi"}).status, 2);
 }
 
 TEST_F(Wheelchart, NoTrainFitsIsARowAndStillSuccess) {
@@ -799,7 +832,7 @@ TEST_F(Wheelchart, AWriteErrorIsReportedAndExitsOne) {
 TEST_F(Wheelchart, AClosedPipeEndsItQuietlyBySigpipe) {
     const std::string script = "cd '" + dir.path() + "' && " + launcherText() + "'" +
                                WHEELCHART_PROGRAM +
-                               "' -s iso-coarse,iso-fine,unc,unf,bsw,bsf,ba,bsp -a 30 "
+                               "' -q -s iso-coarse,iso-fine,unc,unf,bsw,bsf,ba,bsp -a 30 "
                                "2>err | head -n 1 >/dev/null; echo ${PIPESTATUS[0]}";
     const ProgramRun r = runProgram("/bin/bash", {"-c", script}, dir.path());
     EXPECT_EQ(r.out, std::to_string(128 + SIGPIPE) + "\n");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -141,6 +142,34 @@ TEST_F(WheelchartPage, FewestChangesShowsOneCandidatePerRowAndCountsItsChanges) 
     EXPECT_LT(changes, bestTrains);
 }
 
+// With several kinds, one row per thread: its train chosen among the
+// candidates of every kind, counted position by position.
+TEST_F(WheelchartPage, FewestChangesAcrossKindsKeepsOneRowPerThread) {
+    const std::vector<std::string> args = {
+        "--fit", "none", "--fewest-changes", "--tolerance", "300", "-t", "2,4,6", "-s", "bsw"};
+    const ProgramRun r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> table = tableLines(r.out);
+    const std::size_t bswThreads = 26;  // the distinct pitches of the BSW sizes
+    EXPECT_EQ(table.size() - 1, bswThreads) << r.out;
+    std::set<std::string> kinds;
+    for (std::size_t i = 1; i < table.size(); ++i) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(table[i], m, std::regex(" ([246])-wheel "))) << table[i];
+        kinds.insert(m[1]);
+        EXPECT_EQ(trainTeeth(table[i]).size(), static_cast<std::size_t>(std::stoi(m[1])))
+            << table[i];
+    }
+    EXPECT_GE(kinds.size(), 2u);
+    std::smatch m;
+    const std::string header = lines(r.out)[5];
+    ASSERT_TRUE(std::regex_match(
+        header, m,
+        std::regex(R"(Wheel changes: (\d+) going down the chart, (\d+) with the best trains)")))
+        << header;
+    EXPECT_LT(std::stol(m[1]), std::stol(m[2]));
+}
+
 TEST_F(WheelchartPage, OneCandidateGivesTheChartOfBestTrains) {
     const std::vector<std::string> common = {"--fit",    "none", "--tolerance", "300",
                                              "--series", "bsw",  "19tpi"};
@@ -164,7 +193,9 @@ TEST_F(WheelchartPage, CsvTellsTheChangesOnStandardError) {
     csv.insert(csv.end(), {"-f", "csv"});
     const ProgramRun text = run(args), table = run(csv);
     ASSERT_EQ(table.status, 0);
-    EXPECT_EQ(table.err, lines(text.out)[5] + "\n");
+    EXPECT_EQ(table.err,
+              "wheelchart: warning: the nearest train is more than 1 % off for 1/16BSW\n" +
+                  lines(text.out)[5] + "\n");
     EXPECT_EQ(lines(table.out).size(), tableLines(text.out).size());
     EXPECT_EQ(table.out.find("Wheel changes"), std::string::npos);
 }
@@ -176,7 +207,10 @@ TEST_F(WheelchartPage, HtmlShowsTheTextRowsEachWithItsDrawing) {
     html.insert(html.end(), {"--format", "html"});
     const ProgramRun text = run(args), page = run(html);
     ASSERT_EQ(page.status, 0) << page.err;
-    EXPECT_EQ(page.err, "");
+    EXPECT_EQ(
+        page.err,
+        "wheelchart: warning: the nearest train is more than 1 % off for 19tpi (2-wheel), mod1 "
+        "(2-wheel)\n");
     EXPECT_EQ(page.out.rfind("<!DOCTYPE html>\n", 0), 0u);
     EXPECT_NE(page.out.find("<h1>Change-wheel chart, 2 and 4-wheel trains</h1>"),
               std::string::npos);
