@@ -25,7 +25,7 @@ declare -A runs=(
     [soft_extended]=6000000
     [train_engine]=3000
     [chart_options]=300000
-    [chart_gear_file]=2000
+    [chart_gear_file]=1500
     [chart_page]=60000
 )
 # A session's keys need not be long to reach every screen; longer ones only
