@@ -38,13 +38,14 @@ enum LongOnly : int {
     kTolerance,
     kFewestChanges,
     kWithin,
+    kTitle,
     kLathe,
     kFit,
     kDial,
     kDialGears,
 };
 
-constexpr std::array<option, 28> kOptions = {{
+constexpr std::array<option, 29> kOptions = {{
     {"lathe", required_argument, nullptr, kLathe},
     {"gears", required_argument, nullptr, 'g'},
     {"wheels", required_argument, nullptr, 'w'},
@@ -68,6 +69,7 @@ constexpr std::array<option, 28> kOptions = {{
     {"tolerance", required_argument, nullptr, kTolerance},
     {"fewest-changes", no_argument, nullptr, kFewestChanges},
     {"within", no_argument, nullptr, kWithin},
+    {"title", required_argument, nullptr, kTitle},
     {"jobs", required_argument, nullptr, 'j'},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
@@ -422,6 +424,9 @@ void takeOption(ChartRequest& r, int code, std::string_view arg) {
                 code, arg, "give parts per million, 0 or more (a plain decimal such as 100)");
             r.toleranceText = std::string(arg);
             break;
+        case kTitle:
+            r.title = std::string(arg);
+            break;
         case kWithin:
             r.within = true;
             break;
@@ -634,6 +639,7 @@ std::string helpText() {
         "      --length=LENGTH     give the error over this length (default 1in; or 25mm)\n"
         "      --tolerance=PPM     mark with * the trains whose error exceeds PPM\n"
         "      --within            show only the trains within the tolerance\n"
+        "      --title=TEXT        the page's title (default: the lathe's name)\n"
         "  -j, --jobs=N            search on N threads (default: one per processor\n"
         "                          this process may run on)\n"
         "  -q, --quiet             no warnings, no progress bar\n"

@@ -57,8 +57,10 @@ struct ChartRequest {
     FitRules rules;
     int alternatives = 1;  // with fewestChanges, the candidates per row (default 20)
     bool alternativesGiven = false;
-    bool fewestChanges = false;  // one train per row, for the fewest wheel changes
-    bool within = false;         // only the trains within the tolerance
+    bool fewestChanges = false;        // one train per row, for the fewest wheel changes
+    bool within = false;               // only the trains within the tolerance
+    std::optional<std::string> title;  // --title: the page's heading
+    std::string madeBy;                // "wheelchart 1.1.0, 2026-12-26", for the page
     int starts = 1;
     ChartLength length;
     std::optional<double> tolerancePpm;

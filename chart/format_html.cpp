@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "chart/dial_text.h"
@@ -42,8 +43,15 @@ std::string htmlChart(const Chart& chart) {
     // markup.
     std::vector<std::string> header =
         linesOf(chartHeader(chart, SIZE_MAX, ReaderBytes::AsciiControls));
-    page.title = header.front();
-    page.headerLines.assign(header.begin() + 1, header.end());
+    // A title given (or the lathe's name) heads the page above the chart's own first line.
+    const std::optional<std::string> title =
+        chart.request.title               ? chart.request.title
+        : chart.request.latheName.empty() ? std::nullopt
+                                          : std::optional<std::string>(chart.request.latheName);
+    page.title = title.value_or(header.front());
+    page.headerLines.assign(header.begin() + (title ? 0 : 1), header.end());
+    if (!chart.request.madeBy.empty())
+        page.headerLines.push_back("Made by " + chart.request.madeBy);
     // The dial column is in words; the next-start column's short forms need their legend.
     if (chart.request.dial && chart.request.starts > 1) {
         page.headerLines.push_back("Next start: " + indexingLegend());

@@ -32,6 +32,17 @@ tr.marked td { color: #707070; }
 .legend { margin: 0 0 3mm; }
 .legend p { margin: 0; }
 td.drawing { padding: 0.2mm 1.2mm; vertical-align: middle; }
+@media screen and (max-width: 640px) {
+  html { font-size: 13px; }
+  body { margin: 3mm; max-width: none; }
+  table, tbody, tr, td { display: block; }
+  thead { display: none; }
+  tbody tr { padding: 1.2mm 0; }
+  td, td.figures { display: inline-block; padding: 0 2.5mm 0 0; text-align: left; }
+  td[data-label]::before { content: attr(data-label) " "; color: #555; }
+  td:empty { display: none; }
+  td.drawing { display: block; }
+}
 svg.train { display: block; font-family: "DejaVu Sans", "Liberation Sans", Arial, sans-serif; }
 )";
 
@@ -43,8 +54,13 @@ float largestTeethOf(const std::vector<PageRow>& rows) {
     return largest;
 }
 
+// A body cell of figures carries its heading too, which a narrow screen
+// shows before the figure where the heading row gives way.
 std::string cellOpen(const PageColumn& column, std::string_view tag) {
-    if (column.figures) return "<" + std::string(tag) + " class=\"figures\">";
+    const std::string label = tag == "td" && column.figures && !column.heading.empty()
+                                  ? " data-label=\"" + htmlEscaped(column.heading) + "\""
+                                  : "";
+    if (column.figures) return "<" + std::string(tag) + " class=\"figures\"" + label + ">";
     if (column.words) return "<" + std::string(tag) + " class=\"words\">";
     return "<" + std::string(tag) + ">";
 }
@@ -108,7 +124,9 @@ std::string htmlEscaped(std::string_view text) {
 
 std::string chartPageHtml(const ChartPage& page) {
     const float largestTeeth = largestTeethOf(page.rows);
-    std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+    std::string html =
+        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
     html += "<title>" + htmlEscaped(page.title) + "</title>\n<style>" + std::string(kStyle) +
             "</style>\n</head>\n<body>\n";
     html += "<h1>" + htmlEscaped(page.title) + "</h1>\n<div class=\"chart-header\">\n";

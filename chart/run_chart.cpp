@@ -1,6 +1,9 @@
 #include "chart/run_chart.h"
 
+#include <charconv>
+#include <ctime>
 #include <exception>
+#include <string_view>
 #include <utility>
 
 #include "chart/build_chart.h"
@@ -16,6 +19,15 @@
 namespace wheelfit::chart {
 namespace {
 
+// The page's date: SOURCE_DATE_EPOCH when set (so builds and tests make
+// the same page), else today, as YYYY-MM-DD in UTC.
+std::string dateText(std::time_t when) {
+    std::tm day{};
+    if (::gmtime_r(&when, &day) == nullptr) return "";
+    char text[32];
+    return std::strftime(text, sizeof text, "%Y-%m-%d", &day) > 0 ? text : "";
+}
+
 class ChartRun {
   public:
     explicit ChartRun(const ChartOutlets& outlets) : outlets_(outlets) {}
@@ -27,6 +39,7 @@ class ChartRun {
     int run(int argc, char** argv) const {
         ChartRequest request = parseArguments(argc, argv);
         request.terminalBytes = outlets_.terminalBytes;
+        request.madeBy = "wheelchart " + std::string(outlets_.version) + ", " + todayText();
         if (request.help) {
             outlets_.output(helpText());
             return 0;
@@ -72,6 +85,18 @@ class ChartRun {
     }
 
   private:
+    std::string todayText() const {
+        const char* epoch =
+            outlets_.environment != nullptr ? outlets_.environment("SOURCE_DATE_EPOCH") : nullptr;
+        if (epoch != nullptr && *epoch != '\0') {
+            std::time_t when = 0;
+            const std::string_view text(epoch);
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), when);
+            if (ec == std::errc() && end == text.data() + text.size()) return dateText(when);
+        }
+        return dateText(std::time(nullptr));
+    }
+
     // Ends the progress display on the way out, a failure's included.
     struct ProgressShown {
         const ChartOutlets& outlets;

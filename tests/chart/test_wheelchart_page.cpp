@@ -2,6 +2,7 @@
 // program on a fixture stock, as a person runs it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -198,6 +199,35 @@ TEST_F(WheelchartPage, CsvTellsTheChangesOnStandardError) {
                   lines(text.out)[5] + "\n");
     EXPECT_EQ(lines(table.out).size(), tableLines(text.out).size());
     EXPECT_EQ(table.out.find("Wheel changes"), std::string::npos);
+}
+
+// The page for a person: its title, its date (SOURCE_DATE_EPOCH, so that
+// the same chart makes the same page) and the program's version, a phone's
+// viewport, and rows out of tolerance grey rather than bold.
+TEST_F(WheelchartPage, ThePageHasItsTitleDateAndVersion) {
+    const std::string version = run({"--version"}).out;  // "wheelchart 1.1.0\n"
+    ::setenv("SOURCE_DATE_EPOCH", "31536000", 1);        // 1971-01-01
+    const ProgramRun titled =
+        run({"-f", "html", "--title", "Myford <ML7>", "--tolerance", "10", "19tpi", "20tpi"});
+    const ProgramRun plain = run({"-f", "html", "20tpi"});
+    ::unsetenv("SOURCE_DATE_EPOCH");
+    ASSERT_EQ(titled.status, 0) << titled.err;
+    const std::string made =
+        "<p>Made by " + version.substr(0, version.size() - 1) + ", 1971-01-01</p>";
+    for (const std::string& html : {titled.out, plain.out}) {
+        EXPECT_NE(html.find(made), std::string::npos) << html.substr(0, 3000);
+        EXPECT_NE(html.find("<meta name=\"viewport\" content=\"width=device-width, "
+                            "initial-scale=1\">"),
+                  std::string::npos);
+        EXPECT_EQ(html.find("font-weight: bold"), std::string::npos);
+        EXPECT_NE(html.find("tr.marked td { color: #707070; }"), std::string::npos);
+    }
+    EXPECT_NE(titled.out.find("<title>Myford &lt;ML7&gt;</title>"), std::string::npos);
+    EXPECT_NE(titled.out.find("<h1>Myford &lt;ML7&gt;</h1>\n<div class=\"chart-header\">\n<p>"
+                              "Change-wheel chart, 4-wheel trains</p>"),
+              std::string::npos);
+    EXPECT_NE(plain.out.find("<h1>Change-wheel chart, 4-wheel trains</h1>"), std::string::npos);
+    EXPECT_NE(titled.out.find("<tr class=\"marked\">"), std::string::npos);
 }
 
 TEST_F(WheelchartPage, HtmlShowsTheTextRowsEachWithItsDrawing) {
