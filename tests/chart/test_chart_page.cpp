@@ -176,7 +176,8 @@ TEST(ChartPage, HeadingRowRepeatsAndRowsCarryTheirDrawings) {
     }
     EXPECT_EQ(classes, (std::vector<std::string>{"", "alternative", "marked"}));
     EXPECT_EQ(drawn, (std::vector<bool>{true, true, false}));
-    EXPECT_NE(body.find("<td class=\"figures\">-3.0</td>"), std::string::npos);
+    // A figure carries its heading, for a narrow screen that shows no heading row.
+    EXPECT_NE(body.find("<td class=\"figures\" data-label=\"ppm\">-3.0</td>"), std::string::npos);
 }
 
 }  // namespace
