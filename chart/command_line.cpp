@@ -377,6 +377,10 @@ void takeOption(ChartRequest& r, int code, std::string_view arg) {
             for (const std::string& item : splitCommas(arg)) {
                 r.gearbox.push_back(settingOf(kGearbox, item));
             }
+            if (r.gearbox.size() > kMaxGearboxSettings) {
+                badValue(kGearbox, arg,
+                         "give at most " + std::to_string(kMaxGearboxSettings) + " settings");
+            }
             break;
         case 't':
             addKinds(r.kinds, arg);
@@ -547,6 +551,7 @@ ChartRequest parseArguments(int argc, char** argv) {
         }
         takeOption(r, code, optarg != nullptr ? optarg : "");
     }
+    r.threads.reserve(static_cast<std::size_t>(argc - std::min(optind, argc)));
     for (int i = optind; i < argc; ++i) r.threads.emplace_back(argv[i]);
     if (r.help || r.version) return r;
     if (r.kinds.empty()) r.kinds.push_back(TrainKind::Four);
@@ -609,6 +614,7 @@ std::string helpText() {
         "                          gear file\n"
         "  -l, --leadscrew=PITCH   the leadscrew, such as 8tpi, 3mm or 14/11mm\n"
         "      --gearbox=LIST      quick-change gearbox settings, such as 8tpi,1.5mm\n"
+        "                          (at most 100)\n"
         "                          (a --leadscrew beside them serves the dial only)\n"
         "      --dial=T/N          the thread dial: its wheel of T teeth, N marks\n"
         "      --dial-gears=LIST/N a dial taking any of these wheels, such as 40,42/8\n"

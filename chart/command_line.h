@@ -14,6 +14,9 @@
 
 namespace wheelfit::chart {
 
+// The most gearbox settings a chart takes, each searched in turn.
+inline constexpr std::size_t kMaxGearboxSettings = 100;
+
 // A leadscrew or gearbox setting: as written, and in threads per inch.
 struct ChartSetting {
     std::string text;  // "8tpi", "1.5mm"

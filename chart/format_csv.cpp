@@ -166,11 +166,18 @@ std::string rowLines(const Chart& chart, const ChartRow& row) {
 
 }  // namespace
 
-std::string csvChart(const Chart& chart) {
+std::string csvHead(const Chart& chart) {
     Record head;
     for (std::size_t i = 0; i < kColumns.size(); ++i) head[i] = kColumns[i];
-    std::string text = line(head);
-    text += cutsLines(chart);
+    return line(head) + cutsLines(chart);
+}
+
+std::string csvRowLines(const Chart& chart, const ChartRow& row) {
+    return rowLines(chart, row);
+}
+
+std::string csvChart(const Chart& chart) {
+    std::string text = csvHead(chart);
     for (const ChartRow& row : chart.rows) text += rowLines(chart, row);
     return text;
 }

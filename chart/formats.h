@@ -13,6 +13,10 @@ std::string textChart(const Chart& chart);
 
 // RFC 4180: CRLF line ends, one header row, one row per thread, kind and train.
 std::string csvChart(const Chart& chart);
+// The same in pieces, for a chart written as its rows are found: the header
+// row and the --cuts rows, then the lines of each row.
+std::string csvHead(const Chart& chart);
+std::string csvRowLines(const Chart& chart, const ChartRow& row);
 
 // One self-contained page to print, with a drawing of every train.
 std::string htmlChart(const Chart& chart);

@@ -175,6 +175,10 @@ void readDrive(TableReader& t, LatheDescription& d) {
         if (a == nullptr || a->empty()) {
             t.fail(*gearbox, "gearbox", "give a list of settings, such as [\"8tpi\", \"1.5mm\"]");
         }
+        if (a->size() > kMaxGearboxSettings) {
+            t.fail(*gearbox, "gearbox",
+                   "give at most " + std::to_string(kMaxGearboxSettings) + " settings");
+        }
         for (const toml::node& s : *a) d.gearbox.push_back(settingAt(t, s, "gearbox"));
     } else if (leadscrew == nullptr) {
         t.failTable("leadscrew", "missing: give leadscrew = \"8tpi\" or gearbox = [...]");

@@ -1,5 +1,6 @@
 #include "chart/row_search.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -71,24 +72,36 @@ std::vector<TrainEngine> enginesOf(const Chart& chart) {
     return engines;
 }
 
-// Every row, thread by thread, kinds in the order given.
-void searchRows(Chart& chart, const RowProgress& progress) {
+// Every row, thread by thread, kinds in the order given: kept in the chart,
+// or handed to `rows` as finished and dropped, so that no more than a few
+// rows per thread are held at once.
+void searchRows(Chart& chart, const RowProgress& progress, const RowSink* rows) {
     const std::vector<TrainEngine> engines = enginesOf(chart);
     const std::size_t kinds = chart.request.kinds.size();
     const std::size_t total = chart.threads.size() * kinds;
-    chart.rows.resize(total);
     ParallelLoop loop;
     loop.count = total;
     loop.jobs =
         chart.request.jobs > 0 ? static_cast<std::size_t>(chart.request.jobs) : availableJobs();
+    // Row i is held in slot i % slots until it is handed over.
+    const std::size_t slots = rows != nullptr ? std::min(total, 2 * loop.jobs) : total;
+    std::vector<ChartRow> held(slots);
     loop.work = [&](std::size_t i) {
         const std::size_t t = i / kinds;
         const std::size_t k = i % kinds;
-        chart.rows[i] =
+        held[i % slots] =
             searchRow(engines[k], t, chart.request.kinds[k], chart.threads[t], chart.request);
     };
+    if (rows != nullptr) {
+        loop.ahead = slots;
+        loop.finished = [&](std::size_t i) {
+            (*rows)(chart, held[i % slots]);
+            held[i % slots] = ChartRow{};
+        };
+    }
     if (progress) loop.progress = [&](std::size_t done) { progress(done, total); };
     parallelFor(loop);
+    if (rows == nullptr) chart.rows = std::move(held);
 }
 
 std::vector<CutsRow> cutsRows(const ChartRequest& request, const ChartLathe& lathe) {
@@ -109,16 +122,29 @@ std::vector<CutsRow> cutsRows(const ChartRequest& request, const ChartLathe& lat
     return rows;
 }
 
-}  // namespace
-
-Chart searchChart(ChartRequest request, ChartLathe lathe, const RowProgress& progress) {
+// The chart with everything but its rows.
+Chart chartWithoutRows(ChartRequest request, ChartLathe lathe) {
     Chart chart;
     chart.threads = chartThreads(request);
     chart.request = std::move(request);
     chart.lathe = std::move(lathe);
     chart.cuts = cutsRows(chart.request, chart.lathe);
-    searchRows(chart, progress);
     return chart;
+}
+
+}  // namespace
+
+Chart searchChart(ChartRequest request, ChartLathe lathe, const RowProgress& progress) {
+    Chart chart = chartWithoutRows(std::move(request), std::move(lathe));
+    searchRows(chart, progress, nullptr);
+    return chart;
+}
+
+void streamChart(ChartRequest request, ChartLathe lathe, const ChartStart& start,
+                 const RowSink& rows, const RowProgress& progress) {
+    Chart chart = chartWithoutRows(std::move(request), std::move(lathe));
+    start(chart);
+    searchRows(chart, progress, &rows);
 }
 
 }  // namespace wheelfit::chart

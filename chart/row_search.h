@@ -18,4 +18,15 @@ using RowProgress = std::function<void(std::size_t done, std::size_t total)>;
 // choice among them.
 Chart searchChart(ChartRequest request, ChartLathe lathe, const RowProgress& progress = {});
 
+// Takes the chart before its rows: threads, --cuts rows and the rest.
+using ChartStart = std::function<void(const Chart& chart)>;
+// Takes one row of the chart, on the calling thread.
+using RowSink = std::function<void(const Chart& chart, ChartRow& row)>;
+
+// The same chart handed over as it is searched: `start` first, then each row
+// once it and every row before it are found, in chart order; the chart keeps
+// none of them.
+void streamChart(ChartRequest request, ChartLathe lathe, const ChartStart& start,
+                 const RowSink& rows, const RowProgress& progress = {});
+
 }  // namespace wheelfit::chart

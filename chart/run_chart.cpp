@@ -3,6 +3,7 @@
 #include <charconv>
 #include <ctime>
 #include <exception>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -72,15 +73,11 @@ class ChartRun {
         const std::string leftOut = leftOutWarning(lathe);
         if (!request.quiet && !leftOut.empty()) warn("warning: " + leftOut);
         requireWheel(lathe, request);
-        const Chart chart = searchShowingProgress(std::move(request), std::move(lathe));
-        if (const std::string far = farOffWarning(chart); !chart.request.quiet && !far.empty()) {
-            warn(far);
-        }
-        outlets_.output(formatChart(chart));
+        const bool csv = request.format == ChartFormat::Csv;
+        const std::optional<WheelChangeCount> changes =
+            writeShowingProgress(std::move(request), std::move(lathe));
         // CSV has no header for it: the count goes beside the data.
-        if (chart.request.format == ChartFormat::Csv && chart.wheelChanges) {
-            outlets_.errorLine(changesText(*chart.wheelChanges));
-        }
+        if (csv && changes) outlets_.errorLine(changesText(*changes));
         return 0;
     }
 
@@ -98,18 +95,37 @@ class ChartRun {
     }
 
     // Ends the progress display on the way out, a failure's included.
-    struct ProgressShown {
-        const ChartOutlets& outlets;
-        ~ProgressShown() {
-            if (outlets.progressEnd) outlets.progressEnd();
+    class ProgressShown {
+      public:
+        explicit ProgressShown(const ChartOutlets& outlets) : outlets_(outlets) {}
+        ~ProgressShown() { end(); }
+        ProgressShown(const ProgressShown&) = delete;
+        ProgressShown& operator=(const ProgressShown&) = delete;
+        void end() {
+            if (ended_) return;
+            ended_ = true;
+            if (outlets_.progressEnd) outlets_.progressEnd();
         }
+
+      private:
+        const ChartOutlets& outlets_;
+        bool ended_ = false;
     };
 
-    Chart searchShowingProgress(ChartRequest request, ChartLathe lathe) const {
-        if (request.quiet) return buildChart(std::move(request), std::move(lathe));
+    std::optional<WheelChangeCount> writeShowingProgress(ChartRequest request,
+                                                         ChartLathe lathe) const {
+        if (request.quiet) {
+            return writeChart(std::move(request), std::move(lathe), outlets_.output,
+                              [](const std::string&) {});
+        }
         if (outlets_.progressBegin) outlets_.progressBegin();
-        const ProgressShown shown{outlets_};
-        return buildChart(std::move(request), std::move(lathe),
+        ProgressShown shown(outlets_);
+        // Told once the search is over, on a line the progress display has left.
+        const ChartWarning farOff = [&](const std::string& line) {
+            shown.end();
+            warn(line);
+        };
+        return writeChart(std::move(request), std::move(lathe), outlets_.output, farOff,
                           [this](std::size_t done, std::size_t total) {
                               if (outlets_.progress) outlets_.progress(done, total);
                           });

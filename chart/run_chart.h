@@ -14,7 +14,9 @@
 namespace wheelfit::chart {
 
 struct ChartOutlets {
-    std::function<void(const std::string& bytes)> output;  // standard output; may raise ChartExit
+    // Standard output, piece by piece while progress is shown (a CSV chart
+    // row by row as found); may raise ChartExit.
+    std::function<void(const std::string& bytes)> output;
     std::function<void(const std::string& line)>
         errorLine;                                  // one line of standard error, without its end
     ReaderBytes terminalBytes = ReaderBytes::Utf8;  // how messages are escaped

@@ -28,12 +28,13 @@ std::uint32_t spellingHash(std::string_view text) {
 // many came before).
 class ThreadIndex {
   public:
-    // Room for `spellings` designations, at most half the table full.
+    // Room for `spellings` designations, the table at most two thirds full.
     ThreadIndex(int starts, std::size_t spellings) : starts_(starts) {
         std::size_t size = 16;
-        while (size < 2 * spellings) size *= 2;
+        while (2 * size < 3 * spellings) size *= 2;
         slots_.resize(size);
         byFigure_.reserve(spellings);
+        threads_.reserve(spellings);
     }
 
     void add(std::string_view designation, const ThreadValue& value) {

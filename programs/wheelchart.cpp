@@ -45,7 +45,12 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_DFL);
     std::optional<ProgressBar> bar;
     ChartOutlets outlets;
-    outlets.output = writeOutput;
+    // Rows written to the terminal go on lines of their own, not on the bar's.
+    const bool outputOnTerminal = ::isatty(STDOUT_FILENO) == 1;
+    outlets.output = [&](const std::string& text) {
+        if (bar && outputOnTerminal) bar->finish();
+        writeOutput(text);
+    };
     outlets.errorLine = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
     outlets.terminalBytes = terminalBytes();
     outlets.environment = [](const char* name) -> const char* { return std::getenv(name); };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@ struct ProgramRun {
     int signal = 0;   // the signal that ended it, or 0
     std::string out;
     std::string err;
+    long peakKilobytes = 0;  // the most memory it held at once (its largest resident set)
 };
 
 inline std::string fileText(const std::string& path) {
@@ -93,7 +95,9 @@ inline ProgramRun runProgram(const std::string& program, const std::vector<std::
     }
     ProgramRun run;
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    run.peakKilobytes = usage.ru_maxrss;
     if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
     if (outPath.empty()) run.out = fileText(out);

@@ -219,6 +219,13 @@ TEST_F(LatheDescription, AFileThatCannotBeReadExitsOneWithItsNameAndTheReason) {
 }
 
 // Each malformed file gives one line naming the file, the line and the key.
+// "\"1tpi\", \"2tpi\", ..." up to `count`.
+std::string settingsList(int count) {
+    std::string list;
+    for (int i = 1; i <= count; ++i) list += (i > 1 ? ", \"" : "\"") + std::to_string(i) + "tpi\"";
+    return list;
+}
+
 TEST_F(LatheDescription, MalformedFilesExitTwoWithOneLineEach) {
     const std::string head = "leadscrew = \"16tpi\"\nwheels = [20, 30]\n";
     const std::string geometry =
@@ -238,6 +245,8 @@ TEST_F(LatheDescription, MalformedFilesExitTwoWithOneLineEach) {
         {"gearbox = [\"8tpi\"]\nwheels = [20]\n[dial]\nteeth = 16\nmarks = 8\n",
          "a dial on a gearbox lathe needs its leadscrew: give --leadscrew (or the description's "
          "leadscrew) beside the gearbox; it then serves the dial only"},
+        {"gearbox = [" + settingsList(101) + "]\nwheels = [20]\n",
+         "bad.toml:1: gearbox: give at most 100 settings"},
         {"gearbox = [\"8tpi\", \"M8\"]\nwheels = [20]\n",
          "bad.toml:1: gearbox: give NUMBERtpi or NUMBERmm with a plain decimal or a fraction "
          "above 0, such as 8tpi, 3mm or 14/11mm"},

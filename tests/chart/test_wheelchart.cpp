@@ -694,6 +694,9 @@ struct UsageCase {
 TEST_F(Wheelchart, BadUsageIsOneLineNamingTheArgumentAndExitTwo) {
     std::string hundredAndOneWheels = "20";
     for (int i = 0; i < 100; ++i) hundredAndOneWheels += ",20";
+    std::string hundredSettings = "1tpi";
+    for (int i = 2; i <= 100; ++i) hundredSettings += "," + std::to_string(i) + "tpi";
+    const std::string hundredAndOneSettings = hundredSettings + ",101tpi";
     const std::vector<UsageCase> cases = {
         {{}, "usage"},
         {{"-q"}, "usage"},
@@ -766,6 +769,10 @@ TEST_F(Wheelchart, BadUsageIsOneLineNamingTheArgumentAndExitTwo) {
         {{"--length", "0mm", "20tpi"}, "--length"},
         {{"--tolerance", "1e3", "20tpi"}, "'1e3'"},
         {{"-j", "0", "20tpi"}, "--jobs"},
+        {{"--gearbox", hundredAndOneSettings, "-w", "20,40", "20tpi"},
+         "for --gearbox: give at most 100 settings"},
+        {{"--gearbox", hundredSettings, "--gearbox", "4tpi", "-w", "20,40", "20tpi"},
+         "'4tpi' for --gearbox: give at most 100 settings"},
         {{"--jobs", "1025", "20tpi"}, "'1025'"},
         {{"-g", "missing.dat", "20tpx"}, "'20tpx'"},  // before the file is read
         // Control characters typed are shown, not sent to the terminal.
