@@ -102,6 +102,8 @@ def make_case(seed, index, workdir):
         args += ["--tolerance", rng.choice(["100", "1000", "0", "5000.5"])]
         if rng.random() < 0.5:
             args.append("--fewest-changes")
+        if rng.random() < 0.3:
+            args.append("--within")
     if rng.random() < 0.1:
         args += ["--cuts", rng.choice(["20/40", "20/40,30/60", "20/40,30/60,40/50", "127/1"])]
     if rng.random() < 0.6:
