@@ -27,8 +27,14 @@ constexpr std::array<ToothRule, 5> kSixWheelRules = {{
     {{C, D}, {B, E}, 2, FitRule::ToothApart, E},
 }};
 
+// Plain square roots: std::hypot's care for overflow costs five times as
+// much, and no lathe's lengths come near it.
+double lengthOf(double x, double y) {
+    return std::sqrt(x * x + y * y);
+}
+
 double distance(Point p, Point q) {
-    return std::hypot(p.x - q.x, p.y - q.y);
+    return lengthOf(p.x - q.x, p.y - q.y);
 }
 
 // A wheel as it stands: where, how far its teeth reach, which shaft it is
@@ -85,16 +91,22 @@ class Placer {
         Placement p;
         p.studs.assign(studs.begin(), studs.end());
         p.idler = idler;
-        forEachMargin(studs, idler, [&](const RuleMargin& m) { p.margins.push_back(m); });
+        forEachMargin(studs, idler, [&](const RuleMargin& m) {
+            p.margins.push_back(m);
+            return true;
+        });
         finish(p);
         return p;
     }
 
-    // The least margin alone, as weigh finds it.
-    double least(std::span<const Point> studs, std::optional<float> idler) const {
+    // The least margin alone, as weigh finds it; or, once a margin falls
+    // below `enough`, that margin: no less than the least, and already short.
+    double least(std::span<const Point> studs, std::optional<float> idler,
+                 double enough = kNoRoom) const {
         double least = std::numeric_limits<double>::infinity();
         forEachMargin(studs, idler, [&](const RuleMargin& m) {
             least = std::isnan(m.margin) ? kNoRoom : std::min(least, m.margin);
+            return !(least < enough);
         });
         return least;
     }
@@ -120,7 +132,7 @@ class Placer {
     void forEachMargin(std::span<const Point> studs, std::optional<float> idler,
                        Sink&& sink) const {
         for (std::size_t s = 0; s < studs.size(); ++s)
-            studMargins(studs[s], static_cast<int>(s), sink);
+            if (!studMargins(studs[s], static_cast<int>(s), sink)) return;
         std::array<Standing, 6> wheels{};
         const std::size_t count = standing(studs, idler, wheels);
         std::array<ShaftAt, 4> shafts{};
@@ -130,8 +142,9 @@ class Placer {
             for (std::size_t k = 0; k < shaftCount; ++k) {
                 const ShaftAt& s = shafts[k];
                 if (s.shaft == w.shaft) continue;
-                sink(RuleMargin{FitRule::TipToShaft, w.position, static_cast<int>(s.shaft),
-                                distance(w.centre, s.centre) - w.tip - s.radius - g_.gap});
+                if (!sink(RuleMargin{FitRule::TipToShaft, w.position, static_cast<int>(s.shaft),
+                                     distance(w.centre, s.centre) - w.tip - s.radius - g_.gap}))
+                    return;
             }
         }
         for (std::size_t i = 0; i < count; ++i) {
@@ -140,17 +153,19 @@ class Placer {
                 const Standing& v = wheels[j];
                 if (u.front != v.front || meshes(u.position, v.position, idler.has_value()))
                     continue;
-                sink(RuleMargin{FitRule::TipToTip, u.position, v.position,
-                                distance(u.centre, v.centre) - u.tip - v.tip - g_.gap});
+                if (!sink(RuleMargin{FitRule::TipToTip, u.position, v.position,
+                                     distance(u.centre, v.centre) - u.tip - v.tip - g_.gap}))
+                    return;
             }
         }
     }
 
     template <class Sink>
-    void studMargins(Point stud, int index, Sink& sink) const {
-        const double r = std::hypot(stud.x, stud.y);
-        sink(RuleMargin{FitRule::StudRadius, -1, index,
-                        std::min(r - g_.studRadiusMin, g_.studRadiusMax - r)});
+    bool studMargins(Point stud, int index, Sink& sink) const {
+        const double r = lengthOf(stud.x, stud.y);
+        if (!sink(RuleMargin{FitRule::StudRadius, -1, index,
+                             std::min(r - g_.studRadiusMin, g_.studRadiusMax - r)}))
+            return false;
         // The angle brought into the arc's turn where it can be; the margin is
         // the arc length to the nearer end, inside or out.
         const double degrees = std::atan2(stud.y, stud.x) * 180 / std::numbers::pi;
@@ -159,7 +174,7 @@ class Placer {
             const double a = degrees + 360.0 * turn;
             best = std::max(best, std::min(a - g_.banjoAngleMin, g_.banjoAngleMax - a));
         }
-        sink(RuleMargin{FitRule::BanjoAngle, -1, index, best * std::numbers::pi / 180 * r});
+        return sink(RuleMargin{FitRule::BanjoAngle, -1, index, best * std::numbers::pi / 180 * r});
     }
 
     std::size_t standing(std::span<const Point> studs, std::optional<float> idler,
@@ -225,8 +240,10 @@ void placeOneStud(const Placer& placer, const LatheGeometry& g, double fromDrive
     for (const Point& stud : *at) keepBetter(best, placer.weigh(std::span(&stud, 1), idler));
 }
 
-// Where the first stud swings about the driving shaft: at `angle`, the
-// second stud on `side` of the line from the first stud to the pivot.
+// The second stud stands on the circle of its distance from the leadscrew,
+// within the banjo's arc; at angle `angle` (radians) the first stud stands
+// where its distances from the driving shaft and the second stud meet, on
+// `side` of the line from the driving shaft to the second stud.
 struct Swing {
     const Placer& placer;
     const LatheGeometry& g;
@@ -234,11 +251,10 @@ struct Swing {
 
     // The studs, or none with how far the distances miss in `closing`.
     std::optional<std::array<Point, 2>> studs(double angle, int side, double& closing) const {
-        const Point s1{g.driverShaft.x + ab * std::cos(angle),
-                       g.driverShaft.y + ab * std::sin(angle)};
-        const auto s2 = crossings(s1, cd, Point{0, 0}, ef, closing);
-        if (!s2) return std::nullopt;
-        return std::array<Point, 2>{s1, (*s2)[static_cast<std::size_t>(side)]};
+        const Point s2{ef * std::cos(angle), ef * std::sin(angle)};
+        const auto s1 = crossings(g.driverShaft, ab, s2, cd, closing);
+        if (!s1) return std::nullopt;
+        return std::array<Point, 2>{(*s1)[static_cast<std::size_t>(side)], s2};
     }
     // The least margin there (how far the distances miss where they do), and
     // whether the studs stand.
@@ -248,38 +264,73 @@ struct Swing {
         placed = at.has_value();
         return placed ? placer.least(*at, std::nullopt) : closing;
     }
+    // The same, or the first margin found below `-reach` (no less than the
+    // least, and too short to rise to a fit within a step): the scan's
+    // values, cheap where a placement fails by much.
+    double scanLeast(double angle, int side, double reach, bool& placed) const {
+        double closing = 0;
+        const auto at = studs(angle, side, closing);
+        placed = at.has_value();
+        if (!placed) return closing;
+        return placer.least(*at, std::nullopt, -reach);
+    }
     Placement placement(double angle, int side) const {
         double closing = 0;
         const auto at = studs(angle, side, closing);
         if (!at) return Placer::unclosed(closing, std::nullopt);
         return placer.weigh(*at, std::nullopt);
     }
+    // The angles of the arc, widened by the fit margin's arc length: a second
+    // stud outside them is outside the arc.
+    std::pair<double, double> range() const {
+        const double widen = ef > 0 ? kFitMargin / ef : 0;
+        constexpr double kRadian = std::numbers::pi / 180;
+        return {g.banjoAngleMin * kRadian - widen, g.banjoAngleMax * kRadian + widen};
+    }
 };
 
-// The first stud's whole swing about the driving shaft: a fine scan of the
-// turn and a golden-section search about every local best of the scan. Each
-// angle weighed goes to `seen(angle, side, placed, least)`; it returns true
-// to stop.
+// The second stud's whole way along the arc: a fine scan (a quarter of a
+// degree at most between angles) and a golden-section search about every
+// local best of the scan. Each angle weighed goes to
+// `seen(angle, side, placed, least)`; it returns true to stop.
 template <class Seen>
 void sweepSwing(const Swing& swing, Seen&& seen) {
-    constexpr int kSteps = 720;
-    constexpr double kTurn = 2 * std::numbers::pi;
-    constexpr double kStep = kTurn / kSteps;
+    constexpr double kMostStep = 0.25 * std::numbers::pi / 180;
+    const auto [from, to] = swing.range();
+    const int steps = std::max(2, static_cast<int>(std::ceil((to - from) / kMostStep)) + 1);
+    const double step = (to - from) / (steps - 1);
+    // How far a margin can change within a step: four times the farthest a
+    // wheel's centre moves (the studs move by their distances times the
+    // angle, more only where the distances barely meet). A local best
+    // shorter than that is not searched about.
+    const double reach = 4 * step * (swing.ab + swing.cd + swing.ef);
+    std::vector<double> least(static_cast<std::size_t>(steps));
+    std::vector<char> placedAt(static_cast<std::size_t>(steps));
     for (int side = 0; side < 2; ++side) {
-        std::array<double, kSteps> least{};
-        for (int i = 0; i < kSteps; ++i) {
-            bool placed = false;
-            least[i] = swing.least(i * kStep, side, placed);
-            if (seen(i * kStep, side, placed, least[i])) return;
+        // Coarse angles first, so that a train that fits is found soon.
+        for (int stride = 64; stride >= 1; stride /= 2) {
+            for (int i = 0; i < steps; i += stride) {
+                if (stride < 64 && i % (2 * stride) == 0) continue;
+                bool placed = false;
+                const double angle = from + i * step;
+                least[i] = swing.scanLeast(angle, side, reach, placed);
+                placedAt[i] = placed;
+                if (placed && least[i] >= -kFitMargin && seen(angle, side, placed, least[i]))
+                    return;
+            }
         }
-        for (int i = 0; i < kSteps; ++i) {
-            const double before = least[(i + kSteps - 1) % kSteps];
-            const double after = least[(i + 1) % kSteps];
-            if (least[i] < before || least[i] < after) continue;
+        for (int i = 0; i < steps; ++i) {
+            if (seen(from + i * step, side, placedAt[i] != 0, least[i])) return;
+        }
+        for (int i = 0; i < steps; ++i) {
+            const double before = i > 0 ? least[i - 1] : kNoRoom;
+            const double after = i + 1 < steps ? least[i + 1] : kNoRoom;
+            if (least[i] < before || least[i] < after || least[i] < -reach) continue;
             // Golden-section search for the best angle within a step either side.
             constexpr double kGolden = 0.6180339887498949;
             bool placed = false;
-            double lo = (i - 1) * kStep, hi = (i + 1) * kStep;
+            double lo = from + std::max(0, i - 1) * step,
+                   hi = from + std::min(steps - 1, i + 1) * step;
             double x1 = hi - kGolden * (hi - lo), x2 = lo + kGolden * (hi - lo);
             double f1 = swing.least(x1, side, placed), f2 = swing.least(x2, side, placed);
             for (int k = 0; k < 48; ++k) {
@@ -333,7 +384,7 @@ void placeTwoStuds(const Placer& placer, const LatheGeometry& g, std::span<const
 // every placement's least margin from above. A wheel against a shaft or a
 // wheel in its plane that stands a fixed distance away.
 double fixedLeast(const Placer& pl, const LatheGeometry& g, std::span<const float> t) {
-    const double between = std::hypot(g.driverShaft.x, g.driverShaft.y);
+    const double between = lengthOf(g.driverShaft.x, g.driverShaft.y);
     const double rd = g.driverShaftDiameter / 2, rs = g.studDiameter / 2,
                  rl = g.leadscrewDiameter / 2;
     auto tip = [&](int p) { return pl.tipRadius(t[static_cast<std::size_t>(p)]); };
@@ -356,20 +407,44 @@ double fixedLeast(const Placer& pl, const LatheGeometry& g, std::span<const floa
                      reach(ef)});
 }
 
-// Whether two studs can stand anywhere on the swing where the distances meet:
-// the first stud's distance from the pivot runs from |between - ab| to
-// between + ab, and must reach |ef - cd| to ef + cd.
+// Whether two studs can stand anywhere where the distances meet and the
+// banjo reaches: the first stud's distance from the pivot runs from
+// |between - ab| to between + ab, and must reach |ef - cd| to ef + cd and the
+// banjo's reach; the second stud, on its circle within the arc, must stand
+// from |ab - cd| to ab + cd from the driving shaft.
 bool swingCanClose(const Swing& s, const LatheGeometry& g) {
-    const double between = std::hypot(g.driverShaft.x, g.driverShaft.y);
-    const double slack = 2 * kFitMargin;
-    return std::fabs(between - s.ab) <= s.ef + s.cd + slack &&
-           between + s.ab + slack >= std::fabs(s.ef - s.cd);
+    const double between = lengthOf(g.driverShaft.x, g.driverShaft.y);
+    const double slack = 2 * kFitMargin + 1e-9 * (between + s.ab + s.cd + s.ef);
+    const double nearest = std::fabs(between - s.ab), farthest = between + s.ab;
+    if (nearest > s.ef + s.cd + slack || farthest + slack < std::fabs(s.ef - s.cd)) return false;
+    if (nearest > g.studRadiusMax + slack || farthest + slack < g.studRadiusMin) return false;
+    // The second stud's angle from the driving shaft's direction, over the arc:
+    // its distance from the shaft grows with that angle's size up to a half turn.
+    const auto [from, to] = s.range();
+    const double towards = std::atan2(g.driverShaft.y, g.driverShaft.x);
+    double leastCos = 1, mostCos = -1;
+    auto take = [&](double angle) {
+        leastCos = std::min(leastCos, std::cos(angle - towards));
+        mostCos = std::max(mostCos, std::cos(angle - towards));
+    };
+    take(from);
+    take(to);
+    for (int k = -4; k <= 4; ++k) {
+        // The shaft's own direction and the opposite one, where the arc holds them.
+        const double d = towards + k * std::numbers::pi;
+        if (d > from && d < to) take(d);
+    }
+    auto away = [&](double c) {
+        return std::sqrt(std::max(0.0, s.ef * s.ef + between * between - 2 * s.ef * between * c));
+    };
+    const double closest = away(mostCos), widest = away(leastCos);
+    return closest <= s.ab + s.cd + slack && widest + slack >= std::fabs(s.ab - s.cd);
 }
 
 // Rounding between a margin formed from a centre distance and the same
 // margin formed from the placed studs' coordinates, allowed for.
 double roundingOf(const LatheGeometry& g, std::span<const float> t) {
-    double scale = std::hypot(g.driverShaft.x, g.driverShaft.y) + g.studRadiusMax;
+    double scale = lengthOf(g.driverShaft.x, g.driverShaft.y) + g.studRadiusMax;
     for (float n : t) scale += std::fabs(static_cast<double>(n)) * g.toothSize;
     return 1e-9 * scale;
 }
