@@ -161,6 +161,11 @@ struct engine::Prepared {
     const std::vector<Half>& drivers() const { return fixedDriver ? fixedDrivers : driven; }
     std::vector<Half> driven;           // by product, ascending
     std::vector<double> drivenInverse;  // 1 / product of each, for estimates
+    // With added wheels: the sides holding the count of one, by product, and
+    // whether an added wheel can serve as a 2-wheel train's idler.
+    std::vector<Half> driversWithAdded;
+    std::vector<Half> drivenWithAdded;
+    bool addedIdlers = false;
 };
 
 namespace {
@@ -196,14 +201,30 @@ std::vector<Half> sidesOf(const Prepared& p, int size, double factor) {
     return out;
 }
 
+// A wheel of infinite teeth makes every train it stands in fail: it is
+// left out with the others that are no wheels.
+bool keptInStock(float w, const FitRules& rules) {
+    return finitePositive(w) && !(rules.largestWheel && w > *rules.largestWheel);
+}
+
+// The sides of a list that hold any of these counts, in the list's order.
+std::vector<Half> sidesHolding(const std::vector<Half>& sides, int size,
+                               const std::vector<int>& values) {
+    std::vector<Half> out;
+    if (values.empty()) return out;
+    for (const Half& h : sides) {
+        if (std::any_of(h.values.begin(), h.values.begin() + size, [&](ValueIndex v) {
+                return std::find(values.begin(), values.end(), v) != values.end();
+            }))
+            out.push_back(h);
+    }
+    return out;
+}
+
 void prepareStock(Prepared& p, const std::vector<float>& wheels, const FitRules& rules) {
-    // A wheel of infinite teeth makes every train it stands in fail: it is
-    // left out with the others that are no wheels.
     std::vector<float> stock;
     for (float w : wheels) {
-        if (!finitePositive(w)) continue;
-        if (rules.largestWheel && w > *rules.largestWheel) continue;
-        stock.push_back(w);
+        if (keptInStock(w, rules)) stock.push_back(w);
     }
     if (stock.size() > static_cast<std::size_t>(kMaxEngineWheels))
         throw std::invalid_argument("train engine: more than 100 wheels");
@@ -273,6 +294,20 @@ class DrivenBounds {
     double fewestPer_;
     double mostPer_;
 };
+
+// The first side from `from` on whose product is at least v, all before
+// `from` being below it: in steps that double, then by halves, since the
+// next one is often near.
+std::vector<Half>::const_iterator advancedTo(std::vector<Half>::const_iterator from,
+                                             std::vector<Half>::const_iterator end, double v) {
+    std::ptrdiff_t step = 1;
+    while (step < end - from && from[step - 1].product < v) {
+        from += step;
+        step *= 2;
+    }
+    return std::lower_bound(from, from + std::min(step, end - from), v,
+                            [](const Half& h, double x) { return h.product < x; });
+}
 
 // Searches one setting.
 class SettingSearch {
@@ -385,6 +420,52 @@ class SettingSearch {
         }
         const double d = nearest.front().distance;
         return (d + (std::fabs(t) + d) * 0x1p-21) * (1 + kRelativeSlack) + kAbsoluteSlack;
+    }
+
+    // The best class holding an added wheel with an error of r or less, the
+    // band narrowed to each better one found (ties stay in it, for the place).
+    // Each side holding an added wheel is paired with every side of the other
+    // kind whose product the band allows; with added idlers every driving side
+    // is, since a class of owned wheels may fit only with an added idler.
+    std::optional<Found> bestAddedWithin(float r) const {
+        std::optional<Found> best;
+        if (p_.drivers().empty() || p_.driven.empty()) return best;
+        PitchBand band = bandWithin(r);
+        std::vector<Found> found;
+        auto offer = [&](const Half& d, const Half& n) {
+            found.clear();
+            weighClass(d, n, found);
+            if (found.empty() || found.front().error > r) return;
+            if (best && !ranksBefore(found.front(), *best)) return;
+            best = found.front();
+            band = bandWithin(best->error);
+        };
+        const double lead = lead_;
+        const std::vector<Half>& driving = p_.addedIdlers ? p_.drivers() : p_.driversWithAdded;
+        // The sides are taken by product and the band only narrows, so the
+        // first side of the other kind in it only moves up.
+        auto from = p_.driven.begin();
+        for (const Half& d : driving) {
+            if (band.empty()) return best;
+            const DrivenBounds bounds(band, lead);
+            const double most = bounds.most(d.product);
+            from = advancedTo(from, p_.driven.end(), bounds.fewest(d.product));
+            for (auto n = from; n != p_.driven.end() && n->product <= most; ++n) offer(d, *n);
+        }
+        if (p_.addedIdlers) return best;
+        from = p_.drivers().begin();
+        for (const Half& n : p_.drivenWithAdded) {
+            if (band.empty()) return best;
+            // P / (Q lead) within the band: P from Q lead lo to Q lead hi,
+            // padded for the roundings of these products.
+            const double fewest = n.product * lead * band.lo * (1 - sweep::kDivisionSlack);
+            const double most = band.hi == kInfinity
+                                    ? kInfinity
+                                    : n.product * lead * band.hi * (1 + sweep::kDivisionSlack);
+            from = advancedTo(from, p_.drivers().end(), fewest);
+            for (auto d = from; d != p_.drivers().end() && d->product <= most; ++d) offer(*d, n);
+        }
+        return best;
     }
 
   private:
@@ -921,7 +1002,14 @@ TrainEngine::TrainEngine(std::vector<float> wheels, std::vector<float> settingsT
     : TrainEngine(std::move(wheels), std::move(settingsTpi), kind, rules, windowClassesFor(kind)) {}
 
 TrainEngine::TrainEngine(std::vector<float> wheels, std::vector<float> settingsTpi, TrainKind kind,
-                         FitRules rules, std::size_t windowClasses) {
+                         FitRules rules, AddedWheels added)
+    : TrainEngine(std::move(wheels), std::move(settingsTpi), kind, rules, windowClassesFor(kind),
+                  added) {}
+
+TrainEngine::TrainEngine(std::vector<float> wheels, std::vector<float> settingsTpi, TrainKind kind,
+                         FitRules rules, std::size_t windowClasses, AddedWheels added) {
+    if (added.last > wheels.size())
+        throw std::invalid_argument("train engine: more added wheels than wheels");
     if (settingsTpi.empty()) throw std::invalid_argument("train engine: no leadscrew setting");
     for (float s : settingsTpi)
         if (!finitePositive(s))
@@ -948,6 +1036,12 @@ TrainEngine::TrainEngine(std::vector<float> wheels, std::vector<float> settingsT
     p->windowClasses = windowClasses;
     p->driverStockWheels = p->meshes - (rules.fixedDriver ? 1 : 0);
     prepareStock(*p, wheels, rules);
+    std::vector<int> addedValues;
+    std::size_t keptAdded = 0;
+    for (std::size_t i = wheels.size() - added.last; i < wheels.size(); ++i)
+        keptAdded += keptInStock(wheels[i], rules) ? 1 : 0;
+    for (std::size_t i = p->valueAt.size() - keptAdded; i < p->valueAt.size(); ++i)
+        addedValues.push_back(p->valueAt[i]);
     if (rules.fixedDriver && !(*rules.fixedDriver > 0)) p->noTrain = true;
     if (rules.requiredWheel) {
         const auto at = std::find(p->teeth.begin(), p->teeth.end(), *rules.requiredWheel);
@@ -961,9 +1055,26 @@ TrainEngine::TrainEngine(std::vector<float> wheels, std::vector<float> settingsT
         p->driven = sidesOf(*p, p->meshes, 1.0);
         if (rules.fixedDriver) p->fixedDrivers = sidesOf(*p, p->driverStockWheels, fixed);
         for (const Half& h : p->driven) p->drivenInverse.push_back(1 / h.product);
+        p->driversWithAdded = sidesHolding(p->drivers(), p->driverStockWheels, addedValues);
+        p->drivenWithAdded = sidesHolding(p->driven, p->meshes, addedValues);
+        p->addedIdlers = !addedValues.empty() && p->geometry && p->meshes == 1;
     }
     prepared_ = std::move(p);
 }
+
+namespace {
+
+ChartTrain chartTrainOf(const Prepared& p, const Found& f) {
+    ChartTrain t;
+    t.setting = f.setting;
+    t.teeth.assign(f.mesh.begin(), f.mesh.begin() + 2 * p.meshes);
+    t.pitch = f.pitch;
+    t.error = f.error;
+    t.ppm = f.ppm;
+    return t;
+}
+
+}  // namespace
 
 std::vector<ChartTrain> TrainEngine::nearest(float targetPitch, int k) const {
     if (k < 1 || k > kMaxNearestTrains)
@@ -980,16 +1091,28 @@ std::vector<ChartTrain> TrainEngine::nearest(float targetPitch, int k) const {
     if (all.size() > static_cast<std::size_t>(k)) all.resize(static_cast<std::size_t>(k));
     std::vector<ChartTrain> out;
     out.reserve(all.size());
-    for (const Found& f : all) {
-        ChartTrain t;
-        t.setting = f.setting;
-        t.teeth.assign(f.mesh.begin(), f.mesh.begin() + 2 * p.meshes);
-        t.pitch = f.pitch;
-        t.error = f.error;
-        t.ppm = f.ppm;
-        out.push_back(std::move(t));
-    }
+    for (const Found& f : all) out.push_back(chartTrainOf(p, f));
     return out;
+}
+
+std::optional<ChartTrain> TrainEngine::nearestWithAdded(float targetPitch, float below) const {
+    const Prepared& p = *prepared_;
+    if (p.noTrain || !std::isfinite(targetPitch) || !(below > 0)) return std::nullopt;
+    if (!std::isfinite(below)) {
+        std::vector<ChartTrain> first = nearest(targetPitch, 1);
+        if (first.empty()) return std::nullopt;
+        return std::move(first.front());
+    }
+    float r = sweep::previousSingle(below);
+    std::optional<Found> best;
+    for (int s = 0; s < static_cast<int>(p.settings.size()); ++s) {
+        const std::optional<Found> f = SettingSearch(p, s, targetPitch, 1).bestAddedWithin(r);
+        if (!f || (best && !ranksBefore(*f, *best))) continue;
+        best = f;
+        r = f->error;
+    }
+    if (!best) return std::nullopt;
+    return chartTrainOf(p, *best);
 }
 
 float tpiOfPitchMm(float pitchMm) {

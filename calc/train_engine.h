@@ -46,6 +46,12 @@ namespace engine {
 struct Prepared;
 }
 
+// How many of the wheels given to an engine, at the end of the list, are
+// wheels the user does not own yet (a wheel to buy or make).
+struct AddedWheels {
+    std::size_t last = 0;
+};
+
 // What does not depend on the target is worked out once, at construction.
 class TrainEngine {
   public:
@@ -58,10 +64,20 @@ class TrainEngine {
     // driver of 0 teeth or fewer is no wheel: then no train fits.
     TrainEngine(std::vector<float> wheels, std::vector<float> settingsTpi, TrainKind kind,
                 FitRules rules);
+    // The same, the last wheels being added ones, for nearestWithAdded.
+    TrainEngine(std::vector<float> wheels, std::vector<float> settingsTpi, TrainKind kind,
+                FitRules rules, AddedWheels added);
     // The K nearest distinct trains (1 <= K <= 100), best first; empty when no train fits.
     // Safe to call from several threads at once. Throws std::invalid_argument for K
     // outside 1..100.
     std::vector<ChartTrain> nearest(float targetPitch, int k) const;
+    // The nearest train with an error below `below`, given that the stock
+    // without its added wheels has none: only the trains that hold an added
+    // wheel (on either side, or as the idler of a 2-wheel train placed on the
+    // lathe) are searched, within the band that error allows. Ties as in
+    // nearest. None when no train is below; with `below` infinite, nearest's
+    // first. Safe to call from several threads at once.
+    std::optional<ChartTrain> nearestWithAdded(float targetPitch, float below) const;
 
   private:
     // How the engine spends its work: the most classes a window may hold
@@ -70,7 +86,7 @@ class TrainEngine {
     // small stocks (tests/support/engine_window.h).
     friend struct EngineWindowSeam;
     TrainEngine(std::vector<float> wheels, std::vector<float> settingsTpi, TrainKind kind,
-                FitRules rules, std::size_t windowClasses);
+                FitRules rules, std::size_t windowClasses, AddedWheels added = {});
 
     std::shared_ptr<const engine::Prepared> prepared_;
 };

@@ -544,5 +544,45 @@ TEST(TrainEngine, MeshPitchTakesEachKindInMeshOrder) {
     EXPECT_THROW(meshPitch(three, 8), std::invalid_argument);
 }
 
+// A wheel added to the stock: what nearestWithAdded finds below the old
+// stock's best error is the best train of the larger stock when that beats
+// the old best, and nothing otherwise. The added wheel is often a count the
+// stock holds already, so that only trains using one more of it are new.
+void checkAddedWheel(TrainKind kind, int mostWheels, int fullCount, unsigned seed,
+                     double geometryChance) {
+    const int count = wheelfit::testing::randomCaseCount(fullCount);
+    CaseMaker maker(seed);
+    maker.geometryChance_ = geometryChance;
+    std::mt19937 rng(seed);
+    for (int i = 0; i < count; ++i) {
+        const Case c = maker.make(kind, mostWheels);
+        std::vector<float> larger = c.wheels;
+        const float added = rng() % 2 == 0 ? c.wheels[rng() % c.wheels.size()]
+                                           : static_cast<float>(12 + rng() % 70);
+        larger.push_back(added);
+        const TrainEngine old(c.wheels, c.settings, c.kind, c.rules);
+        const std::vector<ChartTrain> before = old.nearest(c.target, 1);
+        const float below =
+            before.empty() ? std::numeric_limits<float>::infinity() : before.front().error;
+        const TrainEngine whole(larger, c.settings, c.kind, c.rules);
+        std::vector<ChartTrain> expected = whole.nearest(c.target, 1);
+        if (!expected.empty() && !(expected.front().error < below)) expected.clear();
+        const TrainEngine withAdded(larger, c.settings, c.kind, c.rules, AddedWheels{1});
+        const std::optional<ChartTrain> found = withAdded.nearestWithAdded(c.target, below);
+        std::vector<ChartTrain> got;
+        if (found) got.push_back(*found);
+        ASSERT_TRUE(sameTrains(got, expected))
+            << "case " << i << ", added " << show(added) << ": " << c.describe();
+    }
+}
+
+TEST(TrainEngine, AnAddedWheelGivesTheLargerStocksBestTrainWhereItIsBetter) {
+    checkAddedWheel(TrainKind::Two, 20, 2000, 31, 0);
+    checkAddedWheel(TrainKind::Four, 11, 2000, 32, 0);
+    checkAddedWheel(TrainKind::Six, 7, 600, 33, 0);
+    checkAddedWheel(TrainKind::Two, 12, 600, 34, 1.0);
+    checkAddedWheel(TrainKind::Four, 8, 300, 35, 1.0);
+}
+
 }  // namespace
 }  // namespace wheelfit
