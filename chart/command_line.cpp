@@ -24,6 +24,10 @@ constexpr int kMaxStarts = 100;
 constexpr int kMaxJobs = 1024;
 // The nearest trains a row offers the fewest-changes choice unless --alternatives says.
 constexpr int kFewestChangesCandidates = 20;
+constexpr int kDefaultSuggestions = 5;
+constexpr int kMaxSuggestions = 1000;
+constexpr std::size_t kMaxCandidates = 1000;
+constexpr std::string_view kDefaultCandidates = "15..130";
 
 enum LongOnly : int {
     kGearbox = 256,
@@ -43,9 +47,12 @@ enum LongOnly : int {
     kFit,
     kDial,
     kDialGears,
+    kSuggest,
+    kSuggestPairs,
+    kCandidates,
 };
 
-constexpr std::array<option, 29> kOptions = {{
+constexpr std::array<option, 32> kOptions = {{
     {"lathe", required_argument, nullptr, kLathe},
     {"gears", required_argument, nullptr, 'g'},
     {"wheels", required_argument, nullptr, 'w'},
@@ -70,6 +77,9 @@ constexpr std::array<option, 29> kOptions = {{
     {"fewest-changes", no_argument, nullptr, kFewestChanges},
     {"within", no_argument, nullptr, kWithin},
     {"title", required_argument, nullptr, kTitle},
+    {"suggest", optional_argument, nullptr, kSuggest},
+    {"suggest-pairs", optional_argument, nullptr, kSuggestPairs},
+    {"candidates", required_argument, nullptr, kCandidates},
     {"jobs", required_argument, nullptr, 'j'},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
@@ -437,6 +447,18 @@ void takeOption(ChartRequest& r, int code, std::string_view arg) {
         case kFewestChanges:
             r.fewestChanges = true;
             break;
+        case kSuggest:
+        case kSuggestPairs: {
+            // The number only in the = form: a word after the option is a thread.
+            const int n = optarg == nullptr ? kDefaultSuggestions
+                                            : wholeNumber(code, arg, 1, kMaxSuggestions);
+            (code == kSuggest ? r.suggest : r.suggestPairs) = n;
+            break;
+        }
+        case kCandidates:
+            r.candidates = toothCounts(kCandidates, arg, kMaxCandidates);
+            r.candidatesText = std::string(arg);
+            break;
         case 'j':
             r.jobs = wholeNumber('j', arg, 1, kMaxJobs);
             break;
@@ -461,6 +483,31 @@ void checkLathe(const ChartRequest& r) {
     if (r.wheels && !r.leadscrew && r.gearbox.empty() && !r.lathe) {
         usageError("--wheels needs --leadscrew (such as 8tpi or 3mm) or --gearbox");
     }
+}
+
+// A suggestion list is no chart: what only a chart shows is refused beside it.
+void checkSuggestions(ChartRequest& r) {
+    const bool suggesting = r.suggest || r.suggestPairs;
+    if (!suggesting) {
+        if (!r.candidates.empty()) usageError("--candidates needs --suggest or --suggest-pairs");
+        return;
+    }
+    const std::string name = r.suggest ? "--suggest" : "--suggest-pairs";
+    if (!r.tolerancePpm) {
+        usageError(name + " needs --tolerance PPM: it counts the threads within it");
+    }
+    if (r.alternativesGiven) usageError(name + " lists wheels, not trains: drop --alternatives");
+    if (!r.cuts.empty()) usageError(name + " lists wheels, not what a train cuts: drop --cuts");
+    if (r.fewestChanges) usageError(name + " lists wheels, not a chart: drop --fewest-changes");
+    if (r.within) usageError(name + " lists wheels, not a chart: drop --within");
+    if (!r.checks.empty()) usageError(name + " lists wheels, not what fits: drop --check");
+    if (r.threads.empty() && r.series.empty()) {
+        usageError(name + " needs threads: give THREAD arguments or --series");
+    }
+    if (r.candidates.empty())
+        r.candidates = toothCounts(kCandidates, kDefaultCandidates, kMaxCandidates);
+    std::sort(r.candidates.begin(), r.candidates.end());
+    r.candidates.erase(std::unique(r.candidates.begin(), r.candidates.end()), r.candidates.end());
 }
 
 // The argument getopt_long refused: a long option is a whole argument, a
@@ -563,6 +610,7 @@ ChartRequest parseArguments(int argc, char** argv) {
         usageError("--within needs --tolerance PPM: the trains within it are the ones shown");
     }
     if (r.fewestChanges && !r.alternativesGiven) r.alternatives = kFewestChangesCandidates;
+    checkSuggestions(r);
     if (r.threads.empty() && r.series.empty() && r.cuts.empty() && r.checks.empty()) {
         usageError(usageLine());
     }
@@ -576,8 +624,9 @@ std::vector<OptionEntry> optionEntries() {
         const bool letter =
             o.val < 128 && std::string_view(kShortOptions).find(static_cast<char>(o.val)) !=
                                std::string_view::npos;
+        // An optional value is given only with '=': the next word is no value of it.
         entries.push_back(
-            {o.name, letter ? static_cast<char>(o.val) : '\0', o.has_arg != no_argument});
+            {o.name, letter ? static_cast<char>(o.val) : '\0', o.has_arg == required_argument});
     }
     return entries;
 }
@@ -636,6 +685,12 @@ std::string helpText() {
         "      --cuts=A/B[,C/D[,E/F]]  what a train cuts, in all six measures\n"
         "      --check=A/B[,C/D[,E/F]] whether a train fits, rule by rule, and where\n"
         "                          its studs stand (no thread needed)\n"
+        "Wheels to add:\n"
+        "      --suggest[=N]       in place of the chart, the N wheels (default 5) that\n"
+        "                          bring the most threads within --tolerance\n"
+        "      --suggest-pairs[=N] the N best pairs of wheels (default 5)\n"
+        "      --candidates=LIST   the wheels to try, such as 20..80 or 21,37,63\n"
+        "                          (default 15..130, at most 1000)\n"
         "Threads:\n"
         "  -s, --series=LIST       add built-in series: iso-coarse, iso-fine, unc, unf,\n"
         "                          bsw, bsf, ba, me, bsp, module, dp\n"

@@ -72,6 +72,12 @@ struct ChartRequest {
     std::vector<const ThreadSeries*> series;  // --series, in order, without repeats
     std::vector<CutsTrain> cuts;
     std::vector<CutsTrain> checks;  // --check: why these trains fit or not
+    // --suggest and --suggest-pairs: how many wheels, and pairs, to offer
+    // in place of a chart; the candidates tried, ascending, each once.
+    std::optional<int> suggest;
+    std::optional<int> suggestPairs;
+    std::vector<float> candidates;
+    std::string candidatesText = "15..130";
     ChartFormat format = ChartFormat::Text;
     int jobs = 0;  // threads searching the rows; 0: one per processor the process may run on
     bool quiet = false;
@@ -99,7 +105,7 @@ std::string_view settingAccepted();
 struct OptionEntry {
     std::string_view name;  // the long name, without "--"
     char letter;            // its short form, or '\0'
-    bool takesValue;
+    bool takesValue;        // a value of its own is required (an optional one is given with '=')
 };
 std::vector<OptionEntry> optionEntries();
 // The words --format and --fit take.

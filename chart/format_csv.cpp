@@ -7,13 +7,10 @@
 #include "core/decimal.h"
 
 namespace wheelfit::chart {
-namespace {
-
-constexpr const char* kLineEnd = "\r\n";
 
 // RFC 4180: a field holding a comma, a quote or a line break is quoted, its
 // quotes doubled.
-std::string field(const std::string& text) {
+std::string csvField(const std::string& text) {
     if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
     std::string quoted = "\"";
     for (char c : text) {
@@ -22,6 +19,10 @@ std::string field(const std::string& text) {
     }
     return quoted + "\"";
 }
+
+namespace {
+
+constexpr const char* kLineEnd = "\r\n";
 
 // The columns in their one order: a spreadsheet may pick them by place.
 // New columns go at the end.
@@ -71,7 +72,7 @@ std::string line(const Record& r) {
     std::string text;
     for (std::size_t i = 0; i < r.size(); ++i) {
         if (i > 0) text += ',';
-        text += field(r[i]);
+        text += csvField(r[i]);
     }
     return text + kLineEnd;
 }

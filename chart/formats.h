@@ -56,6 +56,9 @@ struct LegendEntry {
 std::vector<LegendEntry> chartLegend(const Chart& chart);
 
 // Pieces the writers share.
+// A CSV field as RFC 4180 writes it: quoted where it holds a comma, a quote
+// or a line break.
+std::string csvField(const std::string& text);
 // The designations joined by blanks.
 std::string designationsText(const std::vector<std::string>& designations);
 // The designations wrapped into lines of at most `width` characters; a

@@ -16,6 +16,7 @@
 #include "chart/lathe_description.h"
 #include "chart/thread_list.h"
 #include "chart/thread_value.h"
+#include "chart/wheel_suggestions.h"
 
 namespace wheelfit::chart {
 namespace {
@@ -73,6 +74,17 @@ class ChartRun {
         const std::string leftOut = leftOutWarning(lathe);
         if (!request.quiet && !leftOut.empty()) warn("warning: " + leftOut);
         requireWheel(lathe, request);
+        if (request.suggest || request.suggestPairs) {
+            const std::size_t above = candidatesLeftOut(request).size();
+            if (!request.quiet && above > 0) {
+                warn("note: " + std::to_string(above) +
+                     (above == 1 ? " candidate" : " candidates") + " above --max-teeth left out");
+            }
+            const SuggestionList list =
+                suggestShowingProgress(std::move(request), std::move(lathe));
+            outlets_.output(formatSuggestions(list));
+            return 0;
+        }
         const bool csv = request.format == ChartFormat::Csv;
         const std::optional<WheelChangeCount> changes =
             writeShowingProgress(std::move(request), std::move(lathe));
@@ -129,6 +141,16 @@ class ChartRun {
                           [this](std::size_t done, std::size_t total) {
                               if (outlets_.progress) outlets_.progress(done, total);
                           });
+    }
+
+    SuggestionList suggestShowingProgress(ChartRequest request, ChartLathe lathe) const {
+        if (request.quiet) return suggestWheels(std::move(request), std::move(lathe));
+        if (outlets_.progressBegin) outlets_.progressBegin();
+        const ProgressShown shown(outlets_);
+        return suggestWheels(std::move(request), std::move(lathe),
+                             [this](std::size_t done, std::size_t total) {
+                                 if (outlets_.progress) outlets_.progress(done, total);
+                             });
     }
 
     const ChartOutlets& outlets_;
