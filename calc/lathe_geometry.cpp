@@ -475,6 +475,22 @@ std::optional<Placement> placeTrain(const LatheGeometry& g, std::span<const floa
     return best;
 }
 
+std::vector<float> idlersLeft(std::span<const float> stock, std::span<const float> train,
+                              bool fixedDriver, std::optional<float> largest,
+                              std::optional<float> required) {
+    std::vector<float> left;
+    for (float w : stock) {
+        if (!(w > 0) || !std::isfinite(w) || (largest && w > *largest)) continue;
+        left.push_back(w);
+    }
+    for (std::size_t i = fixedDriver ? 1 : 0; i < train.size(); ++i) {
+        const auto at = std::find(left.begin(), left.end(), train[i]);
+        if (at != left.end()) left.erase(at);
+    }
+    std::erase_if(left, [&](float w) { return required && w == *required; });
+    return left;
+}
+
 bool trainFits(const LatheGeometry& g, std::span<const float> teeth,
                std::span<const float> idlers) {
     const Placer placer(g, teeth);

@@ -80,6 +80,13 @@ struct Placement {
 std::optional<Placement> placeTrain(const LatheGeometry& geometry, std::span<const float> teeth,
                                     std::span<const float> idlers = {});
 
+// The wheels of `stock` a 2-wheel train in mesh order leaves for its idler:
+// those of 0 teeth or fewer, above `largest` or of the required wheel's teeth
+// are none, and the train's own (A unless it is fixed) are taken.
+std::vector<float> idlersLeft(std::span<const float> stock, std::span<const float> train,
+                              bool fixedDriver, std::optional<float> largest,
+                              std::optional<float> required);
+
 // Whether placeTrain's placement fits, found sooner: rules that hold
 // wherever the studs stand first, and the search stopped at the first fit.
 bool trainFits(const LatheGeometry& geometry, std::span<const float> teeth,

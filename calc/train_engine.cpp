@@ -148,6 +148,7 @@ struct engine::Prepared {
     std::optional<LatheGeometry> geometry;
     std::optional<float> requiredTeeth;
     std::optional<double> floorClearance;  // what the driven floor prunes by
+    std::vector<float> idlerStock;  // the wheels taken, where a 2-wheel train's idler comes from
     bool noTrain = false;
     int requiredValue = -1;
     std::vector<float> teeth;              // distinct tooth counts, ascending
@@ -229,6 +230,7 @@ void prepareStock(Prepared& p, const std::vector<float>& wheels, const FitRules&
     if (stock.size() > static_cast<std::size_t>(kMaxEngineWheels))
         throw std::invalid_argument("train engine: more than 100 wheels");
     p.teeth = stock;
+    if (rules.geometry && p.meshes == 1) p.idlerStock = stock;
     std::sort(p.teeth.begin(), p.teeth.end());
     p.teeth.erase(std::unique(p.teeth.begin(), p.teeth.end()), p.teeth.end());
     p.places.assign(p.teeth.size(), {});
@@ -239,19 +241,6 @@ void prepareStock(Prepared& p, const std::vector<float>& wheels, const FitRules&
         p.rankAt.push_back(static_cast<int>(p.places[v].size()));
         p.places[v].push_back(k);
     }
-}
-
-// The stock wheels a 2-wheel train leaves for its idler: every count the
-// stock holds more of than the train takes, but the required wheel's.
-std::vector<float> idlersLeft(const Prepared& p, const std::array<float, kMaxSlots>& m) {
-    std::vector<float> idlers;
-    for (std::size_t v = 0; v < p.teeth.size(); ++v) {
-        const float t = p.teeth[v];
-        if (p.requiredTeeth && t == *p.requiredTeeth) continue;
-        std::size_t taken = (m[1] == t ? 1 : 0) + (!p.fixedDriver && m[0] == t ? 1 : 0);
-        if (p.places[v].size() > taken) idlers.push_back(t);
-    }
-    return idlers;
 }
 
 // The fit rules on tooth counts in mesh order: the tooth-count rule in
@@ -270,7 +259,11 @@ bool clears(const Prepared& p, const std::array<float, kMaxSlots>& m) {
     }
     if (!p.geometry) return true;
     const std::span<const float> teeth(m.data(), wheels);
-    const std::vector<float> idlers = p.meshes == 1 ? idlersLeft(p, m) : std::vector<float>{};
+    // The stock as taken here already leaves out the wheels above the largest.
+    const std::vector<float> idlers =
+        p.meshes == 1 ? idlersLeft(p.idlerStock, teeth, p.fixedDriver.has_value(), std::nullopt,
+                                   p.requiredTeeth)
+                      : std::vector<float>{};
     return trainFits(*p.geometry, teeth, idlers);
 }
 

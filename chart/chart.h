@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/lathe_geometry.h"
 #include "calc/target.h"
 #include "calc/train_engine.h"
 #include "chart/command_line.h"
@@ -45,6 +46,7 @@ struct RowTrain {
     bool missesTolerance = false;  // |ppm| > tolerance; false without a tolerance
     CutsFigures figures;           // the pitch cut (the lead) in all six measures
     CutsFigures pitchFigures;  // the single pitch cut in all six measures (= figures, one start)
+    std::optional<Placement> placement;  // with --fit geometry: where its studs stand
 };
 
 struct ChartRow {

@@ -126,23 +126,6 @@ std::string toothLine(const RuleMargin& m, const CutsTrain& train, float k) {
                                " by K = " + numberWord(k);
 }
 
-std::vector<float> idlersOf(const CutsTrain& train, const std::vector<float>& stock,
-                            const FitRules& rules) {
-    std::vector<float> left;
-    for (float w : stock) {
-        if (!(w > 0) || !std::isfinite(w)) continue;
-        if (rules.largestWheel && w > *rules.largestWheel) continue;
-        left.push_back(w);
-    }
-    // The train's own wheels (A unless it is fixed on the spindle) are taken.
-    for (std::size_t i = rules.fixedDriver ? 1 : 0; i < train.teeth.size(); ++i) {
-        const auto at = std::find(left.begin(), left.end(), train.teeth[i]);
-        if (at != left.end()) left.erase(at);
-    }
-    std::erase_if(left, [&](float w) { return rules.requiredWheel && w == *rules.requiredWheel; });
-    return left;
-}
-
 std::string placementLine(const Placement& p, const Units& u) {
     if (p.studs.empty()) return "Placement: none";
     std::string line = "Placement:";
@@ -204,7 +187,10 @@ std::string fitCheckText(const ChartRequest& request, const CutsTrain& train,
     const Units u = request.geometryInches ? Units{"in", 4} : Units{"mm", 2};
     text += std::string("Fit: the lathe's geometry, margins in ") + u.word + "\n";
     const std::vector<float> idlers =
-        train.teeth.size() == 2 ? idlersOf(train, stock, request.rules) : std::vector<float>{};
+        train.teeth.size() == 2
+            ? idlersLeft(stock, train.teeth, request.rules.fixedDriver.has_value(),
+                         request.rules.largestWheel, request.rules.requiredWheel)
+            : std::vector<float>{};
     const std::optional<Placement> p = placeTrain(g, train.teeth, idlers);
     if (!p) return text + "  no stock wheel is left for the idler: it does not fit\n";
     for (const RuleMargin& m : p->margins) text += "  " + geometryLine(m, *p, train, g, u) + "\n";

@@ -1,5 +1,8 @@
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
 
 #include "chart/dial_text.h"
 #include "chart/formats.h"
@@ -212,6 +215,7 @@ struct Table {
     Column dial{"dial", Align::Left, {}};
     Column dialInWords{"dial", Align::Left, {}};  // the page's, in place of the short forms
     Column index{"next start", Align::Left, {}};
+    Column mount{"mount", Align::Left, {}};  // with the geometry: where the studs stand
     std::vector<DialInstruction> dialShown;  // for the legend
     bool indexShown = false;                 // the next-start column, when it fits
     std::vector<const std::vector<std::string>*> designations;  // per line; null on sub-rows
@@ -233,6 +237,30 @@ void addDial(Table& t, const Chart& chart, const RowTrain& rt) {
                                                          rt.train.teeth, chart.request.starts)));
 }
 
+// Where the studs stand: each stud's distance from the pivot at its banjo
+// angle, the idler of a 2-wheel train first; a 6-wheel train turns the
+// leadscrew the other way, so the tumbler is set to reverse.
+std::string mountText(const Chart& chart, const RowTrain& rt) {
+    if (!rt.placement || rt.placement->studs.empty()) return {};
+    const Placement& p = *rt.placement;
+    const int decimals = chart.request.geometryInches ? 3 : 1;
+    auto figure = [](double v, int d) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.*f", d, v);
+        return std::string(buf);
+    };
+    std::string text = p.idler ? "idler " + numberWord(*p.idler) + ": " : "";
+    for (std::size_t i = 0; i < p.studs.size(); ++i) {
+        const Point s = p.studs[i];
+        double angle = std::atan2(s.y, s.x) * 180 / std::numbers::pi;
+        if (angle < 0) angle += 360;
+        text += (i > 0 ? ", " : "") + figure(std::sqrt(s.x * s.x + s.y * s.y), decimals) + " at " +
+                figure(angle, 1);
+    }
+    if (rt.train.teeth.size() == 6) text += ", reverse";
+    return text;
+}
+
 void addLine(Table& t, const Chart& chart, const ChartRow& row, const RowTrain* rt, bool first) {
     const ChartThread& thread = chart.threads[row.thread];
     t.designations.push_back(first ? &thread.designations : nullptr);
@@ -247,7 +275,7 @@ void addLine(Table& t, const Chart& chart, const ChartRow& row, const RowTrain* 
                                        ? "no train within " + chart.request.toleranceText + " ppm"
                                        : "no train fits");
         for (Column* c : {&t.pitch, &t.pitchUnit, &t.lead, &t.ppm, &t.length, &t.mark, &t.dial,
-                          &t.dialInWords, &t.index}) {
+                          &t.dialInWords, &t.index, &t.mount}) {
             c->cells.emplace_back();
         }
         return;
@@ -262,6 +290,7 @@ void addLine(Table& t, const Chart& chart, const ChartRow& row, const RowTrain* 
     t.ppm.cells.push_back(ppmText(rt->train.ppm));
     t.length.cells.push_back(lengthErrorText(chart.request.length, rt->errorOverLength));
     t.mark.cells.push_back(rt->missesTolerance ? "*" : "");
+    t.mount.cells.push_back(mountText(chart, *rt));
     addDial(t, chart, *rt);
 }
 
@@ -299,6 +328,7 @@ std::vector<Column*> layOut(const Chart& chart, std::size_t width, Table& t) {
     shown.push_back(&t.ppm);
     shown.push_back(&t.length);
     if (chart.request.tolerancePpm) shown.push_back(&t.mark);
+    if (chart.request.rules.geometry) shown.push_back(&t.mount);
     if (chart.request.dial) shown.push_back(&t.dial);
     if (chart.request.dial && chart.request.starts > 1) shown.push_back(&t.index);
     // The ways to the next start give way where the figures and the dial
@@ -431,6 +461,15 @@ std::vector<LegendEntry> legendOf(const Chart& chart, std::size_t width) {
     if (marked) {
         entries.push_back({"*:", "the error is more than the tolerance of " +
                                      chart.request.toleranceText + " ppm either way"});
+    }
+    if (chart.request.rules.geometry) {
+        entries.push_back(
+            {"mount:", std::string("each stud's distance from the leadscrew axis (the banjo's "
+                                   "pivot) in ") +
+                           (chart.request.geometryInches ? "inches" : "mm") +
+                           " at its banjo angle in degrees, counter-clockwise from +x seen from "
+                           "the wheels' side; reverse: a 6-wheel train turns the leadscrew the "
+                           "other way, so set the tumbler to reverse"});
     }
     if (!chart.request.dial) return entries;
     Table t = tableOf(chart);

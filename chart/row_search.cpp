@@ -28,7 +28,7 @@ float pitchOfLead(float lead, int starts) {
 
 // A train as the row shows it; empty when a figure cannot be formed.
 std::optional<RowTrain> rowTrainOf(const ChartTrain& train, const ChartThread& thread,
-                                   const ChartRequest& request) {
+                                   const ChartRequest& request, const ChartLathe& lathe) {
     try {
         RowTrain r;
         r.train = train;
@@ -44,6 +44,13 @@ std::optional<RowTrain> rowTrainOf(const ChartTrain& train, const ChartThread& t
         }
         r.errorOverLength = errorOverLength(request.length, train.ppm);
         r.missesTolerance = request.tolerancePpm && std::abs(train.ppm) > *request.tolerancePpm;
+        if (const auto& g = request.rules.geometry) {
+            const FitRules& rules = request.rules;
+            r.placement =
+                placeTrain(*g, train.teeth,
+                           idlersLeft(lathe.wheels, train.teeth, rules.fixedDriver.has_value(),
+                                      rules.largestWheel, rules.requiredWheel));
+        }
         return r;
     } catch (const Failure&) {
         return std::nullopt;
@@ -51,12 +58,15 @@ std::optional<RowTrain> rowTrainOf(const ChartTrain& train, const ChartThread& t
 }
 
 ChartRow searchRow(const TrainEngine& engine, std::size_t threadIndex, TrainKind kind,
-                   const ChartThread& thread, const ChartRequest& request) {
+                   const ChartThread& thread, const ChartRequest& request,
+                   const ChartLathe& lathe) {
     ChartRow row;
     row.thread = threadIndex;
     row.kind = kind;
     for (const ChartTrain& train : engine.nearest(thread.lead, request.alternatives)) {
-        if (auto r = rowTrainOf(train, thread, request)) row.trains.push_back(std::move(*r));
+        if (auto r = rowTrainOf(train, thread, request, lathe)) {
+            row.trains.push_back(std::move(*r));
+        }
     }
     return row;
 }
@@ -89,8 +99,8 @@ void searchRows(Chart& chart, const RowProgress& progress, const RowSink* rows) 
     loop.work = [&](std::size_t i) {
         const std::size_t t = i / kinds;
         const std::size_t k = i % kinds;
-        held[i % slots] =
-            searchRow(engines[k], t, chart.request.kinds[k], chart.threads[t], chart.request);
+        held[i % slots] = searchRow(engines[k], t, chart.request.kinds[k], chart.threads[t],
+                                    chart.request, chart.lathe);
     };
     if (rows != nullptr) {
         loop.ahead = slots;

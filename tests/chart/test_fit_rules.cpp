@@ -131,5 +131,27 @@ TEST_F(FitRule, EachRuleLetsByTheTrainsItShould) {
     }
 }
 
+// With the geometry each row says where its studs stand, as --check places
+// the same train: 40/80 80/30 on a stud (80 + 30) / 2 = 55 from the pivot;
+// a 6-wheel row also says to set the tumbler to reverse.
+TEST_F(FitRule, RowsSayHowToMountAsTheCheckPlacesTheTrain) {
+    const ProgramRun r = run({"--lathe", "mini.toml", "-t", "4,6", "12tpi"}, false);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(
+        hasLine(r.out, "  4-wheel 40/80 80/30       12.0000 tpi 0.0     0.00 55.0 at 109.4"))
+        << r.out;
+    const std::size_t six = r.out.find("  6-wheel ");
+    ASSERT_NE(six, std::string::npos);
+    const std::string sixRow = r.out.substr(six, r.out.find('\n', six) - six);
+    EXPECT_TRUE(sixRow.ends_with(", reverse")) << sixRow;
+    EXPECT_NE(r.out.find("mount: each stud's distance from the leadscrew axis"), std::string::npos);
+    const ProgramRun check = run({"--lathe", "mini.toml", "--check", "40/80,80/30"}, false);
+    EXPECT_TRUE(hasLine(check.out, "Placement: the stud 55.00 mm from the pivot at 109.4 degrees"))
+        << check.out;
+    // Without the geometry no row says where the studs stand.
+    const ProgramRun tooth = run({"-t", "4,6", "12tpi"});
+    EXPECT_EQ(tooth.out.find(" mount"), std::string::npos) << tooth.out;
+}
+
 }  // namespace
 }  // namespace wheelfit::testing
