@@ -102,7 +102,9 @@ std::optional<float> teethAt(TableReader& t, std::string_view key) {
     constexpr std::string_view accepted = "give a tooth count above 0";
     const std::optional<double> v = optionalNumber(t, key, 0, false, accepted);
     if (!v) return std::nullopt;
-    if (*v > std::numeric_limits<float>::max()) t.fail(*t.take(key), key, accepted);
+    // A count that single precision holds only as 0 or infinity is none.
+    if (!(static_cast<float>(*v) > 0) || *v > std::numeric_limits<float>::max())
+        t.fail(*t.take(key), key, accepted);
     return static_cast<float>(*v);
 }
 
@@ -150,7 +152,8 @@ void readWheels(TableReader& t, LatheDescription& d, const std::string& folder) 
         std::vector<float> teeth;
         for (const toml::node& w : *a) {
             const double v = numberAt(t, w, "wheels", 0, false, accepted);
-            if (v > std::numeric_limits<float>::max()) t.fail(w, "wheels", accepted);
+            if (!(static_cast<float>(v) > 0) || v > std::numeric_limits<float>::max())
+                t.fail(w, "wheels", accepted);
             teeth.push_back(static_cast<float>(v));
         }
         d.wheels = std::move(teeth);

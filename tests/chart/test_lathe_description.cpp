@@ -259,6 +259,12 @@ TEST_F(LatheDescription, MalformedFilesExitTwoWithOneLineEach) {
         {"leadscrew = \"16tpi\"\nwheels = [20]\ngears = \"G\"\n",
          "bad.toml:3: gears: give wheels or gears, not both"},
         {head + "max-teeth = -5\n", "bad.toml:3: max-teeth: give a tooth count above 0"},
+        // Too small for single precision: it would be a wheel of 0 teeth.
+        {head + "require = 1e-50\n", "bad.toml:3: require: give a tooth count above 0"},
+        {"leadscrew = \"16tpi\"\nwheels = [20, 1e-50]\n",
+         "bad.toml:2: wheels: give a list of 1 to 100 tooth counts above 0, such as [20, 25, 30]"},
+        {"leadscrew = \"16tpi\"\nwheels = [20, 1e39]\n",
+         "bad.toml:2: wheels: give a list of 1 to 100 tooth counts above 0, such as [20, 25, 30]"},
         {head + "clearance = -1\n", "bad.toml:3: clearance: give a number of teeth, 0 or more"},
         {head + "clearance = nan\n", "bad.toml:3: clearance: give a number of teeth, 0 or more"},
         {head + "leadscrew = \"8tpi\"\n",
