@@ -68,7 +68,7 @@ grep -q 'Enter the letter required' "$work/lathe/screens.txt" || fail "/usr/bin/
 # wheelchart from the package: its version, and a chart of the same gear file.
 [[ $(/usr/bin/wheelchart --version) == "wheelchart $version" ]] || fail "/usr/bin/wheelchart --version"
 (cd "$work/lathe" && /usr/bin/wheelchart 10tpi >chart.txt) || fail "/usr/bin/wheelchart 10tpi"
-grep -q '^10tpi  *20/30 40/35  *10.5000 tpi' "$work/lathe/chart.txt" || fail "/usr/bin/wheelchart printed no 10tpi row"
+grep -q '^10tpi  *20/30 40/35  *10.0000  *10.5000 tpi' "$work/lathe/chart.txt" || fail "/usr/bin/wheelchart printed no 10tpi row"
 
 # The completion as installed, where bash-completion finds it.
 bash "$(dirname "$0")/../completion/test_completion.sh" /usr/share/bash-completion/completions/wheelchart \
