@@ -46,6 +46,9 @@ ExternalProject_Add(wheelfit_web
   BUILD_ALWAYS ON
   INSTALL_COMMAND "")
 
+# The page travels alone; installed beside the programs' other files.
+install(FILES ${WHEELFIT_WEB_DIR}/wheelchart.html DESTINATION ${CMAKE_INSTALL_DATADIR}/wheelfit)
+
 if(WHEELFIT_TESTS)
   # The web build's own tests (the suites under node, label web) are part
   # of this build's.
@@ -68,6 +71,13 @@ if(WHEELFIT_TESTS)
                      $<TARGET_FILE:wheelchart> ${WHEELFIT_WEB_DIR}/wheelchart_driver.js
                      ${CMAKE_SOURCE_DIR}/examples)
     set_tests_properties(web.same_charts_as_native PROPERTIES TIMEOUT 300 LABELS web)
+    # The page in headless Chromium from file:// (puppeteer-core from
+    # tests/web/package.json: npm ci there); skipped without them.
+    add_test(NAME web.page_in_browser
+             COMMAND ${WHEELFIT_NODE} ${CMAKE_SOURCE_DIR}/tests/web/test_page.js
+                     ${WHEELFIT_WEB_DIR}/wheelchart.html $<TARGET_FILE:wheelchart>)
+    set_tests_properties(web.page_in_browser PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77
+                         LABELS "web;native-only")
     if(Python3_Interpreter_FOUND)
       add_test(NAME web.random_charts_as_native
                COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/tools/chart_diff.py

@@ -47,7 +47,6 @@ target_compile_definitions(wheelfit_chart PRIVATE WHEELFIT_SINGLE_THREADED=1)
 # output bytes as they are.
 set(web_node_options -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node
                      --pre-js ${CMAKE_SOURCE_DIR}/web/node_environment.js)
-find_program(WHEELFIT_NODE NAMES node nodejs REQUIRED)
 # Node 20's fetch cannot read the module's own file: test binaries run without it.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${WHEELFIT_NODE} --no-experimental-fetch)
 
@@ -56,6 +55,33 @@ target_link_libraries(wheelchart_driver PRIVATE wheelfit_chart)
 target_compile_definitions(wheelchart_driver PRIVATE WHEELFIT_VERSION="${PROJECT_VERSION}")
 target_link_options(wheelchart_driver PRIVATE ${web_node_options} -sSINGLE_FILE=1)
 set_target_properties(wheelchart_driver PROPERTIES SUFFIX .js)
+
+# The page's engine: wheelchart's run as one script for a Web Worker, the
+# WebAssembly inside it, no file fetched and no code made at run time.
+add_executable(wheelchart_engine programs/wheelchart_page.cpp)
+target_link_libraries(wheelchart_engine PRIVATE wheelfit_chart)
+target_compile_definitions(wheelchart_engine PRIVATE WHEELFIT_VERSION="${PROJECT_VERSION}")
+target_link_options(wheelchart_engine PRIVATE
+  -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=WheelchartEngine -sENVIRONMENT=worker
+  -sFORCE_FILESYSTEM=1 -sDYNAMIC_EXECUTION=0 -sMINIFY_HTML=0
+  -sEXPORTED_FUNCTIONS=_malloc,_free,_wheelchart_run,_wheelchart_output,_wheelchart_messages,_wheelchart_series
+  -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,stringToUTF8,lengthBytesUTF8)
+set_target_properties(wheelchart_engine PROPERTIES SUFFIX .js)
+
+# The page: one file with its style, scripts, engine and licence notices.
+find_program(WHEELFIT_NODE NAMES node nodejs REQUIRED)
+set(page_parts web/wheelchart.html web/page.css web/page.js web/worker.js)
+list(TRANSFORM page_parts PREPEND ${CMAKE_SOURCE_DIR}/)
+set(WHEELFIT_LICENCE_FILES
+    ${CMAKE_SOURCE_DIR}/LICENSE /usr/share/doc/libtomlplusplus-dev/copyright
+    /usr/share/doc/emscripten/copyright /usr/share/common-licenses/Apache-2.0
+    CACHE STRING "The project's licence, toml++'s and emscripten's copyright files, the Apache 2.0 text")
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/wheelchart.html
+  COMMAND ${WHEELFIT_NODE} ${CMAKE_SOURCE_DIR}/web/assemble_page.js ${CMAKE_BINARY_DIR}/wheelchart.html
+          ${page_parts} $<TARGET_FILE:wheelchart_engine> ${PROJECT_VERSION} ${WHEELFIT_LICENCE_FILES}
+  DEPENDS ${page_parts} ${CMAKE_SOURCE_DIR}/web/assemble_page.js wheelchart_engine ${WHEELFIT_LICENCE_FILES}
+  VERBATIM)
+add_custom_target(wheelchart_page ALL DEPENDS ${CMAKE_BINARY_DIR}/wheelchart.html)
 
 if(WHEELFIT_TESTS)
   enable_testing()

@@ -39,6 +39,11 @@ chart_page=$prefix/share/man/man1/wheelchart.1
 grep -q '^\.TH WHEELCHART 1 .*"wheelchart [0-9][0-9.]*"' "$chart_page" || fail "wheelchart.1 names no version"
 [ -f "$prefix/share/bash-completion/completions/wheelchart" ] ||
     fail "no bash completion at share/bash-completion/completions/wheelchart"
+# A build with the chart page installs it whole, its engine inside.
+if [ -f "$build/web/wheelchart.html" ]; then
+    cmp -s "$build/web/wheelchart.html" "$prefix/share/wheelfit/wheelchart.html" ||
+        fail "no chart page at share/wheelfit/wheelchart.html"
+fi
 (cd "$work" && "${launcher[@]}" "$chart" 20tpi >chart.txt) || fail "the installed wheelchart failed"
 grep -q '^20tpi ' "$work/chart.txt" || fail "the installed wheelchart printed no row"
 

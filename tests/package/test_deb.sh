@@ -51,6 +51,9 @@ for program in "${programs[@]}"; do
 done
 grep -q ' \./usr/share/bash-completion/completions/wheelchart$' <<<"$contents" ||
     fail "no bash completion of wheelchart in the package"
+if [ -f "$build/web/wheelchart.html" ]; then
+    grep -q ' \./usr/share/wheelfit/wheelchart\.html$' <<<"$contents" || fail "no chart page in the package"
+fi
 for document in copyright changelog.gz; do
     grep -q " \./usr/share/doc/wheelfit/$document\$" <<<"$contents" || fail "no /usr/share/doc/wheelfit/$document"
 done
