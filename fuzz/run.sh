@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every fuzz target over its seed corpus (fuzz/corpus/<target>/).
 #   fuzz/run.sh BUILD             a fixed seed and a fixed number of runs each,
-#                                 about 20 s apiece on a workstation (as CI does)
+#                                 about 20 s apiece on a workstation (as CI does),
+#                                 as many at once as there are cores (FUZZ_JOBS)
 #   fuzz/run.sh BUILD SECONDS     each target that long, with a fresh seed
 # BUILD is a build folder configured with -DWHEELFIT_FUZZ=ON and clang++.
 # Inputs the runs add to a corpus go to a scratch folder; an input that fails
@@ -33,10 +34,14 @@ declare -A runs=(
 # a hundred do, each chart searched many times faster.
 declare -A extra=([session]="-max_len=1024" [chart_gear_file]="-max_len=192")
 
-status=0
-for target in "${targets[@]}"; do
+# One target per core at a time: each fuzzer runs on one thread, so two
+# cores finish the fixed runs in half the time.
+jobs=${FUZZ_JOBS:-$(nproc)}
+
+fuzz_one() { # target; leaves its verdict in $work/<target>.verdict
+    local target=$1 log="$work/$1.log" start=$SECONDS
     mkdir -p "$work/$target"
-    args=(-artifact_prefix="$findings/$target-" -timeout=25 -print_final_stats=1)
+    local args=(-artifact_prefix="$findings/$target-" -timeout=25 -print_final_stats=1)
     if [ -n "$seconds" ]; then
         args+=(-max_total_time="$seconds")
     else
@@ -44,14 +49,31 @@ for target in "${targets[@]}"; do
     fi
     # shellcheck disable=SC2206
     args+=(${extra[$target]:-})
-    log="$work/$target.log"
-    start=$SECONDS
     if "$build/fuzz_$target" "${args[@]}" "$work/$target" "$here/corpus/$target" >"$log" 2>&1; then
-        echo "fuzz_$target: $(grep -m1 '^Done' "$log") ($((SECONDS - start)) s)"
+        echo "fuzz_$target: $(grep -m1 '^Done' "$log") ($((SECONDS - start)) s)" >"$work/$target.verdict"
     else
-        echo "fuzz_$target: FINDING"
-        grep -v -E '^#[0-9]+\s+(NEW|REDUCE|pulse)' "$log" | tail -60
-        status=1
+        {
+            echo "fuzz_$target: FINDING"
+            grep -v -E '^#[0-9]+\s+(NEW|REDUCE|pulse)' "$log" | tail -60
+        } >"$work/$target.verdict"
     fi
+}
+
+running=0
+for target in "${targets[@]}"; do
+    if ((running >= jobs)); then
+        wait -n
+        running=$((running - 1))
+    fi
+    fuzz_one "$target" &
+    running=$((running + 1))
+done
+wait
+
+# Verdicts in the targets' order, whichever finished first.
+status=0
+for target in "${targets[@]}"; do
+    cat "$work/$target.verdict"
+    grep -q ': FINDING$' "$work/$target.verdict" && status=1
 done
 exit $status
