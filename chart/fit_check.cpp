@@ -8,6 +8,7 @@
 #include "calc/lathe_geometry.h"
 #include "chart/lathe.h"
 #include "chart/number_words.h"
+#include "core/decimal.h"
 
 namespace wheelfit::chart {
 namespace {
@@ -20,10 +21,8 @@ struct Units {
 };
 
 std::string figure(double value, int decimals) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
     // No minus sign before nothing but zeros.
-    std::string s = buf;
+    std::string s = fixedDecimal(value, decimals);
     if (s.front() == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
     return s;
 }

@@ -4,6 +4,7 @@
 #include "chart/chart.h"
 #include "chart/formats.h"
 #include "chart/number_words.h"
+#include "core/decimal.h"
 
 namespace wheelfit::chart {
 
@@ -79,7 +80,7 @@ namespace {
 
 // A figure that rounds to zero is shown as 0: a minus sign before nothing but
 // zeros would tell the machinist of a direction the error does not have.
-std::string withoutSignOfZero(const char* text) {
+std::string withoutSignOfZero(const std::string& text) {
     const std::string_view s(text);
     if (s.size() > 1 && s.front() == '-' && s.find_first_not_of("0.", 1) == std::string_view::npos)
         return std::string(s.substr(1));
@@ -89,9 +90,7 @@ std::string withoutSignOfZero(const char* text) {
 }  // namespace
 
 std::string lengthErrorText(const ChartLength& length, double error) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, length.inches ? "%.2f" : "%.1f", error);
-    return withoutSignOfZero(buf);
+    return withoutSignOfZero(fixedDecimal(error, length.inches ? 2 : 1));
 }
 
 std::string lengthErrorUnit(const ChartLength& length) {
@@ -99,9 +98,7 @@ std::string lengthErrorUnit(const ChartLength& length) {
 }
 
 std::string ppmText(double ppm) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.1f", ppm);
-    return withoutSignOfZero(buf);
+    return withoutSignOfZero(fixedDecimal(ppm, 1));
 }
 
 std::string changesText(const WheelChangeCount& changes) {

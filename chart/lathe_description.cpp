@@ -97,6 +97,24 @@ std::optional<double> optionalNumber(TableReader& t, std::string_view key, doubl
     return numberAt(t, *node, key, low, lowAllowed, accepted);
 }
 
+// A dimension of the lathe's geometry is smaller than this: beyond it stands
+// no lathe, and its figures would run to hundreds of digits.
+constexpr double kLargestDimension = 1e9;
+
+double dimensionAt(TableReader& t, const toml::node& node, std::string_view key, double low,
+                   bool lowAllowed, std::string_view accepted) {
+    const double v = numberAt(t, node, key, low, lowAllowed, accepted);
+    if (!(std::fabs(v) < kLargestDimension)) t.fail(node, key, "give a size below 1e9");
+    return v;
+}
+
+std::optional<double> optionalDimension(TableReader& t, std::string_view key, double low,
+                                        bool lowAllowed, std::string_view accepted) {
+    const toml::node* node = t.take(key);
+    if (node == nullptr) return std::nullopt;
+    return dimensionAt(t, *node, key, low, lowAllowed, accepted);
+}
+
 // A tooth count: above 0 and within single precision.
 std::optional<float> teethAt(TableReader& t, std::string_view key) {
     constexpr std::string_view accepted = "give a tooth count above 0";
@@ -130,8 +148,8 @@ std::optional<std::pair<double, double>> rangeAt(TableReader& t, std::string_vie
     if (node == nullptr) return std::nullopt;
     const toml::array* a = node->as_array();
     if (a == nullptr || a->size() != 2) t.fail(*node, key, accepted);
-    const double low = numberAt(t, *a->get(0), key, least, true, accepted);
-    const double high = numberAt(t, *a->get(1), key, least, true, accepted);
+    const double low = dimensionAt(t, *a->get(0), key, least, true, accepted);
+    const double high = dimensionAt(t, *a->get(1), key, least, true, accepted);
     if (low > high) t.fail(*node, key, accepted);
     return std::pair{low, high};
 }
@@ -239,11 +257,11 @@ double toothSizeOf(TableReader& t, bool inches) {
     if (module != nullptr && dp != nullptr) t.fail(*dp, "dp", "give module or dp, not both");
     constexpr double kMmPerInch = 25.4;
     if (module != nullptr) {
-        const double m = numberAt(t, *module, "module", 0, false, accepted);
+        const double m = dimensionAt(t, *module, "module", 0, false, accepted);
         return inches ? m / kMmPerInch : m;
     }
     if (dp != nullptr) {
-        const double p = numberAt(t, *dp, "dp", 0, false, accepted);
+        const double p = dimensionAt(t, *dp, "dp", 0, false, accepted);
         return inches ? 1 / p : kMmPerInch / p;
     }
     t.failTable("module", "missing: give module = NUMBER or dp = NUMBER");
@@ -258,9 +276,9 @@ void readShaftDiameters(TableReader& t, LatheGeometry& g) {
     }
     TableReader s(*table, t.keyName("shaft-diameter") + ".", t.file());
     constexpr std::string_view accepted = "give a diameter, 0 or more";
-    g.driverShaftDiameter = optionalNumber(s, "driver", 0, true, accepted).value_or(0);
-    g.studDiameter = optionalNumber(s, "stud", 0, true, accepted).value_or(0);
-    g.leadscrewDiameter = optionalNumber(s, "leadscrew", 0, true, accepted).value_or(0);
+    g.driverShaftDiameter = optionalDimension(s, "driver", 0, true, accepted).value_or(0);
+    g.studDiameter = optionalDimension(s, "stud", 0, true, accepted).value_or(0);
+    g.leadscrewDiameter = optionalDimension(s, "leadscrew", 0, true, accepted).value_or(0);
     s.refuseUnknown();
 }
 
@@ -280,8 +298,8 @@ void readGeometry(const toml::table& table, LatheDescription& d, const std::stri
     const toml::array* xy = shaft->as_array();
     if (xy == nullptr || xy->size() != 2) t.fail(*shaft, "driver-shaft", shaftAccepted);
     const double lowest = -std::numeric_limits<double>::max();
-    g.driverShaft.x = numberAt(t, *xy->get(0), "driver-shaft", lowest, true, shaftAccepted);
-    g.driverShaft.y = numberAt(t, *xy->get(1), "driver-shaft", lowest, true, shaftAccepted);
+    g.driverShaft.x = dimensionAt(t, *xy->get(0), "driver-shaft", lowest, true, shaftAccepted);
+    g.driverShaft.y = dimensionAt(t, *xy->get(1), "driver-shaft", lowest, true, shaftAccepted);
     if (g.driverShaft.x == 0 && g.driverShaft.y == 0) {
         t.fail(*shaft, "driver-shaft", "it stands on the leadscrew axis: give where it stands");
     }
@@ -301,8 +319,9 @@ void readGeometry(const toml::table& table, LatheDescription& d, const std::stri
         g.banjoAngleMax = angle->second;
     }
     readShaftDiameters(t, g);
-    g.gap = optionalNumber(t, "gap", 0, true, "give a gap, 0 or more").value_or(0);
-    g.backlash = optionalNumber(t, "backlash", 0, true, "give a backlash, 0 or more").value_or(0);
+    g.gap = optionalDimension(t, "gap", 0, true, "give a gap, 0 or more").value_or(0);
+    g.backlash =
+        optionalDimension(t, "backlash", 0, true, "give a backlash, 0 or more").value_or(0);
     t.refuseUnknown();
     d.geometry = g;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/decimal.h"
 #include "core/number_text.h"
 
 namespace wheelfit::chart {
@@ -23,10 +24,8 @@ std::string trainText(const std::vector<float>& teeth) {
 }
 
 std::string sixDigits(float value) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%.5e", static_cast<double>(value));
-    // buf: [-]d.ddddde[+-]xx
-    std::string text(buf);
+    // [-]d.ddddde[+-]xx
+    std::string text = printedNumber("%.*e", 5, static_cast<double>(value));
     const bool negative = text.front() == '-';
     if (negative) text.erase(0, 1);
     const auto e = text.find('e');

@@ -3,9 +3,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 
 namespace wheelfit {
+
+void checkPrinted(int printed, std::size_t room) {
+    if (printed < 0 || static_cast<std::size_t>(printed) >= room) {
+        throw std::runtime_error("a number could not be printed");
+    }
+}
 
 Decimal16 decimal16(double magnitude) {
     Decimal16 out;
@@ -14,7 +21,7 @@ Decimal16 decimal16(double magnitude) {
     // "d.ddddddddddddddde[+-]xx": glibc prints the exact binary value
     // correctly rounded.
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15e", magnitude);
+    checkPrinted(std::snprintf(buf, sizeof buf, "%.15e", magnitude), sizeof buf);
     out.digits[0] = buf[0];
     for (std::size_t i = 1; i < out.digits.size(); ++i) out.digits[i] = buf[i + 1];
     out.lead = std::atoi(buf + out.digits.size() + 2);
@@ -44,7 +51,7 @@ struct Significant {
 // The magnitude correctly rounded to `count` significant digits.
 Significant roundedTo(double magnitude, int count) {
     char buf[48];
-    std::snprintf(buf, sizeof buf, "%.*e", count - 1, magnitude);
+    checkPrinted(std::snprintf(buf, sizeof buf, "%.*e", count - 1, magnitude), sizeof buf);
     Significant s;
     const std::string text(buf);
     const std::size_t e = text.find('e');
@@ -149,12 +156,17 @@ std::optional<double> readPlainDecimal(std::string_view text) {
     return v;
 }
 
-std::string fixedDecimal(double value, int places) {
-    const int size = std::snprintf(nullptr, 0, "%.*f", places, value);
+std::string printedNumber(const char* format, int precision, double value) {
+    const int size = std::snprintf(nullptr, 0, format, precision, value);
+    checkPrinted(size, SIZE_MAX);
     std::string text(static_cast<std::size_t>(size) + 1, '\0');
-    std::snprintf(text.data(), text.size(), "%.*f", places, value);
+    checkPrinted(std::snprintf(text.data(), text.size(), format, precision, value), text.size());
     text.pop_back();
     return text;
+}
+
+std::string fixedDecimal(double value, int places) {
+    return printedNumber("%.*f", places, value);
 }
 
 std::string shortestDecimal(float value) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -42,5 +43,14 @@ std::optional<double> readPlainDecimal(std::string_view text);
 // its exact binary value, ties to even, a minus sign before any negative
 // value ("-0.00" included); finite values only.
 std::string fixedDecimal(double value, int places);
+
+// printf's text of one number, however long, checked: a format the C
+// library cannot form raises std::runtime_error, so that no number text is
+// ever cut short or left unwritten.
+std::string printedNumber(const char* format, int precision, double value);
+
+// What snprintf returned for a buffer of `room` bytes: std::runtime_error
+// when it failed or the text did not fit.
+void checkPrinted(int printed, std::size_t room);
 
 }  // namespace wheelfit

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/decimal.h"
 #include "core/failure.h"
 
 namespace wheelfit {
@@ -116,7 +117,7 @@ float roundToSingle(const Decimal& d) {
     // Digits and an exponent only, no decimal point: the locale cannot change
     // how strtof reads it.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%se%lld", d.digits.c_str(), power);
+    checkPrinted(std::snprintf(buf, sizeof buf, "%se%lld", d.digits.c_str(), power), sizeof buf);
     float v = std::strtof(buf, nullptr);
     if (std::isinf(v)) raiseFailure(kOverflow);
     if (v == 0.0f) return 0.0f;  // underflow gives 0, never -0

@@ -147,6 +147,35 @@ ChartPage fixturePage() {
     return page;
 }
 
+// Every figure of the drawing a plain decimal of two places, and nothing
+// but printable text: no NUL or other bytes of memory, whatever the teeth.
+TEST(TrainDrawing, ExtremeTeethGiveOnlyPlainFigures) {
+    constexpr float kHuge = 3.4028235e38f;
+    constexpr float kTiny = 1.4e-45f;
+    const std::vector<std::pair<MountedTrain, float>> cases = {
+        {MountedTrain{{kHuge, kTiny}}, 0},
+        {MountedTrain{{kTiny, kHuge}}, kHuge},
+        {MountedTrain{{kHuge, kHuge, kHuge, kHuge, kHuge, kHuge}}, kHuge},
+        {MountedTrain{{kTiny, kTiny, kTiny, kTiny}}, 0},
+        {MountedTrain{{kTiny, kTiny, kTiny, kTiny}}, kHuge},
+        {MountedTrain{{1e30f, 1, 1e-30f, 1e20f}, true}, 0},
+        {MountedTrain{{20, 40}}, kHuge},
+    };
+    const std::regex attribute(R"re( (?:cx|cy|r|x|y|width|height|font-size)="([^"]*)")re");
+    const std::regex figure(R"re(-?[0-9]{1,4}\.[0-9]{2}(mm)?)re");
+    for (const auto& [train, largest] : cases) {
+        const std::string svg = trainDrawing(train, largest);
+        SCOPED_TRACE(svg.substr(0, 200));
+        for (unsigned char c : svg) EXPECT_TRUE(c >= 0x20 && c < 0x7f) << int(c);
+        int figures = 0;
+        for (auto it = std::sregex_iterator(svg.begin(), svg.end(), attribute);
+             it != std::sregex_iterator(); ++it, ++figures) {
+            EXPECT_TRUE(std::regex_match((*it)[1].str(), figure)) << (*it)[0];
+        }
+        EXPECT_GT(figures, 6);
+    }
+}
+
 TEST(ChartPage, EscapesEveryTextAndNeedsNothingFromOutside) {
     const std::string html = chartPageHtml(fixturePage());
     EXPECT_NE(html.find("<title>Change wheels for &lt;my&gt; lathe</title>"), std::string::npos);

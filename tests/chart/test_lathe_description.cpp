@@ -282,6 +282,10 @@ TEST_F(LatheDescription, MalformedFilesExitTwoWithOneLineEach) {
         {head + "[geometry]\nmodule = 1\ndriver-shaft = [0, 0]\n",
          "bad.toml:5: geometry.driver-shaft: it stands on the leadscrew axis: give where it "
          "stands"},
+        {head + "[geometry]\nmodule = 1\ndriver-shaft = [1e300, 2]\n",
+         "bad.toml:5: geometry.driver-shaft: give a size below 1e9"},
+        {geometry + "shaft-diameter = { stud = 1e9 }\n",
+         "bad.toml:7: geometry.shaft-diameter.stud: give a size below 1e9"},
         {head + "[geometry]\nmodule = 1\ndriver-shaft = [1, 2, 3]\n",
          "bad.toml:5: geometry.driver-shaft: give [x, y] from the leadscrew axis"},
         {head + "[geometry]\nmodule = 1\ndriver-shaft = [1, 2]\nstud-radius = [110, 40]\n",

@@ -402,6 +402,19 @@ TEST(ChartFigures, SixSignificantDigitsWithoutAnExponent) {
 }
 
 // Figures rounded to their decimals; one that rounds to zero has no sign.
+// Errors of absurd trains are shown whole, never cut at a buffer's end.
+TEST(ChartFigures, HugeErrorsAreShownInFull) {
+    const ChartLength inch{"1in", 1, true};
+    const std::string huge = ppmText(-1e300);
+    EXPECT_EQ(huge.size(), 304u);
+    EXPECT_EQ(huge.substr(0, 6), "-10000");
+    EXPECT_EQ(huge.substr(huge.size() - 2), ".0");
+    const std::string thou = lengthErrorText(inch, 1.7976931348623157e308);
+    EXPECT_EQ(thou.size(), 312u);
+    EXPECT_EQ(thou.substr(0, 5), "17976");
+    EXPECT_EQ(sixDigits(-3.4028235e38f), "-340282000000000000000000000000000000000");
+}
+
 TEST(ChartFigures, ErrorsThatRoundToZeroHaveNoSign) {
     struct Rounded {
         double value;

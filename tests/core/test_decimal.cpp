@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "core/bit_copy.h"
@@ -171,6 +172,29 @@ TEST(FixedDecimal, RoundsTheExactValueTiesToEven) {
         {0x1p-3, 3, "0.125"},
     };
     for (const Case& c : cases) EXPECT_EQ(fixedDecimal(c.value, c.places), c.text) << c.value;
+}
+
+// Number text of any length, whole: every digit of the integer part there
+// (as many as the value's power of ten says), and read back to the value
+// (whole values, which the text holds exactly).
+TEST(NumberText, PrintedInFullHoweverLong) {
+    for (double v : {1e300, -1.7976931348623157e308, 3.4028234663852886e38, 123456.0, -1e22}) {
+        for (int places : {0, 1, 2, 17}) {
+            const std::string text = fixedDecimal(v, places);
+            const std::size_t whole =
+                static_cast<std::size_t>(std::floor(std::log10(std::fabs(v)))) + 1;
+            EXPECT_EQ(text.size(), (v < 0 ? 1 : 0) + whole + (places > 0 ? 1 + places : 0)) << v;
+            EXPECT_EQ(std::strtod(text.c_str(), nullptr), v) << text;
+        }
+    }
+    EXPECT_EQ(printedNumber("%.*e", 5, -3.4028234663852886e38), "-3.40282e+38");
+}
+
+TEST(NumberText, ASnprintfThatFailedOrDidNotFitIsRefused) {
+    EXPECT_NO_THROW(checkPrinted(9, 10));
+    EXPECT_NO_THROW(checkPrinted(0, 1));
+    EXPECT_THROW(checkPrinted(10, 10), std::runtime_error);
+    EXPECT_THROW(checkPrinted(-1, 10), std::runtime_error);
 }
 
 }  // namespace
