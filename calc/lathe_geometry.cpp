@@ -307,17 +307,34 @@ void sweepSwing(const Swing& swing, Seen&& seen) {
     std::vector<double> least(static_cast<std::size_t>(steps));
     std::vector<char> placedAt(static_cast<std::size_t>(steps));
     for (int side = 0; side < 2; ++side) {
-        // Coarse angles first, so that a train that fits is found soon.
-        for (int stride = 64; stride >= 1; stride /= 2) {
+        // Coarse angles first, so that a train that fits is found soon; and
+        // where the best of them is shorter than any angle between them could
+        // make up (a quarter of the reach a step, to half the spacing), this
+        // side holds no fit and is left (once some angle places the studs, so
+        // that the best placement found is one that closes).
+        bool hopeless = false, anyPlaced = false;
+        double best = kNoRoom;
+        int scanned = 64;
+        for (int stride = 64; stride >= 1 && !hopeless; stride /= 2) {
             for (int i = 0; i < steps; i += stride) {
                 if (stride < 64 && i % (2 * stride) == 0) continue;
                 bool placed = false;
                 const double angle = from + i * step;
                 least[i] = swing.scanLeast(angle, side, reach, placed);
                 placedAt[i] = placed;
+                anyPlaced = anyPlaced || placed;
+                best = std::max(best, least[i]);
                 if (placed && least[i] >= -kFitMargin && seen(angle, side, placed, least[i]))
                     return;
             }
+            scanned = stride;
+            hopeless = anyPlaced && stride > 1 && best + reach / 4 * stride < -kFitMargin;
+        }
+        if (hopeless) {
+            for (int i = 0; i < steps; i += scanned) {
+                if (seen(from + i * step, side, placedAt[i] != 0, least[i])) return;
+            }
+            continue;
         }
         for (int i = 0; i < steps; ++i) {
             if (seen(from + i * step, side, placedAt[i] != 0, least[i])) return;
