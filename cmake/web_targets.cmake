@@ -47,6 +47,7 @@ target_compile_definitions(wheelfit_chart PRIVATE WHEELFIT_SINGLE_THREADED=1)
 # output bytes as they are.
 set(web_node_options -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node
                      --pre-js ${CMAKE_SOURCE_DIR}/web/node_environment.js)
+find_program(WHEELFIT_NODE NAMES node nodejs REQUIRED)
 # Node 20's fetch cannot read the module's own file: test binaries run without it.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${WHEELFIT_NODE} --no-experimental-fetch)
 
@@ -69,7 +70,6 @@ target_link_options(wheelchart_engine PRIVATE
 set_target_properties(wheelchart_engine PROPERTIES SUFFIX .js)
 
 # The page: one file with its style, scripts, engine and licence notices.
-find_program(WHEELFIT_NODE NAMES node nodejs REQUIRED)
 set(page_parts web/wheelchart.html web/page.css web/page.js web/worker.js)
 list(TRANSFORM page_parts PREPEND ${CMAKE_SOURCE_DIR}/)
 set(WHEELFIT_LICENCE_FILES
