@@ -17,6 +17,7 @@
 #include "calc/wheel_train.h"
 #include "core/failure.h"
 #include "core/numeric.h"
+#include "tests/support/plain_geometry.h"
 
 namespace wheelfit::testing {
 
@@ -162,8 +163,9 @@ class PlainTrains {
         sink(std::move(t));
     }
 
-    // The geometry's own verdict; a 2-wheel train's idler is any stock wheel
-    // the train leaves, but the required wheel.
+    // The geometry written out directly for 2 and 4 wheels (any idler the
+    // train leaves in the stock, but the required wheel, will do); for 6
+    // wheels the product's placement.
     bool fitsLathe(const std::vector<float>& m, const std::vector<int>& places) const {
         std::vector<float> idlers;
         if (m.size() == 2) {
@@ -174,6 +176,12 @@ class PlainTrains {
                 if (rules_.requiredWheel && w == *rules_.requiredWheel) continue;
                 idlers.push_back(w);
             }
+        }
+        if (m.size() == 4) return plainFourWheelsFit(*rules_.geometry, m);
+        if (m.size() == 2) {
+            return std::any_of(idlers.begin(), idlers.end(), [&](float idler) {
+                return plainTwoWheelsFit(*rules_.geometry, m, idler);
+            });
         }
         const auto placed = placeTrain(*rules_.geometry, m, idlers);
         return placed && placed->fits();
