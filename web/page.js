@@ -15,10 +15,13 @@
     ['dial', '--dial'], ['dial-gears', '--dial-gears'], ['clearance', '--clearance'],
     ['max-teeth', '--max-teeth'], ['fixed-driver', '--fixed-driver'], ['require', '--require'],
     ['alternatives', '--alternatives'], ['starts', '--starts'], ['cuts', '--cuts'],
-    ['length', '--length'], ['tolerance', '--tolerance'],
+    ['check', '--check'], ['suggest', '--suggest'], ['suggest-pairs', '--suggest-pairs'],
+    ['candidates', '--candidates'], ['length', '--length'], ['tolerance', '--tolerance'],
+    ['title', '--title'],
   ];
-  const savedFields = ['lathe-name', 'description', 'threads', 'fit', 'fewest-changes',
-                       ...textOptions.map(([id]) => id)];
+  const checkOptions = [['fewest-changes', '--fewest-changes'], ['within', '--within']];
+  const savedFields = ['lathe-name', 'description', 'threads', 'fit',
+                       ...checkOptions.map(([id]) => id), ...textOptions.map(([id]) => id)];
   let gearFile = null;  // { name, bytes: Uint8Array }
   let worker = null;
   let busy = null;  // the request the worker is on
@@ -69,7 +72,7 @@
     const trains = [...document.querySelectorAll('input[name=train]:checked')].map((c) => c.value);
     if (trains.length) args.push('--train=' + trains.join(','));
     if ($('fit').value) args.push('--fit=' + $('fit').value);
-    if ($('fewest-changes').checked) args.push('--fewest-changes');
+    for (const [id, option] of checkOptions) if ($(id).checked) args.push(option);
     const series = [...document.querySelectorAll('input[name=series]:checked')].map((c) => c.value);
     if (series.length) args.push('--series=' + series.join(','));
     args.push('--', ...splitWords($('threads').value));
@@ -127,6 +130,14 @@
   // The chart page's style and body, shown in this page; the engine wrote
   // and escaped every text in them.
   function showChart(html) {
+    // What is not a page (a train checked, wheels suggested) is shown as text.
+    if (!html.startsWith('<!DOCTYPE html>')) {
+      const pre = document.createElement('pre');
+      pre.textContent = html;
+      $('chart-style').textContent = '';
+      $('chart').replaceChildren(pre);
+      return;
+    }
     const doc = new DOMParser().parseFromString(html, 'text/html');
     $('chart-style').textContent = [...doc.querySelectorAll('style')].map((s) => s.textContent).join('\n');
     for (const s of doc.querySelectorAll('script, style')) s.remove();

@@ -207,6 +207,34 @@ async function tableRows(page) {
     });
     check(ms !== null && (await tableRows(page)).length === 1, 'after a stop the next change gives its chart');
 
+    // A pasted lathe description gives the chart the program gives from the file.
+    const examples = path.join(__dirname, '..', '..', 'examples');
+    await nextChart(page, async () => {
+      await setField(page, 'wheels', '');
+      await setField(page, 'leadscrew', '');
+      await setField(page, 'description', fs.readFileSync(path.join(examples, 'mini-lathe.toml'), 'utf8'));
+      await setField(page, 'threads', 'M8 1.5mm 20tpi');
+    });
+    const described = await tableRows(page);
+    const describedCsv = csvRows(nativeRun(['--lathe', path.join(examples, 'mini-lathe.toml'), '-f', 'csv',
+                                            'M8', '1.5mm', '20tpi']).out);
+    check(described.length === 3 && describedCsv.every((c, i) => described[i][1] ===
+            c.drivers.split(' ').map((d, k) => `${d}/${c.driven.split(' ')[k]}`).join(' ')),
+          `a pasted description's trains those of --lathe (${described.map((r) => r[1]).join('; ')})`);
+    await setField(page, 'description', '');
+    await setField(page, 'wheels', '20..119');
+    await setField(page, 'leadscrew', '8tpi');
+
+    // What the program prints as text (a train checked) is shown as that text.
+    await nextChart(page, async () => {
+      await setField(page, 'threads', '');
+      await setField(page, 'check', '20/30,40/50');
+    });
+    const checked = await page.$eval('#chart pre', (p) => p.textContent).catch(() => '');
+    const nativeCheck = nativeRun(['-w', '20..119', '-l', '8tpi', '--check', '20/30,40/50']).out;
+    check(checked === nativeCheck && checked !== '', 'a checked train shown as the program prints it');
+    await setField(page, 'check', '');
+
     // Lathes kept in the browser: saved, and there after a reload.
     await setField(page, 'lathe-name', 'Test <lathe>');
     await page.click('#save-lathe');
