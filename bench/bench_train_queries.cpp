@@ -7,6 +7,8 @@
 // a gearbox row. Compare each figure with BM_Query/normal.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "calc/target.h"
+#include "calc/train_chains.h"
 #include "calc/train_engine.h"
 #include "chart/thread_series.h"
 #include "core/numeric.h"
@@ -107,6 +110,67 @@ void runQuery(benchmark::State& state, const Query* q) {
     const TrainEngine engine(wheels20To119(), q->settings, q->kind, q->rules);
     for (auto _ : state) benchmark::DoNotOptimize(engine.nearest(q->target, q->k));
 }
+
+// For comparison with the normal query: a plain meet in the middle on the
+// same stock of distinct teeth, K = 1 and no rules. Each side (three
+// different wheels) with its product, sorted once outside the query; the
+// query is one merge sweep that keeps, for every driving side, the driven
+// sides nearest in pitch, and weighs exactly (one arrangement each) only
+// those within four single steps of the best error met so far.
+struct PlainSide {
+    double product;
+    std::array<float, 3> teeth;
+    std::bitset<128> wheels;
+};
+
+std::vector<PlainSide> plainSides(const std::vector<float>& stock) {
+    std::vector<PlainSide> sides;
+    const std::size_t n = stock.size();
+    for (std::size_t a = 0; a < n; ++a)
+        for (std::size_t b = a + 1; b < n; ++b)
+            for (std::size_t c = b + 1; c < n; ++c) {
+                PlainSide s{static_cast<double>(stock[a]) * stock[b] * stock[c],
+                            {stock[a], stock[b], stock[c]},
+                            {}};
+                s.wheels.set(a).set(b).set(c);
+                sides.push_back(s);
+            }
+    std::sort(sides.begin(), sides.end(),
+              [](const PlainSide& x, const PlainSide& y) { return x.product < y.product; });
+    return sides;
+}
+
+float plainMeetInTheMiddle(const std::vector<PlainSide>& sides, float lead, float target) {
+    const double t = target;
+    const double step = 4 * (std::nextafter(target, 1.0f) - target);
+    float best = std::numeric_limits<float>::infinity();
+    std::size_t j = 0;
+    for (const PlainSide& d : sides) {
+        const double wanted = d.product / (t * lead);
+        while (j < sides.size() && sides[j].product < wanted) ++j;
+        for (std::size_t k = j > 0 ? j - 1 : 0; k < std::min(sides.size(), j + 1); ++k) {
+            const PlainSide& q = sides[k];
+            const double near = std::fabs(t - d.product / (q.product * lead));
+            if (near > best + step || (d.wheels & q.wheels).any()) continue;
+            const float pitch = doubleCompoundPitch(d.teeth[0], d.teeth[1], d.teeth[2], q.teeth[0],
+                                                    q.teeth[1], q.teeth[2], lead);
+            best = std::min(best, trainError(target, pitch));
+        }
+    }
+    return best;
+}
+
+void BM_PlainMeetInTheMiddle(benchmark::State& state) {
+    const std::vector<PlainSide> sides = plainSides(wheels20To119());
+    const float target = threadsPerInch(19.37f);
+    const TrainEngine engine(wheels20To119(), {8}, TrainKind::Six, {});
+    if (plainMeetInTheMiddle(sides, 8, target) != engine.nearest(target, 1).front().error) {
+        state.SkipWithError("the plain meet in the middle misses the engine's error");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(plainMeetInTheMiddle(sides, 8, target));
+}
+BENCHMARK(BM_PlainMeetInTheMiddle)->Unit(benchmark::kMillisecond);
 
 int registerQueries() {
     static const std::vector<Query> kQueries = queries();
