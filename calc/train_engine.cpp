@@ -799,11 +799,28 @@ class SettingSearch {
         // driver1 + driven1 >= driver2 + K
         std::optional<double> n1 = leastFrom(lenient(d[1] + k - d[0], d[1], d[0]));
         if (!n1) return std::nullopt;
+        // And from above, with the largest stock count M in the next place:
+        // driver2 + M >= driven1 + K, and with B and E kept apart
+        // driven1 + K + driver3 + K <= driver2 + M.
+        const double most = p_.teeth.back();
+        auto generous = [&](double bound, double a, double b) {
+            return bound + 0x1p-30 * (std::fabs(a) + std::fabs(b) + std::fabs(k)) + 0x1p-30;
+        };
+        double upper1 = generous(d[1] + most - k, d[1], most);
+        if (p_.meshes == 3 && p_.clearance)
+            upper1 = std::min(upper1, generous(d[1] + most - d[2] - 2 * k, d[1] + most, d[2]));
+        if (*n1 > upper1) return std::nullopt;
         // driver2 + driven2 >= driven1 + K (and, with three studs, >= driver3 + K)
         double need2 = lenient(*n1 + k - d[1], *n1, d[1]);
         if (p_.meshes == 3) need2 = std::max(need2, lenient(d[2] + k - d[1], d[2], d[1]));
+        // The tooth rule keeps B and E apart, B + K + E + K <= C + D, so the
+        // second driven wheel needs D >= B + E + 2K - C as well.
+        if (p_.meshes == 3 && p_.clearance)
+            need2 = std::max(need2, lenient(*n1 + d[2] + 2 * k - d[1], *n1 + d[2], d[1]));
         std::optional<double> n2 = leastFrom(need2);
         if (!n2) return std::nullopt;
+        // driver3 + M >= driven2 + K
+        if (p_.meshes == 3 && *n2 > generous(d[2] + most - k, d[2], most)) return std::nullopt;
         floor[0] = *n1;
         floor[1] = *n2;
         if (p_.meshes == 3) {
