@@ -14,6 +14,7 @@
 #include "chart/command_line.h"
 #include "chart/lathe.h"
 #include "chart/mounted_train.h"
+#include "chart/thread_dial.h"
 
 namespace wheelfit::chart {
 
@@ -21,9 +22,10 @@ namespace wheelfit::chart {
 struct ChartThread {
     std::vector<std::string> designations;  // THREAD arguments as given, then series rows
     Measure measure = Measure::ThreadsPerInch;
-    float figure = 0;  // the number in its measure (20 for 20tpi)
-    float pitch = 0;   // the single pitch, inches
-    float lead = 0;    // what the train must cut, inches: pitch x starts
+    float figure = 0;                   // the number in its measure (20 for 20tpi)
+    float pitch = 0;                    // the single pitch, inches
+    float lead = 0;                     // what the train must cut, inches: pitch x starts
+    std::optional<Fraction> exactLead;  // the lead in exact arithmetic; none for module and DP
 };
 
 // What a train given to --cuts cuts with one setting, in all six measures,
@@ -43,7 +45,8 @@ struct RowTrain {
     float pitchCut = 0;  // the single pitch it cuts, in the thread's measure
     float leadCut = 0;   // the lead it cuts, in the thread's measure (= pitchCut, one start)
     double errorOverLength = 0;    // micrometres over a mm length, thousandths over an inch length
-    bool missesTolerance = false;  // |ppm| > tolerance; false without a tolerance
+    bool exact = false;            // cuts the thread exactly, in rational arithmetic
+    bool missesTolerance = false;  // |ppm| > tolerance and not exact; false without a tolerance
     CutsFigures figures;           // the pitch cut (the lead) in all six measures
     CutsFigures pitchFigures;  // the single pitch cut in all six measures (= figures, one start)
     std::optional<Placement> placement;  // with --fit geometry: where its studs stand

@@ -21,6 +21,7 @@ inline constexpr std::size_t kMaxGearboxSettings = 100;
 struct ChartSetting {
     std::string text;  // "8tpi", "1.5mm"
     float tpi = 0;
+    std::string exactText;  // what it is exactly where `text` is rounded (a gear file's); or empty
 };
 
 // The length the error is given over: a number of millimetres or inches.

@@ -26,7 +26,7 @@ constexpr const char* kLineEnd = "\r\n";
 
 // The columns in their one order: a spreadsheet may pick them by place.
 // New columns go at the end.
-constexpr std::array<std::string_view, 24> kColumns = {"thread",       "kind",
+constexpr std::array<std::string_view, 25> kColumns = {"thread",       "kind",
                                                        "alternative",  "setting",
                                                        "starts",       "drivers",
                                                        "driven",       "pitch_in",
@@ -37,7 +37,8 @@ constexpr std::array<std::string_view, 24> kColumns = {"thread",       "kind",
                                                        "dp",           "module",
                                                        "dial_gear",    "dial_k",
                                                        "dial_marks",   "target_pitch_in",
-                                                       "lead_in",      "lead_mm"};
+                                                       "lead_in",      "lead_mm",
+                                                       "exact"};
 
 enum Field : std::size_t {
     kThread,
@@ -64,6 +65,7 @@ enum Field : std::size_t {
     kTargetPitchIn,
     kLeadIn,
     kLeadMm,
+    kExact,
 };
 
 using Record = std::array<std::string, kColumns.size()>;
@@ -154,6 +156,7 @@ std::string rowLines(const Chart& chart, const ChartRow& row) {
         fillFigures(r, rt.pitchFigures);
         r[kLeadIn] = shortestDecimal(rt.figures.pitchInches);
         r[kLeadMm] = shortestDecimal(rt.figures.pitchMm);
+        r[kExact] = rt.exact ? "yes" : "no";
         r[kErrorPpm] = shortestDecimal(rt.train.ppm);
         r[kErrorOverLength] = shortestDecimal(rt.errorOverLength);
         r[kLength] = shortestDecimal(length.value);

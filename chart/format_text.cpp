@@ -287,8 +287,10 @@ void addLine(Table& t, const Chart& chart, const ChartRow& row, const RowTrain* 
     t.pitch.cells.push_back(sixDigits(rt->pitchCut));
     t.pitchUnit.cells.push_back(unit);
     t.lead.cells.push_back(sixDigits(rt->leadCut));
-    t.ppm.cells.push_back(ppmText(rt->train.ppm));
-    t.length.cells.push_back(lengthErrorText(chart.request.length, rt->errorOverLength));
+    // An exact train's figures from the chain are no error of its own.
+    t.ppm.cells.push_back(rt->exact ? "exact" : ppmText(rt->train.ppm));
+    t.length.cells.push_back(
+        rt->exact ? "" : lengthErrorText(chart.request.length, rt->errorOverLength));
     t.mark.cells.push_back(rt->missesTolerance ? "*" : "");
     t.mount.cells.push_back(mountText(chart, *rt));
     addDial(t, chart, *rt);
@@ -449,6 +451,15 @@ std::vector<LegendEntry> legendOf(const Chart& chart, std::size_t width) {
          "that error over " + chart.request.length.text + " of thread, in " +
              (chart.request.length.inches ? "thousandths of an inch" : "micrometres")},
     };
+    const bool exact = std::any_of(chart.rows.begin(), chart.rows.end(), [](const ChartRow& r) {
+        return std::any_of(r.trains.begin(), r.trains.end(),
+                           [](const RowTrain& t) { return t.exact; });
+    });
+    if (exact) {
+        entries.push_back({"exact:",
+                           "the train cuts the target exactly, worked in whole fractions "
+                           "from its teeth and the leadscrew as given"});
+    }
     if (chart.request.kinds.size() > 1) {
         entries.push_back({"kind:",
                            "the wheels of the train: 2 (a driver, an idler and a driven "

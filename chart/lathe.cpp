@@ -63,6 +63,8 @@ std::string fileBytes(const std::string& path) {
 ChartSetting fileSetting(const GearStock& stock) {
     ChartSetting s;
     s.tpi = stock.leadscrewTpi();
+    // The file holds threads per inch, whatever its unit: the exact figure.
+    s.exactText = numberWord(s.tpi) + "tpi";
     if (stock.inchLeadscrew()) {
         s.text = numberWord(s.tpi) + "tpi";
         return s;

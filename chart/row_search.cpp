@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "calc/train_chains.h"
+#include "chart/exact_pitch.h"
 #include "chart/parallel_for.h"
 #include "chart/row_figures.h"
 #include "chart/thread_list.h"
@@ -28,7 +29,8 @@ float pitchOfLead(float lead, int starts) {
 
 // A train as the row shows it; empty when a figure cannot be formed.
 std::optional<RowTrain> rowTrainOf(const ChartTrain& train, const ChartThread& thread,
-                                   const ChartRequest& request, const ChartLathe& lathe) {
+                                   const ChartRequest& request, const ChartLathe& lathe,
+                                   const std::vector<std::optional<Fraction>>& settingPitches) {
     try {
         RowTrain r;
         r.train = train;
@@ -43,7 +45,11 @@ std::optional<RowTrain> rowTrainOf(const ChartTrain& train, const ChartThread& t
             r.pitchFigures = cutsFigures(pitch);
         }
         r.errorOverLength = errorOverLength(request.length, train.ppm);
-        r.missesTolerance = request.tolerancePpm && std::abs(train.ppm) > *request.tolerancePpm;
+        r.exact = cutsExactly(train.teeth, settingPitches[static_cast<std::size_t>(train.setting)],
+                              thread.exactLead);
+        // An exact train meets any tolerance, 0 included, whatever its figure.
+        r.missesTolerance =
+            request.tolerancePpm && !r.exact && std::abs(train.ppm) > *request.tolerancePpm;
         if (const auto& g = request.rules.geometry) {
             const FitRules& rules = request.rules;
             r.placement =
@@ -58,13 +64,13 @@ std::optional<RowTrain> rowTrainOf(const ChartTrain& train, const ChartThread& t
 }
 
 ChartRow searchRow(const TrainEngine& engine, std::size_t threadIndex, TrainKind kind,
-                   const ChartThread& thread, const ChartRequest& request,
-                   const ChartLathe& lathe) {
+                   const ChartThread& thread, const ChartRequest& request, const ChartLathe& lathe,
+                   const std::vector<std::optional<Fraction>>& settingPitches) {
     ChartRow row;
     row.thread = threadIndex;
     row.kind = kind;
     for (const ChartTrain& train : engine.nearest(thread.lead, request.alternatives)) {
-        if (auto r = rowTrainOf(train, thread, request, lathe)) {
+        if (auto r = rowTrainOf(train, thread, request, lathe, settingPitches)) {
             row.trains.push_back(std::move(*r));
         }
     }
@@ -87,6 +93,12 @@ std::vector<TrainEngine> enginesOf(const Chart& chart) {
 // rows per thread are held at once.
 void searchRows(Chart& chart, const RowProgress& progress, const RowSink* rows) {
     const std::vector<TrainEngine> engines = enginesOf(chart);
+    // Each setting's pitch as typed (a gear file's as it holds it), exactly.
+    std::vector<std::optional<Fraction>> settingPitches;
+    for (const ChartSetting& setting : chart.lathe.settings) {
+        settingPitches.push_back(
+            settingPitchInches(setting.exactText.empty() ? setting.text : setting.exactText));
+    }
     const std::size_t kinds = chart.request.kinds.size();
     const std::size_t total = chart.threads.size() * kinds;
     ParallelLoop loop;
@@ -100,7 +112,7 @@ void searchRows(Chart& chart, const RowProgress& progress, const RowSink* rows) 
         const std::size_t t = i / kinds;
         const std::size_t k = i % kinds;
         held[i % slots] = searchRow(engines[k], t, chart.request.kinds[k], chart.threads[t],
-                                    chart.request, chart.lathe);
+                                    chart.request, chart.lathe, settingPitches);
     };
     if (rows != nullptr) {
         loop.ahead = slots;

@@ -125,6 +125,14 @@ std::optional<Fraction> settingNumber(std::string_view text) {
 
 }  // namespace
 
+std::optional<Fraction> exactNumber(std::string_view text) {
+    return settingNumber(text);
+}
+
+std::optional<Fraction> exactProduct(const Fraction& a, const Fraction& b) {
+    return times(a, b);
+}
+
 std::optional<Fraction> settingPitchInches(std::string_view text) {
     if (endsWithIgnoringCase(text, "tpi")) {
         const auto tpi = settingNumber(text.substr(0, text.size() - 3));

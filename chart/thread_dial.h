@@ -27,6 +27,13 @@ struct Fraction {
 // one whose terms do not fit 64 bits.
 std::optional<Fraction> settingPitchInches(std::string_view text);
 
+// A plain decimal or a fraction A/B of two, exactly; nullopt for 0, any
+// other text, or terms past 64 bits.
+std::optional<Fraction> exactNumber(std::string_view text);
+
+// a × b in lowest terms; nullopt when a term passes 64 bits.
+std::optional<Fraction> exactProduct(const Fraction& a, const Fraction& b);
+
 // The gearbox setting's pitch over the physical leadscrew's, or nullopt when
 // either cannot be read exactly.
 std::optional<Fraction> settingOverLeadscrew(std::string_view setting, std::string_view leadscrew);

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "chart/exact_pitch.h"
 #include "chart/text_util.h"
 #include "chart/thread_value.h"
 #include "core/bit_copy.h"
@@ -45,6 +46,7 @@ class ThreadIndex {
             t.figure = value.figure;
             t.pitch = value.pitch;
             t.lead = leadOf(value.pitch, starts_, designation);
+            t.exactLead = exactThreadLead(value.measure, value.number, starts_);
             threads_.push_back(std::move(t));
         }
         const auto thread = static_cast<std::uint32_t>(at->second);
@@ -78,14 +80,33 @@ class ThreadIndex {
         }
     }
 
-    static std::uint64_t figureKey(const ThreadValue& value) {
-        return static_cast<std::uint64_t>(value.measure) << 32 |
-               bitCopy<std::uint32_t>(value.figure);
+    // Designations share a thread only when their pitches are exactly equal:
+    // the same single, and the same exact value where there is one.
+    struct FigureKey {
+        std::uint64_t figure = 0;
+        std::uint64_t num = 0;
+        std::uint64_t den = 0;
+        bool operator==(const FigureKey&) const = default;
+    };
+    struct FigureHash {
+        std::size_t operator()(const FigureKey& k) const {
+            return std::hash<std::uint64_t>{}(k.figure ^ (k.num * 0x9e3779b97f4a7c15u) ^
+                                              (k.den * 0xc2b2ae3d27d4eb4fu));
+        }
+    };
+    FigureKey figureKey(const ThreadValue& value) const {
+        FigureKey key{static_cast<std::uint64_t>(value.measure) << 32 |
+                      bitCopy<std::uint32_t>(value.figure)};
+        if (const auto exact = exactThreadLead(value.measure, value.number, starts_)) {
+            key.num = exact->num;
+            key.den = exact->den;
+        }
+        return key;
     }
 
     int starts_;
     std::vector<ChartThread> threads_;
-    std::unordered_map<std::uint64_t, std::size_t> byFigure_;
+    std::unordered_map<FigureKey, std::size_t, FigureHash> byFigure_;
     std::vector<Slot> slots_;  // a power of two of them
 };
 

@@ -69,6 +69,7 @@ ThreadValue threadOf(Measure measure, std::string_view number, std::string_view 
     }
     ThreadValue v;
     v.measure = measure;
+    v.number = std::string(number);
     try {
         v.figure = parseNumber(number).value;
         if (v.figure == 0) {

@@ -12,9 +12,10 @@ namespace wheelfit::chart {
 
 struct ThreadValue {
     Measure measure = Measure::ThreadsPerInch;
-    float figure = 0;  // the number as the calculator reads it
-    float pitch = 0;   // the single pitch in inches
-    std::string note;  // a named combination no built-in table lists; empty otherwise
+    float figure = 0;    // the number as the calculator reads it
+    float pitch = 0;     // the single pitch in inches
+    std::string note;    // a named combination no built-in table lists; empty otherwise
+    std::string number;  // the figure as written, a plain decimal
     bool operator==(const ThreadValue&) const = default;
 };
 

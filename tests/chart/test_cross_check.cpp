@@ -122,7 +122,7 @@ TEST_P(CrossCheck, FourWheelRowsAreTheCalculatorsReports) {
         const std::vector<std::string> f = split(rows[i].substr(0, rows[i].size() - 1), ',');
         const Report& r = reports[i];
         SCOPED_TRACE(kThreads[i].chart);
-        ASSERT_EQ(f.size(), 24u) << rows[i];
+        ASSERT_EQ(f.size(), 25u) << rows[i];
         EXPECT_EQ(f[0], kThreads[i].chart);
         EXPECT_EQ(split(f[5], ' '), r.driving);
         EXPECT_EQ(split(f[6], ' '), r.driven);

@@ -115,14 +115,13 @@ TEST_F(FitRule, EachRuleLetsByTheTrainsItShould) {
         std::vector<std::string> args;
         std::string row;
     } cases[] = {
-        {{"--fit", "none", "12tpi"}, "12tpi      20/20 40/30  12.0000  12.0000 tpi  0.0      0.00"},
-        {{"12tpi"}, "12tpi      20/30 40/20  12.0000  12.0000 tpi  0.0      0.00"},
+        {{"--fit", "none", "12tpi"}, "12tpi      20/20 40/30  12.0000  12.0000 tpi  exact"},
+        {{"12tpi"}, "12tpi      20/30 40/20  12.0000  12.0000 tpi  exact"},
         {{"--fit", "none", "-t", "6", "3/32BSW"},
-         "3/32BSW    20/40 20/40 60/45  48.0000  48.0000 tpi  0.0      0.00"},
+         "3/32BSW    20/40 20/40 60/45  48.0000  48.0000 tpi  exact"},
         {{"--fit", "tooth", "--clearance", "0", "-t", "6", "3/32BSW"},
-         "3/32BSW    20/20 30/45 40/80  48.0000  48.0000 tpi  0.0      0.00"},
-        {{"-t", "6", "3/32BSW"},
-         "3/32BSW    20/20 30/45 40/80  48.0000  48.0000 tpi  0.0      0.00"},
+         "3/32BSW    20/20 30/45 40/80  48.0000  48.0000 tpi  exact"},
+        {{"-t", "6", "3/32BSW"}, "3/32BSW    20/20 30/45 40/80  48.0000  48.0000 tpi  exact"},
     };
     for (const Case& c : cases) {
         const ProgramRun r = run(c.args);
@@ -138,7 +137,7 @@ TEST_F(FitRule, RowsSayHowToMountAsTheCheckPlacesTheTrain) {
     const ProgramRun r = run({"--lathe", "mini.toml", "-t", "4,6", "12tpi"}, false);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(
-        hasLine(r.out, "  4-wheel 40/80 80/30       12.0000 tpi 0.0     0.00 55.0 at 109.4"))
+        hasLine(r.out, "  4-wheel 40/80 80/30       12.0000 tpi exact          55.0 at 109.4"))
         << r.out;
     const std::size_t six = r.out.find("  6-wheel ");
     ASSERT_NE(six, std::string::npos);

@@ -225,26 +225,47 @@ TEST(ChartThreads, EachThreadOnceWithEverySpellingOnceInTheOrderGiven) {
         for (const ChartThread& t : chartThreads(request)) got.push_back(t.designations);
         EXPECT_EQ(got, c.designations) << c.arguments.front();
     }
-    // Many spellings of one pitch and of another, each given twice in other
-    // cases: every one kept once, in order.
+    // Many spellings of one pitch and of another (exactly that pitch: leading
+    // and trailing zeros), each given twice in other cases: every one kept
+    // once, in order.
     ChartRequest request;
     std::vector<std::string> twenty, nineteen;
+    auto spelling = [](int i, const char* whole, const char* unit) {
+        return std::string(static_cast<std::size_t>(i % 60), '0') + whole + "." +
+               std::string(static_cast<std::size_t>(i / 60), '0') + unit;
+    };
     for (int i = 1; i <= 3000; ++i) {
-        twenty.push_back("20." + std::string(12 - std::to_string(i).size(), '0') +
-                         std::to_string(i) + "tpi");
-        nineteen.push_back("19.0000000" + std::to_string(i) + "tpi");
+        twenty.push_back(spelling(i, "20", "tpi"));
+        nineteen.push_back(spelling(i, "19", "tpi"));
     }
     for (int pass = 0; pass < 2; ++pass) {
         for (std::size_t i = 0; i < twenty.size(); ++i) {
             request.threads.push_back(pass == 0 ? twenty[i] : lowerAscii(twenty[i]));
             request.threads.push_back(pass == 0 ? nineteen[i]
-                                                : "19.0000000" + std::to_string(i + 1) + "TPI");
+                                                : spelling(static_cast<int>(i) + 1, "19", "TPI"));
         }
     }
     const std::vector<ChartThread> threads = chartThreads(request);
     ASSERT_EQ(threads.size(), 2u);
     EXPECT_EQ(threads[0].designations, twenty);
     EXPECT_EQ(threads[1].designations, nineteen);
+}
+
+// Designations share a thread only when their pitches are exactly equal:
+// 20.000000001tpi is the same single as 20tpi, but not the same thread.
+TEST(ChartThreads, OnlyExactlyEqualPitchesShareAThread) {
+    ChartRequest request;
+    request.threads = {"20tpi", "20.000000001tpi", "020.00tpi",     "1/4-20", "1.27mm", "0.05in",
+                       "M8",    "1.25mm",          "1.250000001mm", "mod1",   "MOD1.0"};
+    std::vector<std::vector<std::string>> got;
+    for (const ChartThread& t : chartThreads(request)) got.push_back(t.designations);
+    EXPECT_EQ(got, (std::vector<std::vector<std::string>>{{"20tpi", "020.00tpi", "1/4-20"},
+                                                          {"20.000000001tpi"},
+                                                          {"1.27mm"},
+                                                          {"0.05in"},
+                                                          {"M8", "1.25mm"},
+                                                          {"1.250000001mm"},
+                                                          {"mod1", "MOD1.0"}}));
 }
 
 struct SeriesEnds {

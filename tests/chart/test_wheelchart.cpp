@@ -37,7 +37,7 @@ std::vector<std::string> fieldsOf(const std::string& csvLine) {
 constexpr const char* kCsvHeader =
     "thread,kind,alternative,setting,starts,drivers,driven,pitch_in,error_ppm,error_over_length,"
     "length,length_unit,in_tolerance,pitch_mm,tpi,tpmm,dp,module,dial_gear,dial_k,dial_marks,"
-    "target_pitch_in,lead_in,lead_mm";
+    "target_pitch_in,lead_in,lead_mm,exact";
 
 class Wheelchart : public ::testing::Test {
   protected:
@@ -64,19 +64,21 @@ TEST_F(Wheelchart, PrintsTheChartOfTheGearFileInTheCurrentDirectory) {
               "\n"
               "thread        train           target      pitch            ppm  thou/1in\n"
               "19tpi         25/55 60/65    19.0000    19.0667 tpi    -3508.8     -3.51\n"
-              "20tpi 1/4BSW  20/25 30/60    20.0000    20.0000 tpi        0.0      0.00\n"
+              "20tpi 1/4BSW  20/25 30/60    20.0000    20.0000 tpi      exact\n"
               "1.5mm         20/50 65/55    1.50000    1.50091 mm       605.7      0.61\n"
               "mod1          45/35 50/65    1.00000   0.999528 mod     -472.3     -0.47\n"
               // 20/25 55/35 cuts the same, but 55 reaches the spindle: 20 + 25 < 55 + 3.
               "dp20          40/35 55/50    20.0000    19.9920 dp       402.3      0.40\n"
-              "0.05in        20/25 30/60  0.0500000  0.0500000 in         0.0      0.00\n"
+              "0.05in        20/25 30/60  0.0500000  0.0500000 in       exact\n"
               "2tpmm         20/50 25/65    2.00000    2.04724 tpmm  -23622.0    -23.62\n"
               "0.5mm         20/50 25/65   0.500000   0.488462 mm    -23622.0    -23.62\n"
               "\n"
               "target: the thread's own pitch\n"
               "ppm: (pitch cut - target) / pitch cut, in millionths: + the train cuts coarser\n"
               "  than the target, - finer\n"
-              "thou/1in: that error over 1in of thread, in thousandths of an inch\n");
+              "thou/1in: that error over 1in of thread, in thousandths of an inch\n"
+              "exact: the train cuts the target exactly, worked in whole fractions from its\n"
+              "  teeth and the leadscrew as given\n");
 }
 
 TEST_F(Wheelchart, CsvHasOneHeaderRowCrlfAndEmptyTrainColumnsWhereNoTrainFits) {
@@ -88,17 +90,17 @@ TEST_F(Wheelchart, CsvHasOneHeaderRowCrlfAndEmptyTrainColumnsWhereNoTrainFits) {
         std::string(kCsvHeader) +
             "\r\n"
             "cuts,4,,8tpi,,20 30,40 60,0.03125,,,,,,0.79375,32,1.2598425,100.53097,"
-            "0.25265846,,,,,,\r\n"
-            "cuts,4,,2mm,,20 30,40 60,0.01968504,,,,,,0.5,50.8,2,159.59291,0.15915494,,,,,,\r\n"
+            "0.25265846,,,,,,,\r\n"
+            "cuts,4,,2mm,,20 30,40 60,0.01968504,,,,,,0.5,50.8,2,159.59291,0.15915494,,,,,,,\r\n"
             "19tpi,2,1,2mm,1,20,30,0.052493438,-2631.590152649545,-2.631590152649545,1,in,"
             "yes,1.3333333,19.05,0.75,59.847343,0.42441317,,,,0.05263158,0.052493438,"
-            "1.3333333\r\n"
+            "1.3333333,no\r\n"
             "10tpi,2,1,8tpi,1,20,25,0.1,0,0,1,in,yes,2.54,10,0.39370078,31.415928,"
-            "0.8085071,,,,0.1,0.1,2.54\r\n");
+            "0.8085071,,,,0.1,0.1,2.54,yes\r\n");
     const ProgramRun none = run({"-f", "csv", "--require", "127", "19tpi"});
     const std::vector<std::string> lines = linesOf(none.out, "\r\n");
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[1], "19tpi,4,,,1,,,,,,,,,,,,,,,,,0.05263158,,");
+    EXPECT_EQ(lines[1], "19tpi,4,,,1,,,,,,,,,,,,,,,,,0.05263158,,,");
 }
 
 // The columns stay as they are whatever the options; with --starts the
@@ -122,7 +124,7 @@ TEST_F(Wheelchart, CsvColumnsStayPutAndFiguresAreShortest) {
         ASSERT_EQ(r.status, 0) << r.err;
         const std::vector<std::string> lines = linesOf(r.out, "\r\n");
         EXPECT_EQ(lines.front(), kCsvHeader) << options.front();
-        for (const std::string& l : lines) EXPECT_EQ(fieldsOf(l).size(), 24u) << l;
+        for (const std::string& l : lines) EXPECT_EQ(fieldsOf(l).size(), 25u) << l;
     }
     struct Row {
         std::vector<std::string> args;
@@ -131,14 +133,14 @@ TEST_F(Wheelchart, CsvColumnsStayPutAndFiguresAreShortest) {
     for (const Row& c : {
              Row{{"20tpi"},
                  "20tpi,4,1,8tpi,1,20 30,25 60,0.05,0,0,1,in,,1.27,20,0.78740156,62.831856,"
-                 "0.40425354,,,,0.05,0.05,1.27"},
+                 "0.40425354,,,,0.05,0.05,1.27,yes"},
              Row{{"20tpi", "--starts", "2", "--length", "25mm"},
                  "20tpi,4,1,8tpi,2,20 60,30 50,0.05,0,0,25,mm,,1.27,20,0.78740156,62.831856,"
-                 "0.40425354,,,,0.05,0.1,2.54"},
+                 "0.40425354,,,,0.05,0.1,2.54,yes"},
              Row{{"1.5mm", "--length", "2in"},
                  "1.5mm,4,1,8tpi,1,20 65,50 55,0.05909091,605.657701583555,1.2113154031671098,"
                  "2,in,,1.5009091,16.923077,0.66626287,53.165417,0.47775418,,,,0.05905512,"
-                 "0.05909091,1.5009091"},
+                 "0.05909091,1.5009091,no"},
          }) {
         std::vector<std::string> args = {"-f", "csv", "--fit", "none"};
         args.insert(args.end(), c.args.begin(), c.args.end());
@@ -153,7 +155,7 @@ TEST_F(Wheelchart, CsvThreadColumnJoinsAllDesignationsAndMarksTolerance) {
     bool sawJoined = false;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::vector<std::string> f = fieldsOf(lines[i]);
-        ASSERT_EQ(f.size(), 24u) << lines[i];
+        ASSERT_EQ(f.size(), 25u) << lines[i];
         if (f[0] == "3/16BSW 7/32BSW #10UNC #12UNC") sawJoined = true;
         const double ppm = std::stod(f[8]);
         EXPECT_EQ(f[12], std::abs(ppm) > 1000 ? "no" : "yes") << lines[i];
@@ -202,7 +204,7 @@ TEST_F(Wheelchart, CrowdedFiguresPutTheDesignationsOnALineOfTheirOwn) {
              "--tolerance", "10", "--length", "10000mm", "dp1", "1/4bsw", "1/4unc"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = linesOf(r.out);
-    ASSERT_EQ(lines.size(), 22u) << r.out;
+    ASSERT_EQ(lines.size(), 24u) << r.out;
     EXPECT_EQ(
         std::vector<std::string>(lines.begin() + 6, lines.end()),
         (std::vector<std::string>{
@@ -212,12 +214,14 @@ TEST_F(Wheelchart, CrowdedFiguresPutTheDesignationsOnALineOfTheirOwn) {
             "  2-wheel 4tpi    65/20 idler 11.5997 dp  3.86658 -10599726.8 -105997267.5 *",
             "  4-wheel 4tpi    60/20 65/25 4.83322 dp  1.61107  -3833219.4  -38332193.6 *",
             "1/4bsw 1/4unc (20.0000 tpi)",
-            "  2-wheel 4tpi    30/50 idler 20.0000 tpi 6.66667         0.0          0.0",
-            "  4-wheel 4tpi    20/25 30/40 20.0000 tpi 6.66667         0.0          0.0", "",
+            "  2-wheel 4tpi    30/50 idler 20.0000 tpi 6.66667       exact",
+            "  4-wheel 4tpi    20/25 30/40 20.0000 tpi 6.66667       exact", "",
             "target: the thread's own pitch",
             "ppm: (pitch cut - target) / pitch cut, in millionths: + the train cuts coarser",
             "  than the target, - finer",
             "um/10000mm: that error over 10000mm of thread, in micrometres",
+            "exact: the train cuts the target exactly, worked in whole fractions from its",
+            "  teeth and the leadscrew as given",
             "kind: the wheels of the train: 2 (a driver, an idler and a driven wheel), 4 (one",
             "  compound stud) or 6 (two)",
             "*: the error is more than the tolerance of 10 ppm either way"}));
@@ -232,21 +236,21 @@ TEST_F(Wheelchart, EveryDesignationShowsLongListsWrapWithinTheColumn) {
     ASSERT_EQ(text.status, 0);
     const std::vector<std::string> lines = linesOf(text.out);
     const auto at = std::find(lines.begin(), lines.end(),
-                              "7/16UNC 7/8UNF 7/16BSW 5/8BSF   20/21 24/40  14.0000  14.0000 tpi  "
-                              "0.0      0.00");
+                              "7/16UNC 7/8UNF 7/16BSW        20/21 24/40  14.0000  14.0000 tpi  "
+                              "exact");
     ASSERT_NE(at, lines.end()) << text.out;
-    EXPECT_EQ(*(at + 1), "11/16BSF 1/2BSP 5/8BSP 3/4BSP");
-    EXPECT_EQ(*(at + 2), "7/8BSP");
+    EXPECT_EQ(*(at + 1), "5/8BSF 11/16BSF 1/2BSP");
+    EXPECT_EQ(*(at + 2), "5/8BSP 3/4BSP 7/8BSP");
     const auto eleven = std::find(lines.begin(), lines.end(),
-                                  "5/8UNC 5/8BSW 11/16BSW 7/8BSF   20/22 24/30  11.0000  11.0000 "
-                                  "tpi  0.0      0.00");
+                                  "5/8UNC 5/8BSW 11/16BSW        20/22 24/30  11.0000  11.0000 "
+                                  "tpi  exact");
     ASSERT_NE(eleven, lines.end()) << text.out;
     EXPECT_EQ(std::vector<std::string>(eleven + 1, eleven + 7),
-              (std::vector<std::string>{"1BSP 1-1/8BSP 1-1/4BSP", "1-1/2BSP 1-3/4BSP 2BSP",
-                                        "2-1/4BSP 2-1/2BSP 2-3/4BSP", "3BSP 3-1/2BSP 4BSP 4-1/2BSP",
-                                        "5BSP 5-1/2BSP 6BSP",
-                                        "3/4UNC 3/4BSW 13/16BSW 1BSF     20/21 42/50  10.0000  "
-                                        "10.0000 tpi  0.0      0.00"}));
+              (std::vector<std::string>{"7/8BSF 1BSP 1-1/8BSP", "1-1/4BSP 1-1/2BSP 1-3/4BSP",
+                                        "2BSP 2-1/4BSP 2-1/2BSP", "2-3/4BSP 3BSP 3-1/2BSP 4BSP",
+                                        "4-1/2BSP 5BSP 5-1/2BSP 6BSP",
+                                        "3/4UNC 3/4BSW 13/16BSW 1BSF   20/21 42/50  10.0000  "
+                                        "10.0000 tpi  exact"}));
     for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
 
     // Crowded figures put the designations on lines of their own, wrapped too.
@@ -334,7 +338,7 @@ TEST_F(Wheelchart, FitRulesStartsLengthAndToleranceShowInRowsAndHeader) {
              "--length", "25mm", "--tolerance", "100", "10tpi", "19tpi"});
     ASSERT_EQ(r.status, 0);
     const std::vector<std::string> lines = linesOf(r.out);
-    ASSERT_EQ(lines.size(), 17u);
+    ASSERT_EQ(lines.size(), 19u);
     // The options and the fit wrap within the width, under their labels.
     EXPECT_EQ(lines[3], "Options: clearance 5, fixed driver 40, 2 starts, tolerance 100 ppm,");
     EXPECT_EQ(lines[4], "  error over 25mm");
@@ -343,7 +347,7 @@ TEST_F(Wheelchart, FitRulesStartsLengthAndToleranceShowInRowsAndHeader) {
     EXPECT_EQ(lines[6], "  to check it in millimetres");
     EXPECT_EQ(lines[8], "thread     train         target    pitch         lead     ppm  um/25mm");
     // The fixed wheel drives first; with two starts the lead is half the threads per inch.
-    EXPECT_EQ(lines[9], "10tpi      40/20 40/50  10.0000  10.0000 tpi  5.00000     0.0      0.0");
+    EXPECT_EQ(lines[9], "10tpi      40/20 40/50  10.0000  10.0000 tpi  5.00000   exact");
     EXPECT_EQ(lines[10],
               "19tpi      40/40 55/65  19.0000  18.9091 tpi  9.45455  4784.7    119.6  *");
 }
@@ -373,8 +377,10 @@ TEST_F(Wheelchart, ErrorOverLengthInMicrometresOrThousandths) {
 // With a 127 wheel a metric pitch misses by a hair below: -0.0789 ppm. What
 // rounds to zero is shown without a sign; CSV keeps the exact figure.
 TEST_F(Wheelchart, AnErrorThatRoundsToZeroHasNoSign) {
+    // A leadscrew typed as 8.0000001 tpi is the single 8 to the chain, but no
+    // train on it cuts a metric pitch exactly.
     const std::vector<std::string> stock = {"-w", "20,25,30,35,40,45,50,55,60,65,127", "-l",
-                                            "8tpi"};
+                                            "8.0000001tpi"};
     struct Rounded {
         std::vector<std::string> args;
         std::string row;
@@ -395,7 +401,7 @@ TEST_F(Wheelchart, AnErrorThatRoundsToZeroHasNoSign) {
     std::vector<std::string> csv = stock;
     csv.insert(csv.end(), {"-f", "csv", "M1.4"});
     const std::vector<std::string> f = fieldsOf(linesOf(run(csv).out, "\r\n").back());
-    ASSERT_EQ(f.size(), 24u);
+    ASSERT_EQ(f.size(), 25u);
     EXPECT_EQ(f[8], "-0.07885197827785702");
     EXPECT_EQ(f[9], "-0.00007885197827785702");
 }
@@ -412,15 +418,15 @@ TEST_F(Wheelchart, WithinDropsTrainsOutOfToleranceAndFarOffRowsAreNamed) {
     const auto table = std::find(lines.begin(), lines.end(), "") + 1;
     EXPECT_EQ(std::vector<std::string>(table, table + 5),
               (std::vector<std::string>{
-                  "thread     train                      target    pitch      ppm  thou/1in",
+                  "thread     train                      target    pitch        ppm  thou/1in",
                   "19tpi      no train within 100 ppm   19.0000",
-                  "20tpi      20/25 30/60               20.0000  20.0000 tpi  0.0      0.00",
-                  "           30/50 40/60                        20.0000 tpi  0.0      0.00",
+                  "20tpi      20/25 30/60               20.0000  20.0000 tpi  exact",
+                  "           30/50 40/60                        20.0000 tpi  exact",
                   "0.5tpi     no train within 100 ppm  0.500000"}));
     EXPECT_EQ(r.out.find('*'), std::string::npos);  // nothing marked, no mark explained
     const ProgramRun csv =
         run({"--fit", "none", "--tolerance", "100", "--within", "19tpi", "-f", "csv"});
-    EXPECT_EQ(linesOf(csv.out, "\r\n").at(1), "19tpi,4,,,1,,,,,,,,,,,,,,,,,0.05263158,,");
+    EXPECT_EQ(linesOf(csv.out, "\r\n").at(1), "19tpi,4,,,1,,,,,,,,,,,,,,,,,0.05263158,,,");
 
     const std::vector<std::string> far = {"--fit", "none", "-t", "2,4", "19tpi", "20tpi", "0.5tpi"};
     EXPECT_EQ(run(far).err,
@@ -430,6 +436,39 @@ TEST_F(Wheelchart, WithinDropsTrainsOutOfToleranceAndFarOffRowsAreNamed) {
     quiet.push_back("-q");
     EXPECT_EQ(run(quiet).err, "");
     EXPECT_EQ(run({"--within", "20tpi"}).status, 2);
+}
+
+// Exact trains are exact in rational arithmetic: on a 3 mm leadscrew with
+// a 127 wheel, 20 tpi is cut exactly although the chain's figure is 0.07
+// ppm, and it meets a tolerance of 0; module involves pi and is never
+// exact; a leadscrew typed 8.0000001tpi is not 8 tpi.
+TEST_F(Wheelchart, ExactTrainsAreShownExactAndMeetAnyTolerance) {
+    const std::vector<std::string> lathe = {
+        "--fit", "none", "-w", "20,25,30,40,50,60,75,80,127", "-l", "3mm", "--tolerance", "0"};
+    std::vector<std::string> text = lathe;
+    text.insert(text.end(), {"20tpi", "1.5mm", "mod1"});
+    const ProgramRun r = run(text);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = linesOf(r.out);
+    const auto table = std::find(lines.begin(), lines.end(), "") + 1;
+    EXPECT_EQ(std::vector<std::string>(table, table + 4),
+              (std::vector<std::string>{
+                  "thread     train          target    pitch         ppm  thou/1in",
+                  "20tpi      20/75 127/80  20.0000  20.0000 tpi   exact",
+                  "1.5mm      20/25 50/80   1.50000  1.50000 mm    exact",
+                  "mod1       50/30 80/127  1.00000  1.00255 mod  2544.3      2.54  *"}));
+    EXPECT_NE(r.out.find("\nexact: the train cuts the target exactly"), std::string::npos);
+    std::vector<std::string> csv = lathe;
+    csv.insert(csv.end(), {"-f", "csv", "20tpi"});
+    const std::vector<std::string> f = fieldsOf(linesOf(run(csv).out, "\r\n").at(1));
+    ASSERT_EQ(f.size(), 25u);
+    EXPECT_EQ(f[8], "0.07450579930790073");  // the chain's figure, kept
+    EXPECT_EQ(f[12], "yes");                 // within a tolerance of 0
+    EXPECT_EQ(f[24], "yes");
+    const ProgramRun near = run({"--fit", "none", "-w", "20,25,30,40,50,60,75,80,127", "-l",
+                                 "3.0000001mm", "--tolerance", "1", "20tpi", "-f", "csv"});
+    const std::vector<std::string> g = fieldsOf(linesOf(near.out, "\r\n").at(1));
+    EXPECT_EQ(g[24], "no");
 }
 
 TEST_F(Wheelchart, NoTrainFitsIsARowAndStillSuccess) {

@@ -42,23 +42,25 @@ TEST_F(WheelchartDial, TheClassicChartOfAnEightTpiLeadscrew) {
     EXPECT_EQ(linesFrom(r.out, "Dial").front(), "Dial: 16 teeth, 8 marks");
     EXPECT_EQ(linesFrom(r.out, "thread"),
               (std::vector<std::string>{
-                  "thread     train           target     pitch      ppm  thou/1in  dial",
-                  "8tpi       20/24 30/25    8.00000   8.00000 tpi  0.0      0.00  free",
-                  "16tpi      20/24 21/35    16.0000   16.0000 tpi  0.0      0.00  free",
-                  "4tpi       20/22 55/25    4.00000   4.00000 tpi  0.0      0.00  any",
-                  "12tpi      20/21 28/40    12.0000   12.0000 tpi  0.0      0.00  any",
-                  "10tpi      20/21 42/50    10.0000   10.0000 tpi  0.0      0.00  2nd",
-                  "11tpi      20/22 24/30    11.0000   11.0000 tpi  0.0      0.00  opp",
-                  "4.5tpi     20/21 56/30    4.50000   4.50000 tpi  0.0      0.00  same",
-                  "11.5tpi    20/23 24/30    11.5000   11.5000 tpi  0.0      0.00  same",
-                  "1mm        20/21 42/127   1.00000   1.00000 mm   0.0      0.00  closed",
-                  "0.4mm      20/30 24/127  0.400000  0.400000 mm   0.0      0.00  same",
-                  "1.5mm      20/21 63/127   1.50000   1.50000 mm   0.0      0.00  closed",
+                  "thread     train           target     pitch        ppm  thou/1in  dial",
+                  "8tpi       20/24 30/25    8.00000   8.00000 tpi  exact            free",
+                  "16tpi      20/24 21/35    16.0000   16.0000 tpi  exact            free",
+                  "4tpi       20/22 55/25    4.00000   4.00000 tpi  exact            any",
+                  "12tpi      20/21 28/40    12.0000   12.0000 tpi  exact            any",
+                  "10tpi      20/21 42/50    10.0000   10.0000 tpi  exact            2nd",
+                  "11tpi      20/22 24/30    11.0000   11.0000 tpi  exact            opp",
+                  "4.5tpi     20/21 56/30    4.50000   4.50000 tpi  exact            same",
+                  "11.5tpi    20/23 24/30    11.5000   11.5000 tpi  exact            same",
+                  "1mm        20/21 42/127   1.00000   1.00000 mm   exact            closed",
+                  "0.4mm      20/30 24/127  0.400000  0.400000 mm   exact            same",
+                  "1.5mm      20/21 63/127   1.50000   1.50000 mm   exact            closed",
                   "",
                   "target: the thread's own pitch",
                   "ppm: (pitch cut - target) / pitch cut, in millionths: + the train cuts coarser",
                   "  than the target, - finer",
                   "thou/1in: that error over 1in of thread, in thousandths of an inch",
+                  "exact: the train cuts the target exactly, worked in whole fractions from its",
+                  "  teeth and the leadscrew as given",
                   "dial: free = anywhere, any = any mark, 2nd = every other mark,",
                   "  opp = opposite marks, same = the same mark, closed = keep the half-nut closed",
               }));
@@ -80,24 +82,26 @@ TEST_F(WheelchartDial, DialWheelsOnAMetricLeadscrewWithTwoStarts) {
         linesFrom(r.out, "thread"),
         (std::vector<std::string>{
             "thread (target)",
-            "  train          pitch        lead  ppm thou/1in dial    next start",
+            "  train          pitch        lead   ppm thou/1in dial    next start",
             "1.5mm (1.50000 mm)",
-            "  20/24 30/25  1.50000 mm  3.00000  0.0     0.00 free    A top",
+            "  20/24 30/25  1.50000 mm  3.00000 exact          free    A top",
             "0.7mm (0.700000 mm)",
-            "  20/25 21/36 0.700000 mm  1.40000  0.1     0.00 42:opp  A top",
+            "  20/25 21/36 0.700000 mm  1.40000 exact          42:opp  A top",
             "1.25mm (1.25000 mm)",
-            "  20/21 28/32  1.25000 mm  2.50000  0.1     0.00 40:any  A top",
+            "  20/21 28/32  1.25000 mm  2.50000 exact          40:any  A top",
             "0.8mm (0.800000 mm)",
-            "  20/25 22/33 0.800000 mm  1.60000  0.0     0.00 40:same dial+2 A top",
+            "  20/25 22/33 0.800000 mm  1.60000 exact          40:same dial+2 A top",
             "1.1mm (1.10000 mm)",
-            "  20/24 22/25  1.10000 mm  2.20000  0.0     0.00 closed  A top",
+            "  20/24 22/25  1.10000 mm  2.20000 exact          closed  A top",
             "9tpi (9.00000 tpi)",
-            "  47/26 51/49  9.00003 tpi 4.50001 -3.0     0.00 closed  top",
+            "  47/26 51/49  9.00003 tpi 4.50001  -3.0     0.00 closed  top",
             "",
             "target: the thread's own pitch",
             "ppm: (pitch cut - target) / pitch cut, in millionths: + the train cuts coarser",
             "  than the target, - finer",
             "thou/1in: that error over 1in of thread, in thousandths of an inch",
+            "exact: the train cuts the target exactly, worked in whole fractions from its",
+            "  teeth and the leadscrew as given",
             "dial: free = anywhere, any = any mark, opp = opposite marks,",
             "  same = the same mark, closed = keep the half-nut closed",
             "next start: dial+m = m marks on, A = by the first driver, top = by the top slide",
@@ -158,19 +162,22 @@ TEST_F(WheelchartDial, CsvGivesTheWheelTheStepAndTheMarks) {
     EXPECT_EQ(
         linesOf(r.out, "\r\n"),
         (std::vector<std::string>{
-            "thread,kind,alternative,setting,starts,drivers,driven,pitch_in,error_ppm,"
-            "error_over_length,length,length_unit,in_tolerance,pitch_mm,tpi,tpmm,dp,module,"
-            "dial_gear,dial_k,dial_marks,target_pitch_in,lead_in,lead_mm",
-            "cuts,2,,8tpi,,20,40,0.0625,,,,,,1.5875,16,0.62992126,50.265484,0.5053169,,anywhere,,"
-            ",,",
-            "8tpi,4,1,8tpi,1,20 30,24 25,0.125,0,0,1,in,,3.175,8,0.31496063,25.132742,1.0106338,,"
-            "anywhere,,0.125,0.125,3.175",
-            "10tpi,4,1,8tpi,1,20 42,21 50,0.1,0,0,1,in,,2.54,10,0.39370078,31.415928,0.8085071,16,"
-            "2,1 3 5 7,0.1,0.1,2.54",
-            "9tpi,4,1,8tpi,1,20 28,21 30,0.11111111,0,0,1,in,,2.8222222,9,0.35433072,28.274334,"
-            "0.8983412,16,4,1 5,0.11111111,0.11111111,2.8222222",
-            "1mm,4,1,8tpi,1,20 42,21 127,0.03937008,0,0,1,in,,1,25.4,1,79.796455,0.31830987,,"
-            "closed,,0.03937008,0.03937008,1",
+            "thread,kind,alternative,setting,starts,drivers,driven,pitch_in,error_ppm,error_over_"
+            "length,length,length_unit,in_tolerance,pitch_mm,tpi,tpmm,dp,module,dial_gear,dial_k,"
+            "dial_marks,target_pitch_in,lead_in,lead_mm,exact",
+            "cuts,2,,8tpi,,20,40,0.0625,,,,,,1.5875,16,0.62992126,50.265484,0.5053169,,anywhere,,,,"
+            ",",
+            "8tpi,4,1,8tpi,1,20 30,24 "
+            "25,0.125,0,0,1,in,,3.175,8,0.31496063,25.132742,1.0106338,,anywhere,,0.125,0.125,3."
+            "175,yes",
+            "10tpi,4,1,8tpi,1,20 42,21 "
+            "50,0.1,0,0,1,in,,2.54,10,0.39370078,31.415928,0.8085071,16,2,1 3 5 7,0.1,0.1,2.54,yes",
+            "9tpi,4,1,8tpi,1,20 28,21 "
+            "30,0.11111111,0,0,1,in,,2.8222222,9,0.35433072,28.274334,0.8983412,16,4,1 "
+            "5,0.11111111,0.11111111,2.8222222,yes",
+            "1mm,4,1,8tpi,1,20 42,21 "
+            "127,0.03937008,0,0,1,in,,1,25.4,1,79.796455,0.31830987,,closed,,0.03937008,0.03937008,"
+            "1,yes",
         }));
     const ProgramRun wheels = run(
         {"-w", "20..80", "-l", "3mm", "--dial-gears", "40,42,45/4", "-f", "csv", "0.7mm", "1.1mm"});
