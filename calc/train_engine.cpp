@@ -167,6 +167,9 @@ struct engine::Prepared {
     std::vector<Half> driversWithAdded;
     std::vector<Half> drivenWithAdded;
     bool addedIdlers = false;
+    // What the engine was made from, for an engine of more wheels.
+    std::vector<float> wheels;
+    FitRules rules;
 };
 
 namespace {
@@ -176,6 +179,10 @@ using engine::Prepared;
 void requireFinite(const std::optional<float>& figure, const char* what) {
     if (figure && !std::isfinite(*figure))
         throw std::invalid_argument(std::string("train engine: ") + what + " is not finite");
+}
+
+bool byProduct(const Half& x, const Half& y) {
+    return x.product < y.product;
 }
 
 // Every multiset of `size` counts the stock can supply, with its product.
@@ -1011,15 +1018,100 @@ TrainEngine::TrainEngine(std::vector<float> wheels, std::vector<float> settingsT
                          FitRules rules)
     : TrainEngine(std::move(wheels), std::move(settingsTpi), kind, rules, windowClassesFor(kind)) {}
 
-TrainEngine::TrainEngine(std::vector<float> wheels, std::vector<float> settingsTpi, TrainKind kind,
-                         FitRules rules, AddedWheels added)
-    : TrainEngine(std::move(wheels), std::move(settingsTpi), kind, rules, windowClassesFor(kind),
-                  added) {}
+namespace {
 
-TrainEngine::TrainEngine(std::vector<float> wheels, std::vector<float> settingsTpi, TrainKind kind,
-                         FitRules rules, std::size_t windowClasses, AddedWheels added) {
-    if (added.last > wheels.size())
-        throw std::invalid_argument("train engine: more added wheels than wheels");
+// The sides of a list that hold an added count, and the sides the added
+// wheels make, in place of the list made again: the base's sides (their
+// counts renumbered, their products the same, formed in the same order)
+// merged with every side that holds more of an added count than the base
+// stock has, each made once from a side one wheel smaller.
+struct ExtendedSides {
+    std::vector<Half> sides;
+    std::vector<Half> holding;  // the sides holding an added count
+};
+
+ExtendedSides extendedSides(const Prepared& p, const Prepared& base,
+                            const std::vector<Half>& baseSides, int size, double factor,
+                            const std::vector<int>& addedValues) {
+    ExtendedSides out;
+    std::vector<ValueIndex> renumbered(base.teeth.size());
+    for (std::size_t v = 0; v < base.teeth.size(); ++v) {
+        const auto at = std::lower_bound(p.teeth.begin(), p.teeth.end(), base.teeth[v]);
+        renumbered[v] = static_cast<ValueIndex>(at - p.teeth.begin());
+    }
+    auto baseCount = [&](int v) -> int {
+        const auto at = std::lower_bound(base.teeth.begin(), base.teeth.end(), p.teeth[v]);
+        if (at == base.teeth.end() || *at != p.teeth[v]) return 0;
+        return static_cast<int>(
+            base.places[static_cast<std::size_t>(at - base.teeth.begin())].size());
+    };
+    std::vector<int> ownedAdded;
+    for (int a : addedValues)
+        if (baseCount(a) > 0) ownedAdded.push_back(a);
+    std::vector<Half> kept;
+    kept.reserve(baseSides.size());
+    for (Half h : baseSides) {
+        for (int i = 0; i < size; ++i) h.values[i] = renumbered[h.values[i]];
+        kept.push_back(h);
+    }
+    auto countIn = [&](const Half& h, int v) {
+        return static_cast<int>(std::count(h.values.begin(), h.values.begin() + size, v));
+    };
+    auto beyondBase = [&](const Half& h, int v) { return countIn(h, v) > baseCount(v); };
+    std::vector<Half> made;
+    if (size > 0) {
+        for (const Half& smaller : sidesOf(p, size - 1, 1.0)) {
+            for (int a : addedValues) {
+                Half h;
+                int n = 0;
+                bool placed = false;
+                for (int i = 0; i < size - 1; ++i) {
+                    if (!placed && smaller.values[i] > a) {
+                        h.values[n++] = static_cast<ValueIndex>(a);
+                        placed = true;
+                    }
+                    h.values[n++] = smaller.values[i];
+                }
+                if (!placed) h.values[n++] = static_cast<ValueIndex>(a);
+                if (countIn(h, a) > static_cast<int>(p.places[a].size()) || !beyondBase(h, a))
+                    continue;
+                // Made once: from the lowest added count it holds beyond the base.
+                if (std::any_of(addedValues.begin(), addedValues.end(),
+                                [&](int b) { return b < a && beyondBase(h, b); }))
+                    continue;
+                h.product = factor;
+                for (int i = 0; i < size; ++i)
+                    h.product *= static_cast<double>(p.teeth[h.values[i]]);
+                made.push_back(h);
+            }
+        }
+        std::sort(made.begin(), made.end(), byProduct);
+        made.erase(std::unique(made.begin(), made.end(),
+                               [&](const Half& x, const Half& y) {
+                                   return std::equal(x.values.begin(), x.values.begin() + size,
+                                                     y.values.begin());
+                               }),
+                   made.end());
+    }
+    out.sides.reserve(kept.size() + made.size());
+    std::merge(kept.begin(), kept.end(), made.begin(), made.end(), std::back_inserter(out.sides),
+               byProduct);
+    if (ownedAdded.empty()) {
+        out.holding = std::move(made);
+    } else {
+        std::vector<Half> owned = sidesHolding(kept, size, ownedAdded);
+        std::merge(owned.begin(), owned.end(), made.begin(), made.end(),
+                   std::back_inserter(out.holding), byProduct);
+    }
+    return out;
+}
+
+// Everything an engine works out before a target is given; with a base,
+// the last `added` wheels are added ones and the side lists are the base's
+// extended.
+std::shared_ptr<Prepared> prepared(std::vector<float> wheels, std::vector<float> settingsTpi,
+                                   TrainKind kind, const FitRules& rules, std::size_t windowClasses,
+                                   std::size_t added, const Prepared* base) {
     if (settingsTpi.empty()) throw std::invalid_argument("train engine: no leadscrew setting");
     for (float s : settingsTpi)
         if (!finitePositive(s))
@@ -1048,10 +1140,12 @@ TrainEngine::TrainEngine(std::vector<float> wheels, std::vector<float> settingsT
     prepareStock(*p, wheels, rules);
     std::vector<int> addedValues;
     std::size_t keptAdded = 0;
-    for (std::size_t i = wheels.size() - added.last; i < wheels.size(); ++i)
+    for (std::size_t i = wheels.size() - added; i < wheels.size(); ++i)
         keptAdded += keptInStock(wheels[i], rules) ? 1 : 0;
     for (std::size_t i = p->valueAt.size() - keptAdded; i < p->valueAt.size(); ++i)
         addedValues.push_back(p->valueAt[i]);
+    std::sort(addedValues.begin(), addedValues.end());
+    addedValues.erase(std::unique(addedValues.begin(), addedValues.end()), addedValues.end());
     if (rules.fixedDriver && !(*rules.fixedDriver > 0)) p->noTrain = true;
     if (rules.requiredWheel) {
         const auto at = std::find(p->teeth.begin(), p->teeth.end(), *rules.requiredWheel);
@@ -1062,14 +1156,46 @@ TrainEngine::TrainEngine(std::vector<float> wheels, std::vector<float> settingsT
     }
     if (!p->noTrain) {
         const double fixed = rules.fixedDriver ? static_cast<double>(*rules.fixedDriver) : 1.0;
-        p->driven = sidesOf(*p, p->meshes, 1.0);
-        if (rules.fixedDriver) p->fixedDrivers = sidesOf(*p, p->driverStockWheels, fixed);
+        if (base != nullptr && !base->noTrain) {
+            ExtendedSides driven =
+                extendedSides(*p, *base, base->driven, p->meshes, 1.0, addedValues);
+            p->driven = std::move(driven.sides);
+            p->drivenWithAdded = std::move(driven.holding);
+            if (rules.fixedDriver) {
+                ExtendedSides drivers = extendedSides(*p, *base, base->fixedDrivers,
+                                                      p->driverStockWheels, fixed, addedValues);
+                p->fixedDrivers = std::move(drivers.sides);
+                p->driversWithAdded = std::move(drivers.holding);
+            } else {
+                p->driversWithAdded = p->drivenWithAdded;
+            }
+        } else {
+            p->driven = sidesOf(*p, p->meshes, 1.0);
+            if (rules.fixedDriver) p->fixedDrivers = sidesOf(*p, p->driverStockWheels, fixed);
+            p->driversWithAdded = sidesHolding(p->drivers(), p->driverStockWheels, addedValues);
+            p->drivenWithAdded = sidesHolding(p->driven, p->meshes, addedValues);
+        }
         for (const Half& h : p->driven) p->drivenInverse.push_back(1 / h.product);
-        p->driversWithAdded = sidesHolding(p->drivers(), p->driverStockWheels, addedValues);
-        p->drivenWithAdded = sidesHolding(p->driven, p->meshes, addedValues);
         p->addedIdlers = !addedValues.empty() && p->geometry && p->meshes == 1;
     }
-    prepared_ = std::move(p);
+    p->wheels = std::move(wheels);
+    p->rules = rules;
+    return p;
+}
+
+}  // namespace
+
+TrainEngine::TrainEngine(std::vector<float> wheels, std::vector<float> settingsTpi, TrainKind kind,
+                         FitRules rules, std::size_t windowClasses)
+    : prepared_(prepared(std::move(wheels), std::move(settingsTpi), kind, rules, windowClasses, 0,
+                         nullptr)) {}
+
+TrainEngine::TrainEngine(const TrainEngine& base, const std::vector<float>& added) {
+    const Prepared& b = *base.prepared_;
+    std::vector<float> wheels = b.wheels;
+    wheels.insert(wheels.end(), added.begin(), added.end());
+    prepared_ =
+        prepared(std::move(wheels), b.settings, b.kind, b.rules, b.windowClasses, added.size(), &b);
 }
 
 namespace {

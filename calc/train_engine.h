@@ -46,12 +46,6 @@ namespace engine {
 struct Prepared;
 }
 
-// How many of the wheels given to an engine, at the end of the list, are
-// wheels the user does not own yet (a wheel to buy or make).
-struct AddedWheels {
-    std::size_t last = 0;
-};
-
 // What does not depend on the target is worked out once, at construction.
 class TrainEngine {
   public:
@@ -64,9 +58,11 @@ class TrainEngine {
     // driver of 0 teeth or fewer is no wheel: then no train fits.
     TrainEngine(std::vector<float> wheels, std::vector<float> settingsTpi, TrainKind kind,
                 FitRules rules);
-    // The same, the last wheels being added ones, for nearestWithAdded.
-    TrainEngine(std::vector<float> wheels, std::vector<float> settingsTpi, TrainKind kind,
-                FitRules rules, AddedWheels added);
+    // The base engine's stock with wheels the user does not own yet after it
+    // (a wheel to buy or make), for nearestWithAdded: the same engine as one
+    // made for the larger stock, its side lists those of the base with the
+    // sides the added wheels make merged in, not made and sorted again.
+    TrainEngine(const TrainEngine& base, const std::vector<float>& added);
     // The K nearest distinct trains (1 <= K <= 100), best first; empty when no train fits.
     // Safe to call from several threads at once. Throws std::invalid_argument for K
     // outside 1..100.
@@ -86,7 +82,7 @@ class TrainEngine {
     // small stocks (tests/support/engine_window.h).
     friend struct EngineWindowSeam;
     TrainEngine(std::vector<float> wheels, std::vector<float> settingsTpi, TrainKind kind,
-                FitRules rules, std::size_t windowClasses, AddedWheels added = {});
+                FitRules rules, std::size_t windowClasses);
 
     std::shared_ptr<const engine::Prepared> prepared_;
 };

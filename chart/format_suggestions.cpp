@@ -58,8 +58,8 @@ std::string pairScopeText(PairScope scope) {
         case PairScope::Every:
             return "every pair of candidates searched";
         case PairScope::AmongBestSingles:
-            return "the pairs among the " + std::to_string(kPairNeighbourhood) +
-                   " best single wheels searched (6-wheel trains: not every pair)";
+            return "among the " + std::to_string(kPairNeighbourhood) +
+                   " best single wheels; with 6-wheel trains not every pair is searched";
         case PairScope::None:
             break;
     }

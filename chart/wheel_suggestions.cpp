@@ -38,21 +38,18 @@ std::size_t jobsOf(const ChartRequest& request) {
     return request.jobs > 0 ? static_cast<std::size_t>(request.jobs) : availableJobs();
 }
 
-// One engine per kind, in the request's order, over the stock and `added`.
-std::vector<TrainEngine> enginesFor(const Chart& chart, const std::vector<float>& added) {
-    std::vector<float> wheels = chart.lathe.wheels;
-    wheels.insert(wheels.end(), added.begin(), added.end());
+// One engine per kind, in the request's order, over the stock.
+std::vector<TrainEngine> stockEngines(const Chart& chart) {
     std::vector<TrainEngine> engines;
     for (TrainKind kind : chart.request.kinds)
-        engines.emplace_back(wheels, settingsTpi(chart.lathe), kind, chart.request.rules,
-                             AddedWheels{added.size()});
+        engines.emplace_back(chart.lathe.wheels, settingsTpi(chart.lathe), kind,
+                             chart.request.rules);
     return engines;
 }
 
-std::vector<ThreadBest> stockBest(const Chart& chart) {
+std::vector<ThreadBest> stockBest(const Chart& chart, const std::vector<TrainEngine>& engines) {
     std::vector<ThreadBest> best(chart.threads.size());
     if (chart.threads.empty()) return best;
-    const std::vector<TrainEngine> engines = enginesFor(chart, {});
     ParallelLoop loop;
     loop.count = chart.threads.size();
     loop.jobs = jobsOf(chart.request);
@@ -78,11 +75,13 @@ void score(Suggestion& s, const SuggestionList& list, const std::vector<ThreadBe
 }
 
 // The wheels added, tried on every thread.
-Suggestion tryWheels(const SuggestionList& list, std::vector<float> wheels) {
+Suggestion tryWheels(const SuggestionList& list, const std::vector<TrainEngine>& stock,
+                     std::vector<float> wheels) {
     Suggestion s;
     std::sort(wheels.begin(), wheels.end());
     s.wheels = wheels;
-    const std::vector<TrainEngine> engines = enginesFor(list.chart, wheels);
+    std::vector<TrainEngine> engines;
+    for (const TrainEngine& e : stock) engines.emplace_back(e, wheels);
     std::vector<ThreadBest> after = list.before;
     for (std::size_t t = 0; t < after.size(); ++t) {
         const float lead = list.chart.threads[t].lead;
@@ -109,14 +108,14 @@ float teethOf(const Suggestion& s) {
 }
 
 // Each item once, from as many threads as the request allows.
-std::vector<Suggestion> tryAll(const SuggestionList& list,
+std::vector<Suggestion> tryAll(const SuggestionList& list, const std::vector<TrainEngine>& stock,
                                const std::vector<std::vector<float>>& sets,
                                const std::function<void(std::size_t)>& progress) {
     std::vector<Suggestion> tried(sets.size());
     ParallelLoop loop;
     loop.count = sets.size();
     loop.jobs = jobsOf(list.chart.request);
-    loop.work = [&](std::size_t i) { tried[i] = tryWheels(list, sets[i]); };
+    loop.work = [&](std::size_t i) { tried[i] = tryWheels(list, stock, sets[i]); };
     loop.progress = progress;
     parallelFor(loop);
     return tried;
@@ -207,7 +206,10 @@ SuggestionList suggestWheels(ChartRequest request, ChartLathe lathe, const RowPr
     list.chart.request = std::move(request);
     list.chart.lathe = std::move(lathe);
     const ChartRequest& r = list.chart.request;
-    list.before = stockBest(list.chart);
+    // Made once; each candidate's engines extend these.
+    const std::vector<TrainEngine> stock =
+        list.chart.threads.empty() ? std::vector<TrainEngine>{} : stockEngines(list.chart);
+    list.before = stockBest(list.chart, stock);
     for (const ThreadBest& b : list.before) list.withinBefore += withinTolerance(r, b) ? 1 : 0;
 
     const bool pairs = r.suggestPairs.has_value();
@@ -226,7 +228,7 @@ SuggestionList suggestWheels(ChartRequest request, ChartLathe lathe, const RowPr
 
     std::vector<std::vector<float>> singles;
     for (float c : list.candidates) singles.push_back({c});
-    std::vector<Suggestion> tried = tryAll(list, singles, report(0));
+    std::vector<Suggestion> tried = tryAll(list, stock, singles, report(0));
     if (r.suggest) list.singles = bestOf(tried, static_cast<std::size_t>(*r.suggest));
     if (!pairs) return list;
 
@@ -242,7 +244,7 @@ SuggestionList suggestWheels(ChartRequest request, ChartLathe lathe, const RowPr
         std::sort(partners.begin(), partners.end());
     }
     std::vector<Suggestion> triedPairs =
-        tryAll(list, pairsOf(partners), report(list.candidates.size()));
+        tryAll(list, stock, pairsOf(partners), report(list.candidates.size()));
     list.pairs = bestPairs(std::move(triedPairs), tried, static_cast<std::size_t>(*r.suggestPairs));
     return list;
 }

@@ -544,9 +544,9 @@ TEST(TrainEngine, MeshPitchTakesEachKindInMeshOrder) {
     EXPECT_THROW(meshPitch(three, 8), std::invalid_argument);
 }
 
-// A wheel added to the stock: what nearestWithAdded finds below the old
+// Wheels added to the stock: what nearestWithAdded finds below the old
 // stock's best error is the best train of the larger stock when that beats
-// the old best, and nothing otherwise. The added wheel is often a count the
+// the old best, and nothing otherwise. An added wheel is often a count the
 // stock holds already, so that only trains using one more of it are new.
 void checkAddedWheel(TrainKind kind, int mostWheels, int fullCount, unsigned seed,
                      double geometryChance) {
@@ -557,9 +557,14 @@ void checkAddedWheel(TrainKind kind, int mostWheels, int fullCount, unsigned see
     for (int i = 0; i < count; ++i) {
         const Case c = maker.make(kind, mostWheels);
         std::vector<float> larger = c.wheels;
-        const float added = rng() % 2 == 0 ? c.wheels[rng() % c.wheels.size()]
-                                           : static_cast<float>(12 + rng() % 70);
-        larger.push_back(added);
+        auto draw = [&] {
+            return rng() % 2 == 0 ? c.wheels[rng() % c.wheels.size()]
+                                  : static_cast<float>(12 + rng() % 70);
+        };
+        // One wheel, or two (the same count twice now and then).
+        std::vector<float> added = {draw()};
+        if (rng() % 3 == 0) added.push_back(rng() % 4 == 0 ? added.front() : draw());
+        larger.insert(larger.end(), added.begin(), added.end());
         const TrainEngine old(c.wheels, c.settings, c.kind, c.rules);
         const std::vector<ChartTrain> before = old.nearest(c.target, 1);
         const float below =
@@ -567,12 +572,22 @@ void checkAddedWheel(TrainKind kind, int mostWheels, int fullCount, unsigned see
         const TrainEngine whole(larger, c.settings, c.kind, c.rules);
         std::vector<ChartTrain> expected = whole.nearest(c.target, 1);
         if (!expected.empty() && !(expected.front().error < below)) expected.clear();
-        const TrainEngine withAdded(larger, c.settings, c.kind, c.rules, AddedWheels{1});
+        const TrainEngine withAdded(old, added);
         const std::optional<ChartTrain> found = withAdded.nearestWithAdded(c.target, below);
         std::vector<ChartTrain> got;
         if (found) got.push_back(*found);
         ASSERT_TRUE(sameTrains(got, expected))
             << "case " << i << ", added " << show(added) << ": " << c.describe();
+        // The engine extended is the engine of the larger stock, with windows
+        // of a handful of classes too, so that its lists are walked in loop
+        // order.
+        ASSERT_TRUE(sameTrains(withAdded.nearest(c.target, c.k), whole.nearest(c.target, c.k)))
+            << "case " << i << ", added " << show(added) << ": " << c.describe();
+        const std::size_t small = static_cast<std::size_t>(i % 5);
+        const TrainEngine walking(
+            EngineWindowSeam::withWindows(c.wheels, c.settings, c.kind, c.rules, small), added);
+        ASSERT_TRUE(sameTrains(walking.nearest(c.target, c.k), whole.nearest(c.target, c.k)))
+            << "case " << i << " walking, added " << show(added) << ": " << c.describe();
     }
 }
 

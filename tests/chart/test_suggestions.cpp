@@ -167,6 +167,17 @@ TEST_F(Suggestions, PairsBeatEachOfTheirWheelsAloneAndSayHowTheyWereSearched) {
     EXPECT_EQ(list[0], "Pairs (every pair of candidates searched):");
     EXPECT_EQ(list[1], "1. 24 and 30 teeth: 3 of 3 threads within 1 ppm, |ppm| summed 0.0");
     EXPECT_EQ(sectionOf(r.out, "Single wheels:").size(), 0u) << "no singles asked for";
+
+    // With 6-wheel trains the pairs come from a neighbourhood, and the list says so.
+    const ProgramRun six =
+        run({"-w", "20,40", "-l", "8tpi", "-t", "2,6", "--fit", "none", "--tolerance", "1",
+             "--suggest-pairs=1", "--candidates", "20..40", "16tpi", "12tpi", "10tpi"});
+    ASSERT_EQ(six.status, 0) << six.err;
+    const std::vector<std::string> near = sectionOf(six.out, "Pairs");
+    ASSERT_GE(near.size(), 1u) << six.out;
+    EXPECT_EQ(near[0],
+              "Pairs (among the 30 best single wheels; with 6-wheel trains not every pair is "
+              "searched):");
 }
 
 struct UsageCase {
