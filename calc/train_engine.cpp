@@ -78,11 +78,12 @@ constexpr double kSingleTiniest = std::numeric_limits<float>::denorm_min();
 // The most classes a search window may hold before the engine finds the
 // rest by walking the trains in loop order instead (errors that tie in great
 // numbers, or rules that refuse nearly every train): 100000, or as many as
-// make about 2^20 arrangements to weigh (a 6-wheel class has 36).
+// make about 2^17 arrangements to weigh (a 6-wheel class has 36). A walk
+// settles a tie at its first train; a window weighs every class it holds.
 std::size_t windowClassesFor(TrainKind kind) {
     const std::size_t meshes = static_cast<std::size_t>(kind) / 2;
     const std::size_t orders = meshes == 3 ? 6 : meshes;  // arrangements of one side
-    return std::min<std::size_t>(100000, (std::size_t{1} << 20) / (orders * orders));
+    return std::min<std::size_t>(100000, (std::size_t{1} << 17) / (orders * orders));
 }
 // The most classes a look for a lower error goes through; a look at more
 // answers "perhaps", and the walk goes on.
