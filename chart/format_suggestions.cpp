@@ -2,6 +2,7 @@
 // pair, the threads within the tolerance with the stock and with it, and
 // each thread it brings nearer with its new train.
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
@@ -190,7 +191,8 @@ void addPageRows(ChartPage& page, const SuggestionList& list, const std::vector<
             row.train =
                 MountedTrain{g.train.teeth, list.chart.request.rules.fixedDriver.has_value()};
             row.alternative = n > 0;
-            row.marked = g.reachesTolerance;
+            // Grey as the chart's rows outside the tolerance are.
+            row.marked = std::fabs(g.train.ppm) > list.chart.request.tolerancePpm.value_or(0);
             page.rows.push_back(std::move(row));
         }
     }
@@ -211,8 +213,8 @@ std::string htmlList(const SuggestionList& list) {
     addPageRows(page, list, list.pairs, "pair");
     page.drawingHeading = "drawing";
     page.legendLines = {"within: threads within " + toleranceText(r) + " with the wheels added",
-                        "adds: the thread comes within the tolerance (marked); improves: its "
-                        "error gets smaller"};
+                        "adds: the thread comes within the tolerance; improves: its error gets "
+                        "smaller; grey: still outside the tolerance"};
     if (page.rows.empty()) page.preformatted = "No candidate brings a thread nearer.\n";
     return chartPageHtml(page);
 }

@@ -140,6 +140,22 @@ TEST_F(Suggestions, ThePageListsTheWheelsWithTheirTrains) {
     EXPECT_NE(r.out.find("30 teeth"), std::string::npos);
     EXPECT_NE(r.out.find("20/30 idler"), std::string::npos);
     EXPECT_NE(r.out.find("<svg"), std::string::npos);
+    EXPECT_NE(r.out.find("grey: still outside the tolerance"), std::string::npos);
+
+    // A 30 brings 12 tpi within the tolerance and 10 tpi only nearer: that
+    // row alone is grey, as the chart's rows outside the tolerance are.
+    const ProgramRun three =
+        run({"-w", "20,40", "-l", "8tpi", "-t", "2", "--fit", "none", "--tolerance", "1",
+             "--suggest=1", "-f", "html", "16tpi", "12tpi", "10tpi"});
+    ASSERT_EQ(three.status, 0) << three.err;
+    auto rowTag = [&](const std::string& train) {
+        const std::size_t at = three.out.find(train);
+        if (at == std::string::npos) return std::string("no row");
+        const std::size_t tr = three.out.rfind("<tr", at);
+        return three.out.substr(tr, three.out.find('>', tr) - tr);
+    };
+    EXPECT_EQ(rowTag("20/30 idler").find("marked"), std::string::npos) << rowTag("20/30 idler");
+    EXPECT_NE(rowTag("30/40 idler").find("marked"), std::string::npos) << rowTag("30/40 idler");
 }
 
 TEST_F(Suggestions, CandidatesAboveTheLargestWheelAreLeftOutWithANote) {
