@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -28,7 +29,8 @@ constexpr std::size_t kMaxWheels = 100;
     if (where.begin.line > 0) line += ":" + std::to_string(where.begin.line);
     line += ": ";
     if (!key.empty()) line += visibleText(key, ReaderBytes::AsciiControls) + ": ";
-    usageError(line + std::string(reason));
+    // toml++ quotes the bytes it met, a line end among them.
+    usageError(line + visibleText(reason, ReaderBytes::AsciiControls));
 }
 
 // The keys of one table, each taken once; what is left over is unknown.
@@ -393,6 +395,37 @@ std::string descriptionBytes(const std::string& path) {
     return bytes;
 }
 
+// toml++ 3.3 tests a character beyond ASCII for being blank by blocks of its
+// code points, and in three blocks (U+00A1 to U+0499, U+2C5E to U+3057 but
+// U+3000, U+FB26 to U+FEFE) it reaches a point it takes for unreachable:
+// undefined behaviour.
+// Such a character is refused before toml++ reads the file, wherever it
+// stands; in a quoted string it can be written \\uXXXX. The line and the
+// code point of the first, if any.
+std::optional<std::pair<std::size_t, char32_t>> unreadableCharacter(std::string_view text) {
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b == '\n') ++line;
+        auto next = [&](std::size_t k) {
+            return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) & 0x3Fu : 0u;
+        };
+        char32_t c = 0;
+        if (b >= 0xC2 && b <= 0xDF) {
+            c = static_cast<char32_t>(((b & 0x1Fu) << 6) | next(1));
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            c = static_cast<char32_t>(((b & 0x0Fu) << 12) | (next(1) << 6) | next(2));
+        } else {
+            continue;
+        }
+        const bool refused = (c >= 0xA1 && c <= 0x499) ||
+                             (c >= 0x2C5E && c <= 0x3057 && c != 0x3000) ||
+                             (c >= 0xFB26 && c <= 0xFEFE);
+        if (refused) return std::pair{line, c};
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string lathePath(std::string_view arg, const char* (*environment)(const char*)) {
@@ -414,6 +447,13 @@ std::string lathePath(std::string_view arg, const char* (*environment)(const cha
 }
 
 LatheDescription latheDescriptionOf(std::string_view text, const std::string& file) {
+    if (const auto bad = unreadableCharacter(text)) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(bad->second));
+        usageError(visibleText(file, ReaderBytes::AsciiControls) + ":" +
+                   std::to_string(bad->first) + ": the character " + code +
+                   " cannot be read here; in a quoted string write it as \\u" + (code + 2));
+    }
     toml::table root;
     try {
         root = toml::parse(text, file);

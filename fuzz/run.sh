@@ -16,7 +16,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/wheelfit-fuzz-corpus.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 targets=(number_parse gear_file key_decoder line_editor session soft_extended train_engine
-    chart_options chart_gear_file chart_page)
+    chart_options chart_gear_file chart_page lathe_description)
 declare -A runs=(
     [number_parse]=7000000
     [gear_file]=120000
@@ -28,6 +28,7 @@ declare -A runs=(
     [chart_options]=300000
     [chart_gear_file]=1500
     [chart_page]=60000
+    [lathe_description]=150000
 )
 # A session's keys need not be long to reach every screen; longer ones only
 # repeat calculations. A chart's gear file of a few dozen wheels reaches what

@@ -73,6 +73,19 @@ TEST_F(LatheDescription, EveryExampleIsReadAndMarkedAsAnExample) {
     EXPECT_EQ(examples, 3);
 }
 
+// Written as an escape, or beyond the blocks the reader mistakes, a name
+// beyond ASCII is read.
+TEST_F(LatheDescription, ANameBeyondAsciiIsRead) {
+    writeFile(
+        dir.file("u.toml"),
+        "name = \"Drehbank f\\u00fcr \xe2\x80\x94 8\"\nleadscrew = \"8tpi\"\nwheels = [20]\n");
+    const ProgramRun r = run({"--lathe", "u.toml", "--fit", "none", "12tpi"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(
+        r.out.starts_with("Change-wheel chart for Drehbank f\xc3\xbcr \xe2\x80\x94 8, 4-wheel"))
+        << r.out;
+}
+
 TEST_F(LatheDescription, CommandLineOptionsReplaceTheFilesValues) {
     writeFile(dir.file("mini.toml"), kMini);
     writeFile(dir.file("GEARS.DAT"), "\"i\"\r\n8\r\n20\r\n25\r\n");
@@ -259,6 +272,17 @@ TEST_F(LatheDescription, MalformedFilesExitTwoWithOneLineEach) {
         {"leadscrew = \"16tpi\"\nwheels = [20]\ngears = \"G\"\n",
          "bad.toml:3: gears: give wheels or gears, not both"},
         {head + "max-teeth = -5\n", "bad.toml:3: max-teeth: give a tooth count above 0"},
+        // Characters the TOML reader cannot take safely, even in a comment or
+        // a string, where they can be written as an escape.
+        {head + "name = \"f\xc3\xbcr\"\n",
+         "bad.toml:3: the character U+00FC cannot be read here; in a quoted string write it as "
+         "\\u00FC"},
+        {head + "# \xef\xbb\xbb\n",
+         "bad.toml:3: the character U+FEFB cannot be read here; in a "
+         "quoted string write it as \\uFEFB"},
+        {head + "max-teeth = 7\xe3\x80\x81\n",
+         "bad.toml:3: the character U+3001 cannot be read "
+         "here; in a quoted string write it as \\u3001"},
         // Too small for single precision: it would be a wheel of 0 teeth.
         {head + "require = 1e-50\n", "bad.toml:3: require: give a tooth count above 0"},
         {"leadscrew = \"16tpi\"\nwheels = [20, 1e-50]\n",
