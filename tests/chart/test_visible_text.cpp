@@ -126,9 +126,10 @@ TEST(WheelchartShownText, TheMessageAndTheTextChartEscapeWhatTheLocalesTerminalO
     using testing::ProgramRun;
     testing::TempDir dir;
     testing::writeFile(dir.file(kName), "\"i\"\r\n8\r\n20\r\n25\r\n30\r\n35\r\n");
-    // A lathe named with a C1 control (U+009B) and an ordinary character.
+    // A lathe named with a C1 control (U+009B) and an ordinary character
+    // (U+015B, escaped: the description's reader takes none of its block raw).
     testing::writeFile(dir.file("lathe.toml"),
-                       "name = \"Lathe \\u009b \xc5\x9b\"\n"
+                       "name = \"Lathe \\u009b \\u015b\"\n"
                        "leadscrew = \"8tpi\"\nwheels = [20, 25, 30, 35]\n");
     for (const LocaleCase& c : kLocales) {
         const LocaleForPrograms locale(c.locale);
