@@ -277,5 +277,29 @@ TEST_F(WheelchartPage, HtmlShowsTheTextRowsEachWithItsDrawing) {
     }
 }
 
+// Each row's class on its own, not by comparison with the text chart, which
+// shares the tolerance test: within the tolerance (exact or not) plain, past
+// it marked (greyed), a thread's later trains alternative.
+TEST_F(WheelchartPage, RowsPastTheToleranceAreMarkedAndOnlyThose) {
+    const ProgramRun page =
+        run({"--tolerance", "1000", "-a", "2", "1.5mm", "20tpi", "19tpi", "--format", "html"});
+    ASSERT_EQ(page.status, 0) << page.err;
+    const std::string body = page.out.substr(page.out.find("<tbody>"));
+    const std::regex row(R"re((<tr[^>]*>)<td>[^<]*</td><td>([^<]*)</td>)re");
+    std::vector<std::string> rows;
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), row);
+         it != std::sregex_iterator(); ++it)
+        rows.push_back((*it)[1].str() + " " + (*it)[2].str());
+    EXPECT_EQ(rows, (std::vector<std::string>{
+                        "<tr> 20/50 65/55",                               // 605.7 ppm: within
+                        "<tr class=\"alternative marked\"> 25/45 55/65",  // -5010.8 ppm
+                        "<tr> 20/25 30/60",                               // exact
+                        "<tr class=\"alternative\"> 30/50 40/60",         // exact
+                        "<tr class=\"marked\"> 25/55 60/65",              // -3508.8 ppm
+                        "<tr class=\"alternative marked\"> 30/55 50/65",
+                    }));
+    EXPECT_NE(page.out.find("tr.marked td { color: #707070; }"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace wheelfit::testing
