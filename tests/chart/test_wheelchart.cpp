@@ -725,6 +725,41 @@ TEST_F(Wheelchart, ALeadscrewBesideAGearboxLeavesTheChartAsItWas) {
     }
 }
 
+// The stock line at its width limit: 80 columns (100 with 6-wheel trains)
+// still fit on one line; one more and the last wheel wraps under the label.
+TEST_F(Wheelchart, TheStockLineFillsItsWidthExactlyAndWrapsOneColumnPast) {
+    struct WidthCase {
+        std::size_t nameLength;  // of the gear file, which sets the line's length
+        std::vector<std::string> more;
+        bool wraps;
+    };
+    const std::vector<WidthCase> cases = {
+        {31, {}, false},           // 80 columns
+        {32, {}, true},            // 81
+        {51, {"-t", "6"}, false},  // 100
+        {52, {"-t", "6"}, true},   // 101
+    };
+    for (const WidthCase& c : cases) {
+        const std::string name = std::string(c.nameLength - 4, 'g') + ".DAT";
+        writeFile(dir.file(name), kTenWheels);
+        std::vector<std::string> args = {"-g", name, "20tpi"};
+        args.insert(args.end(), c.more.begin(), c.more.end());
+        const ProgramRun r = run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<std::string> lines = linesOf(r.out);
+        ASSERT_GE(lines.size(), 4u);
+        const std::string head = "Stock: " + name + ", 10 wheels: 20 25 30 35 40 45 50 55 60";
+        if (c.wraps) {
+            EXPECT_EQ(lines[1], head) << name;
+            EXPECT_EQ(lines[2], "  65") << name;
+            EXPECT_EQ(lines[3], "Leadscrew: 8tpi") << name;
+        } else {
+            EXPECT_EQ(lines[1], head + " 65") << name;
+            EXPECT_EQ(lines[2], "Leadscrew: 8tpi") << name;
+        }
+    }
+}
+
 struct UsageCase {
     std::vector<std::string> args;
     std::string named;  // what the one line must name
