@@ -235,8 +235,15 @@
     setStatus('Stopped; change the form to start again');
   }
 
+  // A chart still being worked out for the form as it was is stale the moment
+  // the form changes: it is ended, so that it is never shown.
   function scheduleChart() {
     clearTimeout(timer);
+    if (busy && busy.kind === 'chart') {
+      worker.terminate();
+      busy = null;
+      startWorker();
+    }
     setState('waiting');
     timer = setTimeout(() => request('chart'), debounceMs);
   }

@@ -38,7 +38,7 @@ function nativeRun(args) {
 
 function csvRows(text) {
   const rows = [];
-  for (const line of text.split('\n').filter((l) => l !== '')) {
+  for (const line of text.split(/\r?\n/).filter((l) => l !== '')) {
     const fields = [];
     let f = '';
     let quoted = false;
@@ -75,15 +75,24 @@ async function setChecks(page, name, values) {
   }, values);
 }
 
-// Waits for the next chart (or message) after a change and gives its time.
+// Waits for the chart (or message) of the form as a change leaves it and
+// gives its time. A change of several fields may let a chart of the fields
+// changed first be shown on a slow machine; only the page at rest after the
+// whole change, with the last chart it showed, answers for the change.
 async function nextChart(page, change) {
   await page.waitForFunction(() => document.body.dataset.state === 'idle', { timeout: 60000 });
-  const shown = page.evaluate(() => new Promise((resolve) => {
-    document.addEventListener('chart-shown', (e) => resolve(e.detail.ms), { once: true });
-    document.addEventListener('chart-refused', () => resolve(null), { once: true });
-  }));
+  await page.evaluate(() => {
+    window.lastChart = { count: 0, ms: null };
+    if (window.chartsNoted) return;
+    window.chartsNoted = true;
+    const note = (ms) => { window.lastChart = { count: window.lastChart.count + 1, ms }; };
+    document.addEventListener('chart-shown', (e) => note(e.detail.ms));
+    document.addEventListener('chart-refused', () => note(null));
+  });
   await change();
-  return shown;
+  await page.waitForFunction(() => document.body.dataset.state === 'idle' && window.lastChart.count > 0,
+                             { timeout: 60000 });
+  return page.evaluate(() => window.lastChart.ms);
 }
 
 async function tableRows(page) {
@@ -127,7 +136,7 @@ async function tableRows(page) {
       const driven = c.driven.split(' ');
       const train = drivers.map((d, k) => `${d}/${driven[k]}`).join(' ');
       return r[0].replace(/\s+/g, ' ') === c.thread.replace(/\s+/g, ' ') && r[1] === train &&
-             r[5] === Number(c.error_ppm).toFixed(1);
+             r[5] === (c.exact === 'yes' ? 'exact' : Number(c.error_ppm).toFixed(1));
     });
     check(same, 'every row\'s thread, train and ppm those of the native CSV');
 
