@@ -83,7 +83,12 @@ struct Chart {
 
 // A row's train as the machinist mounts it.
 inline MountedTrain mountedTrain(const ChartRequest& request, const RowTrain& train) {
-    return {train.train.teeth, request.rules.fixedDriver.has_value()};
+    MountedTrain mounted{train.train.teeth, request.rules.fixedDriver.has_value()};
+    if (train.placement) {
+        mounted.studs = train.placement->studs;
+        mounted.idler = train.placement->idler;
+    }
+    return mounted;
 }
 
 }  // namespace wheelfit::chart

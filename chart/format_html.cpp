@@ -62,6 +62,7 @@ std::string htmlChart(const Chart& chart) {
         for (const TableColumn& column : table.columns)
             page.columns.push_back({column.title, column.alignRight, column.words});
         page.rows = pageRows(chart, table);
+        page.lathe = chart.request.rules.geometry;
         page.drawingHeading = "drawing";
         for (const LegendEntry& e : chartLegend(chart)) {
             // The page shows the dial in words and the next start in its header.

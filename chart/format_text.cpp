@@ -540,8 +540,8 @@ ChartTable chartTable(const Chart& chart) {
     for (const Column* c : shown) {
         const bool words = c == &t.dial;
         const Column& column = words ? t.dialInWords : *c;
-        table.columns.push_back(
-            {column.title, column.align == Align::Right, column.cells, words || c == &t.index});
+        table.columns.push_back({column.title, column.align == Align::Right, column.cells,
+                                 words || c == &t.index || c == &t.mount});
     }
     table.trains = t.trains;
     for (const auto* d : t.designations) table.firstOfRow.push_back(d != nullptr);

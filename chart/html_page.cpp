@@ -42,16 +42,15 @@ td.drawing { padding: 0.2mm 1.2mm; vertical-align: middle; }
   td[data-label]::before { content: attr(data-label) " "; color: #555; }
   td:empty { display: none; }
   td.drawing { display: block; }
+  svg.train { max-width: 100%; height: auto; }
 }
-svg.train { display: block; font-family: "DejaVu Sans", "Liberation Sans", Arial, sans-serif; }
 )";
 
-float largestTeethOf(const std::vector<PageRow>& rows) {
-    float largest = 0;
-    for (const PageRow& row : rows)
-        if (row.train)
-            for (float t : row.train->teeth) largest = std::max(largest, t);
-    return largest;
+PageDrawings drawingsOf(const ChartPage& page) {
+    std::vector<const MountedTrain*> trains;
+    for (const PageRow& row : page.rows)
+        if (row.train) trains.push_back(&*row.train);
+    return pageDrawings(trains, page.lathe);
 }
 
 // A body cell of figures carries its heading too, which a narrow screen
@@ -79,7 +78,7 @@ std::string headingRow(const ChartPage& page) {
     return html + "<th>" + htmlEscaped(page.drawingHeading) + "</th></tr>\n";
 }
 
-std::string bodyRow(const ChartPage& page, const PageRow& row, float largestTeeth) {
+std::string bodyRow(const ChartPage& page, const PageRow& row, const PageDrawings& drawings) {
     std::string classes;
     if (row.alternative) classes += "alternative";
     if (row.marked) classes += classes.empty() ? "marked" : " marked";
@@ -89,7 +88,7 @@ std::string bodyRow(const ChartPage& page, const PageRow& row, float largestTeet
         html += cellOpen(page.columns[c], "td") + withLineBreaks(htmlEscaped(text)) + "</td>";
     }
     html += "<td class=\"drawing\">";
-    if (row.train) html += trainDrawing(*row.train, largestTeeth);
+    if (row.train) html += trainDrawing(*row.train, drawings);
     return html + "</td></tr>\n";
 }
 
@@ -123,12 +122,12 @@ std::string htmlEscaped(std::string_view text) {
 }
 
 std::string chartPageHtml(const ChartPage& page) {
-    const float largestTeeth = largestTeethOf(page.rows);
+    const PageDrawings drawings = drawingsOf(page);
     std::string html =
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
     html += "<title>" + htmlEscaped(page.title) + "</title>\n<style>" + std::string(kStyle) +
-            "</style>\n</head>\n<body>\n";
+            std::string(drawingStyle()) + "</style>\n</head>\n<body>\n";
     html += "<h1>" + htmlEscaped(page.title) + "</h1>\n<div class=\"chart-header\">\n";
     for (const std::string& line : page.headerLines) html += "<p>" + htmlEscaped(line) + "</p>\n";
     html += "</div>\n";
@@ -138,10 +137,11 @@ std::string chartPageHtml(const ChartPage& page) {
             html += "<p>" + htmlEscaped(line) + "</p>\n";
         html += "</div>\n";
     }
+    html += drawingLegend(drawings);
     if (!page.preformatted.empty()) html += "<pre>" + htmlEscaped(page.preformatted) + "</pre>\n";
     if (!page.rows.empty()) {
         html += "<table>\n<thead>\n" + headingRow(page) + "</thead>\n<tbody>\n";
-        for (const PageRow& row : page.rows) html += bodyRow(page, row, largestTeeth);
+        for (const PageRow& row : page.rows) html += bodyRow(page, row, drawings);
         html += "</tbody>\n</table>\n";
     }
     return html + "</body>\n</html>\n";

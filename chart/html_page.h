@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calc/lathe_geometry.h"
 #include "chart/mounted_train.h"
 
 namespace wheelfit::chart {
@@ -32,6 +33,7 @@ struct ChartPage {
     std::vector<PageRow> rows;
     std::string drawingHeading = "Train drawing";
     std::vector<std::string> legendLines;  // above the table: what its figures and marks mean
+    std::optional<LatheGeometry> lathe;    // where the rows' trains are placed, to draw them there
 };
 
 // The whole page. Every text is escaped; the heading row is repeated on

@@ -1,7 +1,10 @@
 // A train as the machinist mounts it on the lathe.
 #pragma once
 
+#include <optional>
 #include <vector>
+
+#include "calc/lathe_geometry.h"
 
 namespace wheelfit::chart {
 
@@ -12,6 +15,11 @@ namespace wheelfit::chart {
 struct MountedTrain {
     std::vector<float> teeth;
     bool fixedFirstDriver = false;  // A is fixed on the spindle and is never changed
+    // With the lathe's geometry, where the train's placement puts its studs
+    // (the first, the second; a 2-wheel train's idler stud) and the idler it
+    // chose; empty where the train was not placed.
+    std::vector<Point> studs{};
+    std::optional<float> idler{};
 };
 
 }  // namespace wheelfit::chart

@@ -2,6 +2,7 @@
 // the SVG and HTML they write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <regex>
 #include <string>
@@ -14,125 +15,367 @@ namespace wheelfit::chart {
 namespace {
 
 struct Circle {
-    double x, y, r;
-    bool filled;  // a wheel; the idler is drawn without fill
+    std::string kind;  // wheel, tip, idler (of any size), driver, stud, leadscrew
+    bool back = false;
+    double x = 0, y = 0, r = 0;
+};
+
+struct Label {
+    std::string text;
+    double left = 0, top = 0, right = 0, bottom = 0;  // its box as the drawing reserves it
 };
 
 struct Drawing {
-    double width = 0, height = 0;
-    std::vector<Circle> wheels;  // wheels and idler, shafts left out
-    std::vector<Circle> shafts;
-    std::vector<std::string> labels;
+    double width = 0, height = 0, fontSize = 0;
+    std::vector<Circle> circles;
+    std::vector<Label> labels;
+    bool banjo = false;
+    std::vector<Point> banjoEnds;  // where its edges start and end
+
+    std::vector<Circle> of(const std::string& kind) const {
+        std::vector<Circle> found;
+        for (const Circle& c : circles)
+            if (c.kind == kind) found.push_back(c);
+        return found;
+    }
 };
 
+// A label's box: DejaVu Sans reaches 0.93 em above the baseline and 0.24 em
+// below; no letter or digit of a label is wider than 0.66 em.
 Drawing readDrawing(const std::string& svg) {
     Drawing d;
     std::smatch m;
     const std::regex size(
-        R"re(width="([0-9.]+)mm" height="([0-9.]+)mm" viewBox="0 0 ([0-9.]+) ([0-9.]+)")re");
+        R"re(width="([0-9.]+)mm" height="([0-9.]+)mm" viewBox="0 0 ([0-9.]+) ([0-9.]+)" font-size="([0-9.]+)")re");
     EXPECT_TRUE(std::regex_search(svg, m, size)) << svg;
     d.width = std::stod(m[1]);
     d.height = std::stod(m[2]);
+    d.fontSize = std::stod(m[5]);
     EXPECT_EQ(m[1], m[3]);
     EXPECT_EQ(m[2], m[4]);
     const std::regex circle(
-        R"re(<circle cx="([0-9.-]+)" cy="([0-9.-]+)" r="([0-9.]+)"([^/]*)/>)re");
+        R"re(<circle class="([a-z]+)( back)?" cx="([0-9.-]+)" cy="([0-9.-]+)" r="([0-9.]+)"/>)re");
     for (auto it = std::sregex_iterator(svg.begin(), svg.end(), circle);
-         it != std::sregex_iterator(); ++it) {
-        const std::string style = (*it)[4];
-        Circle c{std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]),
-                 style.find("fill=\"none\"") == std::string::npos};
-        (style.empty() ? d.shafts : d.wheels).push_back(c);
-    }
-    const std::regex text(R"re(<text[^>]*>([^<]*)</text>)re");
+         it != std::sregex_iterator(); ++it)
+        d.circles.push_back({(*it)[1], (*it)[2].matched, std::stod((*it)[3]), std::stod((*it)[4]),
+                             std::stod((*it)[5])});
+    const std::regex text(R"re(<text x="([0-9.-]+)" y="([0-9.-]+)">([^<]*)</text>)re");
     for (auto it = std::sregex_iterator(svg.begin(), svg.end(), text); it != std::sregex_iterator();
-         ++it)
-        d.labels.push_back((*it)[1]);
+         ++it) {
+        const double x = std::stod((*it)[1]), y = std::stod((*it)[2]);
+        const std::string t = (*it)[3];
+        d.labels.push_back({t, x, y - 0.93 * d.fontSize,
+                            x + 0.66 * d.fontSize * static_cast<double>(t.size()),
+                            y + 0.24 * d.fontSize});
+    }
+    d.banjo = svg.find("<path class=\"banjo\"") != std::string::npos;
+    const std::regex end(R"re((?:[ML]|A[0-9.]+ [0-9.]+ 0 [01] [01] )([0-9.-]+) ([0-9.-]+))re");
+    if (std::regex_search(svg, m, std::regex(R"re(<path class="banjo"[^>]* d="([^"]*)")re"))) {
+        const std::string path = m[1];
+        for (auto it = std::sregex_iterator(path.begin(), path.end(), end);
+             it != std::sregex_iterator(); ++it)
+            d.banjoEnds.push_back({std::stod((*it)[1]), std::stod((*it)[2])});
+    }
     return d;
 }
 
 // Coordinates are written to 0.01 mm.
 constexpr double kNear = 0.011;
 
-struct DrawingCase {
-    const char* what;
-    MountedTrain train;
-    float largest;
-    std::vector<std::string> labels;
-};
+std::vector<std::string> textsOf(const Drawing& d) {
+    std::vector<std::string> texts;
+    for (const Label& l : d.labels) texts.push_back(l.text);
+    return texts;
+}
 
-TEST(TrainDrawing, WheelsToScaleMeshingAndOnTheirStuds) {
-    const std::vector<DrawingCase> cases = {
-        {"2 wheels", {{40, 60}}, 127, {"A 40", "idler", "B 60"}},
-        {"4 wheels", {{40, 60, 20, 50}}, 127, {"A 40", "B 60", "C 20", "D 50"}},
-        {"4 wheels, the largest of the chart",
-         {{127, 120, 127, 120}},
-         127,
-         {"A 127", "B 120", "C 127", "D 120"}},
-        // C reaches past the spindle: a clearance problem, still all in the box.
-        {"stud wheel fouls the spindle",
-         {{20, 20, 100, 30}},
-         100,
-         {"A 20", "B 20", "C 100", "D 30"}},
-        {"fixed first driver",
-         {{40, 60, 20, 50}, true},
-         127,
-         {"A 40 fixed", "B 60", "C 20", "D 50"}},
-        {"fractional wheel", {{20.5f, 60, 20, 50}}, 60, {"A 20.5", "B 60", "C 20", "D 50"}},
-        {"6 wheels",
-         {{40, 60, 20, 50, 30, 35}},
-         127,
-         {"A 40", "B 60", "C 20", "D 50", "E 30", "F 35"}},
-    };
-    for (const DrawingCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        const Drawing d = readDrawing(trainDrawing(c.train, c.largest));
-        EXPECT_LE(d.height, 12.0);
-        EXPECT_EQ(d.labels, c.labels);
-        const std::vector<float>& teeth = c.train.teeth;
-        std::vector<Circle> wheels;
-        for (const Circle& w : d.wheels)
-            if (w.filled) wheels.push_back(w);
-        ASSERT_EQ(wheels.size(), teeth.size());
-        // The largest wheel of the chart fills the wheel band.
-        const double mmPerTooth = 8.5 / c.largest;
-        for (std::size_t p = 0; p < teeth.size(); ++p) {
-            EXPECT_NEAR(2 * wheels[p].r, teeth[p] * mmPerTooth, kNear) << "position " << p;
-            EXPECT_NEAR(wheels[p].y, wheels[0].y, kNear);
-            EXPECT_GE(wheels[p].x - wheels[p].r, -kNear);
-            EXPECT_LE(wheels[p].x + wheels[p].r, d.width + kNear);
-            EXPECT_GE(wheels[p].y - wheels[p].r, -kNear);
-            EXPECT_LE(wheels[p].y + wheels[p].r, d.height - 2.5);  // clear of the labels
+// No label on another, each inside the drawing, at the printed size.
+void expectLabelsApartAndInside(const Drawing& d) {
+    EXPECT_GE(d.fontSize, 7 * 25.4 / 72);
+    for (std::size_t i = 0; i < d.labels.size(); ++i) {
+        const Label& a = d.labels[i];
+        EXPECT_GE(a.left, -kNear) << a.text;
+        EXPECT_GE(a.top, -kNear) << a.text;
+        EXPECT_LE(a.right, d.width + kNear) << a.text;
+        EXPECT_LE(a.bottom, d.height + kNear) << a.text;
+        for (std::size_t j = i + 1; j < d.labels.size(); ++j) {
+            const Label& b = d.labels[j];
+            EXPECT_FALSE(a.left < b.right && b.left < a.right && a.top < b.bottom &&
+                         b.top < a.bottom)
+                << a.text << " on " << b.text;
         }
-        if (teeth.size() == 2) {
-            ASSERT_EQ(d.wheels.size(), 3u);
-            const Circle& idler = d.wheels[1];
-            EXPECT_NEAR(idler.x - wheels[0].x, wheels[0].r + idler.r, kNear);
-            EXPECT_NEAR(wheels[1].x - idler.x, idler.r + wheels[1].r, kNear);
-            EXPECT_EQ(d.shafts.size(), 2u);
-            continue;
-        }
-        for (std::size_t p = 0; p + 1 < teeth.size(); p += 2)
-            EXPECT_NEAR(wheels[p + 1].x - wheels[p].x, wheels[p].r + wheels[p + 1].r, kNear)
-                << "mesh at " << p;
-        for (std::size_t p = 1; p + 1 < teeth.size(); p += 2)
-            EXPECT_NEAR(wheels[p + 1].x, wheels[p].x, kNear) << "stud at " << p;
-        EXPECT_EQ(d.shafts.size(), teeth.size() / 2 + 1);
     }
 }
 
-TEST(TrainDrawing, LabelsNeverOverlap) {
-    // Small wheels on a large-wheel chart put the shafts closer than a label is wide.
-    const std::string svg = trainDrawing({{20, 20, 20, 20, 20, 20}}, 127);
-    const std::regex text(R"re(<text x="([0-9.]+)"[^>]*>([^<]*)</text>)re");
-    double end = -1;
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), text); it != std::sregex_iterator();
-         ++it) {
-        const double x = std::stod((*it)[1]);
-        EXPECT_GT(x, end) << svg;
-        end = x + static_cast<double>((*it)[2].length()) * 0.62 * 2.1;
+// The nearest a box comes to a circle's edge, from outside.
+double gapToCircle(const Label& l, const Circle& c) {
+    const double dx = c.x - std::clamp(c.x, l.left, l.right);
+    const double dy = c.y - std::clamp(c.y, l.top, l.bottom);
+    return std::sqrt(dx * dx + dy * dy) - c.r;
+}
+
+PageDrawings inLine(const MountedTrain& train) {
+    const MountedTrain* trains[] = {&train};
+    return pageDrawings(trains, std::nullopt);
+}
+
+struct LineCase {
+    const char* what;
+    MountedTrain train;
+    std::vector<std::string> labels;
+};
+
+TEST(TrainDrawing, InALineWheelsToScaleMeshingOnTheirStudsLabelsUnderThem) {
+    const std::vector<LineCase> cases = {
+        {"2 wheels", {{40, 60}}, {"A 40", "idler", "B 60"}},
+        {"4 wheels", {{40, 60, 20, 50}}, {"A 40", "B 60", "C 20", "D 50"}},
+        {"4 wheels, large", {{127, 120, 127, 120}}, {"A 127", "B 120", "C 127", "D 120"}},
+        // C reaches past the spindle: a clearance problem, still all in the box.
+        {"stud wheel fouls the spindle", {{20, 20, 100, 30}}, {"A 20", "B 20", "C 100", "D 30"}},
+        {"fixed first driver", {{40, 60, 20, 50}, true}, {"A 40 fixed", "B 60", "C 20", "D 50"}},
+        {"fractional wheel", {{20.5f, 60, 20, 50}}, {"A 20.5", "B 60", "C 20", "D 50"}},
+        {"6 wheels", {{40, 60, 20, 50, 30, 35}}, {"A 40", "B 60", "C 20", "D 50", "E 30", "F 35"}},
+        {"6 small wheels, shafts nearer than a label is wide",
+         {{20, 20, 20, 20, 20, 20}},
+         {"A 20", "B 20", "C 20", "D 20", "E 20", "F 20"}},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PageDrawings page = inLine(c.train);
+        const Drawing d = readDrawing(trainDrawing(c.train, page));
+        EXPECT_EQ(textsOf(d), c.labels);
+        expectLabelsApartAndInside(d);
+        const std::vector<float>& teeth = c.train.teeth;
+        const std::vector<Circle> wheels = d.of("wheel"), tips = d.of("tip");
+        ASSERT_EQ(wheels.size(), teeth.size());
+        ASSERT_EQ(tips.size(), teeth.size());
+        // The smallest wheel 3 mm across, and more.
+        const float smallest = *std::min_element(teeth.begin(), teeth.end());
+        const double mmPerTooth = 3.05 / smallest;
+        EXPECT_DOUBLE_EQ(page.mmPerTooth, mmPerTooth);
+        // In mesh order, the back plane (C D) drawn first.
+        std::vector<std::size_t> order;
+        for (std::size_t p = 0; p < teeth.size(); ++p)
+            if (p == 2 || p == 3) order.push_back(p);
+        for (std::size_t p = 0; p < teeth.size(); ++p)
+            if (p != 2 && p != 3) order.push_back(p);
+        std::vector<Circle> at(teeth.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const std::size_t p = order[i];
+            at[p] = wheels[i];
+            EXPECT_EQ(wheels[i].back, p == 2 || p == 3) << "position " << p;
+            EXPECT_NEAR(2 * wheels[i].r, teeth[p] * mmPerTooth, kNear) << "position " << p;
+            EXPECT_NEAR(tips[i].r, (teeth[p] / 2 + 1) * mmPerTooth, kNear) << "position " << p;
+            EXPECT_NEAR(tips[i].x, wheels[i].x, kNear);
+            EXPECT_NEAR(wheels[i].y, wheels[0].y, kNear);
+            EXPECT_GE(tips[i].x - tips[i].r, -kNear);
+            EXPECT_LE(tips[i].x + tips[i].r, d.width + kNear);
+            EXPECT_GE(tips[i].y - tips[i].r, -kNear);
+        }
+        // Each label under its own wheel (within its tip circle's width), below every wheel.
+        const std::vector<Circle> idlers = d.of("idler");
+        for (const Label& l : d.labels) {
+            const Circle* own = nullptr;
+            if (l.text == "idler") own = &idlers.at(0);
+            for (std::size_t p = 0; p < teeth.size(); ++p)
+                if (l.text.rfind(c.labels[p == 1 && teeth.size() == 2 ? 2 : p], 0) == 0)
+                    own = &at[p];
+            ASSERT_NE(own, nullptr) << l.text;
+            const double reach = l.text == "idler" ? own->r : own->r + mmPerTooth;
+            EXPECT_LT(l.left, own->x + reach) << l.text;
+            EXPECT_GT(l.right, own->x - reach) << l.text;
+            for (const Circle& t : tips) EXPECT_GE(l.top, t.y + t.r) << l.text;
+        }
+        const std::vector<Circle> driver = d.of("driver"), leadscrew = d.of("leadscrew");
+        ASSERT_EQ(driver.size(), 1u);
+        ASSERT_EQ(leadscrew.size(), 1u);
+        EXPECT_NEAR(driver[0].x, at[0].x, kNear);
+        EXPECT_NEAR(leadscrew[0].x, at.back().x, kNear);
+        EXPECT_FALSE(d.banjo);
+        if (teeth.size() == 2) {
+            // The idler, of no size the chart knows, drawn as the smaller wheel, between them.
+            ASSERT_EQ(idlers.size(), 1u);
+            EXPECT_NEAR(2 * idlers[0].r, std::min(teeth[0], teeth[1]) * mmPerTooth, kNear);
+            EXPECT_NEAR(idlers[0].x - at[0].x, at[0].r + idlers[0].r, kNear);
+            EXPECT_NEAR(at[1].x - idlers[0].x, idlers[0].r + at[1].r, kNear);
+            EXPECT_TRUE(d.of("stud").empty());
+            continue;
+        }
+        EXPECT_TRUE(idlers.empty());
+        for (std::size_t p = 0; p + 1 < teeth.size(); p += 2)
+            EXPECT_NEAR(at[p + 1].x - at[p].x, at[p].r + at[p + 1].r, kNear) << "mesh at " << p;
+        const std::vector<Circle> studs = d.of("stud");
+        ASSERT_EQ(studs.size(), teeth.size() / 2 - 1);
+        for (std::size_t p = 1; p + 1 < teeth.size(); p += 2) {
+            EXPECT_NEAR(at[p + 1].x, at[p].x, kNear) << "stud at " << p;
+            EXPECT_NEAR(studs[p / 2].x, at[p].x, kNear) << "stud at " << p;
+        }
     }
-    EXPECT_LE(end, readDrawing(svg).width);
+}
+
+// A lathe of module 1.5: the driving shaft up and left of the leadscrew,
+// the banjo's arc from 60 to 150 degrees.
+LatheGeometry moduleLathe() {
+    LatheGeometry g;
+    g.toothSize = 1.5;
+    g.driverShaft = {-60, 95};
+    g.studRadiusMin = 40;
+    g.studRadiusMax = 110;
+    g.banjoAngleMin = 60;
+    g.banjoAngleMax = 150;
+    g.driverShaftDiameter = 12;
+    g.studDiameter = 16;
+    g.leadscrewDiameter = 14;
+    return g;
+}
+
+// A banjo that reaches far beyond the wheels, which the drawing still holds.
+LatheGeometry longBanjoLathe() {
+    LatheGeometry g = moduleLathe();
+    g.studRadiusMax = 250;
+    g.banjoAngleMin = 30;
+    g.banjoAngleMax = 170;
+    return g;
+}
+
+// 20 diametral pitch, in inches.
+LatheGeometry pitchLathe() {
+    LatheGeometry g;
+    g.toothSize = 1.0 / 20;
+    g.driverShaft = {-3, 5.5};
+    g.studRadiusMin = 1.5;
+    g.studRadiusMax = 7.5;
+    g.banjoAngleMin = 45;
+    g.banjoAngleMax = 170;
+    g.driverShaftDiameter = 0.75;
+    g.studDiameter = 0.75;
+    g.leadscrewDiameter = 0.875;
+    return g;
+}
+
+struct MountedCase {
+    const char* what;
+    LatheGeometry lathe;
+    MountedTrain train;
+    std::vector<std::string> labels;  // in mesh order, the idler after A
+};
+
+// Each wheel drawn where the placement puts its shaft, at its pitch and tip
+// circles for the module or diametral pitch, the idler at its own size.
+TEST(TrainDrawing, MountedWhereThePlacementPutsTheStuds) {
+    const std::vector<MountedCase> cases = {
+        {"2 wheels, the idler larger than either",
+         moduleLathe(),
+         {{20, 40}, false, {{-45.5, 62.25}}, 80.0f},
+         {"A 20", "idler 80", "B 40"}},
+        {"4 wheels", moduleLathe(), {{30, 80, 57, 80}, false, {{-12.5, 67.25}}}, {}},
+        {"6 wheels, both studs",
+         moduleLathe(),
+         {{20, 40, 40, 45, 30, 50}, true, {{-43.5, 70.0}, {-23.0, 32.5}}},
+         {"A 20 fixed", "B 40", "C 40", "D 45", "E 30", "F 50"}},
+        {"4 wheels, a long banjo",
+         longBanjoLathe(),
+         {{30, 80, 57, 80}, false, {{-12.5, 67.25}}},
+         {}},
+        {"4 wheels of 20 DP", pitchLathe(), {{20, 127, 60, 50}, false, {{-0.5, 3.75}}}, {}},
+    };
+    for (const MountedCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const MountedTrain* trains[] = {&c.train};
+        const PageDrawings page = pageDrawings(trains, c.lathe);
+        EXPECT_TRUE(page.marks.mounted);
+        EXPECT_FALSE(page.marks.inLine);
+        const Drawing d = readDrawing(trainDrawing(c.train, page));
+        if (!c.labels.empty()) {
+            EXPECT_EQ(textsOf(d), c.labels);
+        }
+        expectLabelsApartAndInside(d);
+        EXPECT_TRUE(d.banjo);
+        const std::vector<float>& teeth = c.train.teeth;
+        float smallest = *std::min_element(teeth.begin(), teeth.end());
+        if (c.train.idler) smallest = std::min(smallest, *c.train.idler);
+        // Printed mm per unit of the lathe: the smallest wheel 3.05 mm across.
+        const double s = 3.05 / (smallest * c.lathe.toothSize);
+        const std::vector<Circle> leadscrew = d.of("leadscrew"), driver = d.of("driver"),
+                                  studs = d.of("stud");
+        ASSERT_EQ(leadscrew.size(), 1u);
+        ASSERT_EQ(driver.size(), 1u);
+        ASSERT_EQ(studs.size(), c.train.studs.size());
+        // Seen from the wheels' side, y up on the lathe, down on the page.
+        auto expectAt = [&](const Circle& drawn, Point lathe, const char* what) {
+            EXPECT_NEAR(drawn.x - leadscrew[0].x, lathe.x * s, kNear) << what;
+            EXPECT_NEAR(leadscrew[0].y - drawn.y, lathe.y * s, kNear) << what;
+        };
+        expectAt(driver[0], c.lathe.driverShaft, "driver shaft");
+        // A shaft at its diameter, or at least a dot 0.9 mm across.
+        auto shaft = [&](double diameter) { return std::max(0.45, diameter / 2 * s); };
+        EXPECT_NEAR(driver[0].r, shaft(c.lathe.driverShaftDiameter), kNear);
+        EXPECT_NEAR(leadscrew[0].r, shaft(c.lathe.leadscrewDiameter), kNear);
+        // The banjo's arc within the drawing: its ends, and its top, at 90 degrees.
+        ASSERT_FALSE(d.banjoEnds.empty());
+        for (const Point& p : d.banjoEnds) {
+            EXPECT_TRUE(p.x >= -kNear && p.x <= d.width + kNear) << p.x;
+            EXPECT_TRUE(p.y >= -kNear && p.y <= d.height + kNear) << p.y;
+        }
+        EXPECT_GE(leadscrew[0].y - c.lathe.studRadiusMax * s, -kNear);
+        for (std::size_t i = 0; i < studs.size(); ++i) {
+            expectAt(studs[i], c.train.studs[i], "stud");
+            EXPECT_NEAR(studs[i].r, shaft(c.lathe.studDiameter), kNear);
+        }
+        // Wheels in mesh order (the idler after A) with their shafts.
+        struct Expected {
+            float teeth;
+            Point shaft;
+            bool back;
+        };
+        const Point origin{0, 0};
+        const Point first = c.train.studs[0], second = c.train.studs.back();
+        std::vector<Expected> meshOrder;
+        if (teeth.size() == 2) {
+            meshOrder = {{teeth[0], c.lathe.driverShaft, false},
+                         {*c.train.idler, first, false},
+                         {teeth[1], origin, false}};
+        } else {
+            meshOrder = {{teeth[0], c.lathe.driverShaft, false},
+                         {teeth[1], first, false},
+                         {teeth[2], first, true},
+                         {teeth[3], teeth.size() == 4 ? origin : second, true}};
+            if (teeth.size() == 6)
+                meshOrder.insert(meshOrder.end(),
+                                 {{teeth[4], second, false}, {teeth[5], origin, false}});
+        }
+        // Drawn with the back plane first, under the front.
+        std::vector<Expected> drawnOrder;
+        for (bool back : {true, false})
+            for (const Expected& e : meshOrder)
+                if (e.back == back) drawnOrder.push_back(e);
+        const std::vector<Circle> wheels = d.of("wheel"), tips = d.of("tip");
+        ASSERT_EQ(wheels.size(), drawnOrder.size());
+        ASSERT_EQ(tips.size(), drawnOrder.size());
+        EXPECT_TRUE(d.of("idler").empty());
+        for (std::size_t i = 0; i < drawnOrder.size(); ++i) {
+            const Expected& e = drawnOrder[i];
+            SCOPED_TRACE(e.teeth);
+            expectAt(wheels[i], e.shaft, "wheel");
+            expectAt(tips[i], e.shaft, "tip");
+            EXPECT_EQ(wheels[i].back, e.back);
+            EXPECT_EQ(tips[i].back, e.back);
+            const double pitch = e.teeth * c.lathe.toothSize / 2;
+            EXPECT_NEAR(wheels[i].r, pitch * s, kNear);
+            EXPECT_NEAR(tips[i].r, (pitch + c.lathe.toothSize) * s, kNear);
+        }
+        // Each label beside its own wheel: clear of its tip circle, and no
+        // more than two label heights and a gap from it.
+        ASSERT_EQ(d.labels.size(), meshOrder.size());
+        for (std::size_t i = 0; i < meshOrder.size(); ++i) {
+            const Expected& e = meshOrder[i];
+            const Circle tip{"tip", e.back, leadscrew[0].x + e.shaft.x * s,
+                             leadscrew[0].y - e.shaft.y * s,
+                             (e.teeth * c.lathe.toothSize / 2 + c.lathe.toothSize) * s};
+            const double gap = gapToCircle(d.labels[i], tip);
+            EXPECT_GE(gap, -kNear) << d.labels[i].text;
+            EXPECT_LE(gap, 2 * 1.17 * d.fontSize + 0.5) << d.labels[i].text;
+        }
+    }
 }
 
 ChartPage fixturePage() {
@@ -152,19 +395,26 @@ ChartPage fixturePage() {
 TEST(TrainDrawing, ExtremeTeethGiveOnlyPlainFigures) {
     constexpr float kHuge = 3.4028235e38f;
     constexpr float kTiny = 1.4e-45f;
+    // Each train with the smallest wheel of its page.
     const std::vector<std::pair<MountedTrain, float>> cases = {
-        {MountedTrain{{kHuge, kTiny}}, 0},
+        {MountedTrain{{kHuge, kTiny}}, kTiny},
         {MountedTrain{{kTiny, kHuge}}, kHuge},
         {MountedTrain{{kHuge, kHuge, kHuge, kHuge, kHuge, kHuge}}, kHuge},
-        {MountedTrain{{kTiny, kTiny, kTiny, kTiny}}, 0},
+        {MountedTrain{{kHuge, kHuge, kHuge, kHuge, kHuge, kHuge}}, kTiny},
+        {MountedTrain{{kTiny, kTiny, kTiny, kTiny}}, kTiny},
         {MountedTrain{{kTiny, kTiny, kTiny, kTiny}}, kHuge},
-        {MountedTrain{{1e30f, 1, 1e-30f, 1e20f}, true}, 0},
+        {MountedTrain{{1e30f, 1, 1e-30f, 1e20f}, true}, 1},
         {MountedTrain{{20, 40}}, kHuge},
+        {MountedTrain{{20, 40}, false, {{-45.5, 62.25}}, kHuge}, 20},
+        {MountedTrain{{kHuge, 40}, false, {{-45.5, 62.25}}, kTiny}, 20},
+        {MountedTrain{{kTiny, kHuge, 20, 40}, false, {{-45.5, 62.25}}}, 20},
     };
     const std::regex attribute(R"re( (?:cx|cy|r|x|y|width|height|font-size)="([^"]*)")re");
     const std::regex figure(R"re(-?[0-9]{1,4}\.[0-9]{2}(mm)?)re");
-    for (const auto& [train, largest] : cases) {
-        const std::string svg = trainDrawing(train, largest);
+    for (const auto& [train, smallest] : cases) {
+        const MountedTrain other{{smallest, smallest}};
+        const MountedTrain* trains[] = {&train, &other};
+        const std::string svg = trainDrawing(train, pageDrawings(trains, moduleLathe()));
         SCOPED_TRACE(svg.substr(0, 200));
         for (unsigned char c : svg) EXPECT_TRUE(c >= 0x20 && c < 0x7f) << int(c);
         int figures = 0;

@@ -14,8 +14,8 @@ trap 'rm -rf "$work"' EXIT
 
 # What a text chart's table must show on the page, as the fixture's --expect
 # lists it: the heading row and " drawing", then per line its cells and,
-# after a "|", the labels of its drawing (none for "no train fits"); the page
-# breaks a row's designations where the text does.
+# after a "|", the labels of its drawing parted by ";" (none for "no train
+# fits"); the page breaks a row's designations where the text does.
 expect_of_text_chart() {
     awk '
         !table { if ($0 == "") table = 1; next }
@@ -26,9 +26,9 @@ expect_of_text_chart() {
             for (i = 1; i <= NF; ++i) {
                 if ($i !~ /^[0-9.]+\/[0-9.]+$/) continue
                 split($i, mesh, "/")
-                labels = labels (n ? " " : "") substr("ABCDEF", n + 1, 1) " " mesh[1]
-                if ($(i + 1) == "idler") labels = labels " idler"
-                labels = labels " " substr("ABCDEF", n + 2, 1) " " mesh[2]
+                labels = labels (n ? ";" : "") substr("ABCDEF", n + 1, 1) " " mesh[1]
+                if ($(i + 1) == "idler") labels = labels ";idler"
+                labels = labels ";" substr("ABCDEF", n + 2, 1) " " mesh[2]
                 n += 2
             }
             # A line that only carries on the designations is no row of its own.
@@ -65,18 +65,34 @@ check_print() {
             fail "$name on $size: page $p lacks the heading row '$heading'"
         sed "s/^/$p\t/" "$work/page$p.txt" >>"$work/all.txt"
     done
-    # Each line's cells as one whole line, once in the document, with its
-    # drawing's labels on the same page.
+    # Each line's cells as one whole line, once in the document (the first
+    # labels of its drawing may end the line), with its drawing's labels on
+    # the same page: each label's count on a page at least that of the rows
+    # there, so a drawing split from its row, or cut off, is found.
     local problems
     problems=$(tail -n +2 "$work/$name.expect" | awk -F'\t' '
-        NR == FNR { seen[$2]++; page[$2] = $1; text[$1] = text[$1] "\n" $2 "\n"; next }
+        function occurrences(s, t,   n, at) {
+            n = 0
+            while ((at = index(s, t)) > 0) { ++n; s = substr(s, at + 1) }
+            return n
+        }
+        NR == FNR { line[++lines] = $2; on[lines] = $1; text[$1] = text[$1] " " $2 " \n"; next }
         {
             bar = index($0, "|"); cells = substr($0, 1, bar - 1); labels = substr($0, bar + 1)
-            if (seen[cells] != 1) print "row \"" cells "\" printed " seen[cells]+0 " times"
-            # The labels end a line; designations carried on may stand before them.
-            else if (labels != "" && !index(text[page[cells]], "\n" labels "\n") &&
-                     !index(text[page[cells]], " " labels "\n"))
-                print "drawing of \"" cells "\" not whole on its page"
+            seen = 0
+            for (i = 1; i <= lines; ++i)
+                if (line[i] == cells || index(line[i], cells " ") == 1) { ++seen; page = on[i] }
+            if (seen != 1) { print "row \"" cells "\" printed " seen " times"; next }
+            n = split(labels, each, ";")
+            for (i = 1; i <= n; ++i) wanted[page SUBSEP each[i]]++
+        }
+        END {
+            for (key in wanted) {
+                split(key, part, SUBSEP)
+                found = occurrences(text[part[1]], " " part[2] " ")
+                if (found < wanted[key])
+                    print "page " part[1] ": label \"" part[2] "\" printed " found " times for " wanted[key] " drawings"
+            }
         }' "$work/all.txt" -)
     [[ -z $problems ]] || fail "$name on $size: $problems"
     echo "$name on $size: $pages page(s), $(($(wc -l <"$work/$name.expect") - 1)) rows"
@@ -106,10 +122,14 @@ check_labels() {
     local name=$1 size=$2 pdf="$work/$1-$2.pdf" labels
     print_page "$work/$name.html" "$size" "$pdf"
     pdftotext -layout "$pdf" - | tr -s ' ' | sed -e 's/^ //' -e 's/ $//' >"$work/$name.txt"
-    while IFS= read -r labels; do
-        [[ -z $labels ]] || grep -qF -- "$labels" "$work/$name.txt" ||
-            fail "$name on $size: the drawing labelled '$labels' runs off the paper"
-    done < <(cut -s -d'|' -f2 "$work/$name.expect")
+    # Each label as often on the paper as the drawings have it.
+    local problems
+    problems=$(cut -s -d'|' -f2 "$work/$name.expect" | tr ';' '\n' | sed '/^$/d' | sort | uniq -c |
+        while read -r count label; do
+            found=$(sed 's/.*/ & /' "$work/$name.txt" | grep -oF -- " $label " | wc -l)
+            ((found >= count)) || echo "the label '$label' printed $found times for $count drawings"
+        done)
+    [[ -z $problems ]] || fail "$name on $size: drawings run off the paper: $problems"
     echo "$name on $size: every drawing whole"
 }
 
@@ -120,7 +140,9 @@ for size in A4 letter; do
     check_labels dial "$size"
     check_print fixture12 "$size" 1
     check_print fixture150 "$size" several
-    check_print twelve "$size" 1
+    # Twelve threads on the wheels 20 to 127: the 20 drawn 3 mm across makes
+    # a row of 20/70 50/25 19 mm high, so the twelve rows take two pages.
+    check_print twelve "$size" 2
     check_print series "$size" several
     check_print kinds "$size" several
 done
