@@ -80,7 +80,7 @@ std::optional<WheelChangeCount> writeChart(ChartRequest request, ChartLathe lath
     }
     const Chart chart = buildChart(std::move(request), std::move(lathe), progress);
     if (const std::string line = farOffWarning(chart); !line.empty()) warn(line);
-    out(formatChart(chart));
+    writeFormattedChart(chart, out);
     return chart.wheelChanges;
 }
 

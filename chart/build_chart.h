@@ -8,6 +8,7 @@
 
 #include "chart/chart.h"
 #include "chart/command_line.h"
+#include "chart/formats.h"
 #include "chart/lathe.h"
 #include "chart/row_search.h"
 
@@ -23,16 +24,14 @@ inline constexpr double kFarOffPpm = 10000;
 // more than 1 % off; empty when there are none.
 std::string farOffWarning(const Chart& chart);
 
-// Takes the chart's text piece by piece, in order.
-using ChartOutput = std::function<void(const std::string& text)>;
 // Takes the far-off warning, when there is one.
 using ChartWarning = std::function<void(const std::string& line)>;
 
 // The chart built and written in its format through `out`: CSV without
 // --fewest-changes row by row as the rows are found, so that what it holds
 // stays the same however many rows there are, and its far-off warning after
-// it; any other chart whole once built, after its warning. Gives the wheel
-// changes of a chart of --fewest-changes.
+// it; any other chart once built, after its warning, its text formed as it
+// is written. Gives the wheel changes of a chart of --fewest-changes.
 std::optional<WheelChangeCount> writeChart(ChartRequest request, ChartLathe lathe,
                                            const ChartOutput& out, const ChartWarning& warn,
                                            const RowProgress& progress = {});

@@ -180,10 +180,4 @@ std::string csvRowLines(const Chart& chart, const ChartRow& row) {
     return rowLines(chart, row);
 }
 
-std::string csvChart(const Chart& chart) {
-    std::string text = csvHead(chart);
-    for (const ChartRow& row : chart.rows) text += rowLines(chart, row);
-    return text;
-}
-
 }  // namespace wheelfit::chart

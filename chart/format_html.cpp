@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -21,23 +22,28 @@ std::vector<std::string> linesOf(std::string_view text) {
     return lines;
 }
 
-std::vector<PageRow> pageRows(const Chart& chart, const ChartTable& table) {
-    std::vector<PageRow> rows(table.trains.size());
-    for (std::size_t line = 0; line < rows.size(); ++line) {
-        PageRow& row = rows[line];
-        for (const TableColumn& column : table.columns) row.cells.push_back(column.cells[line]);
-        row.alternative = !table.firstOfRow[line];
-        if (const RowTrain* train = table.trains[line]) {
-            row.train = mountedTrain(chart.request, *train);
-            row.marked = train->missesTolerance;
-        }
+PageRow pageRow(const Chart& chart, const ChartTableLine& line) {
+    PageRow row;
+    row.cells = line.cells;
+    row.alternative = !line.firstOfRow;
+    if (const RowTrain* train = line.train) {
+        row.train = mountedTrain(chart.request, *train);
+        row.marked = train->missesTolerance;
     }
-    return rows;
+    return row;
+}
+
+// What every drawing shares, met from every row's train.
+PageDrawings drawingsOf(const Chart& chart) {
+    PageDrawingsMet met(chart.request.rules.geometry);
+    for (const ChartRow& row : chart.rows)
+        for (const RowTrain& train : row.trains) met.meet(mountedTrain(chart.request, train));
+    return met.drawings();
 }
 
 }  // namespace
 
-std::string htmlChart(const Chart& chart) {
+void writeHtmlChart(const Chart& chart, const ChartOutput& output) {
     ChartPage page;
     // The page wraps the header's lines itself, and escapes its texts as
     // markup.
@@ -57,22 +63,39 @@ std::string htmlChart(const Chart& chart) {
         page.headerLines.push_back("Next start: " + indexingLegend());
     }
     page.preformatted = chartCuts(chart);
-    if (!chart.rows.empty()) {
-        const ChartTable table = chartTable(chart);
-        for (const TableColumn& column : table.columns)
-            page.columns.push_back({column.title, column.alignRight, column.words});
-        page.rows = pageRows(chart, table);
-        page.lathe = chart.request.rules.geometry;
-        page.drawingHeading = "drawing";
-        for (const LegendEntry& e : chartLegend(chart)) {
-            // The page shows the dial in words and the next start in its header.
-            if (e.label == "dial:" || e.label == "next start:") continue;
-            std::string line = e.label + " " + e.text;
-            for (const std::string& item : e.items) line += " " + item;
-            page.legendLines.push_back(line);
-        }
+    ChartWriter out(output);
+    if (chart.rows.empty()) {
+        out.put(chartPageStart(page, false, PageDrawingsMet(std::nullopt).drawings()));
+        out.put(chartPageEnd(false));
+        out.finish();
+        return;
     }
-    return chartPageHtml(page);
+    const ChartTable table(chart);
+    for (const TableColumn& column : table.columns())
+        page.columns.push_back({column.title, column.alignRight, column.words});
+    page.lathe = chart.request.rules.geometry;
+    page.drawingHeading = "drawing";
+    for (const LegendEntry& e : table.legend()) {
+        // The page shows the dial in words and the next start in its header.
+        if (e.label == "dial:" || e.label == "next start:") continue;
+        std::string line = e.label + " " + e.text;
+        for (const std::string& item : e.items) line += " " + item;
+        page.legendLines.push_back(line);
+    }
+    // Each row written as it is formed, none held.
+    const PageDrawings drawings = drawingsOf(chart);
+    out.put(chartPageStart(page, true, drawings));
+    table.forEachLine([&](const ChartTableLine& line) {
+        out.put(chartPageRow(page, pageRow(chart, line), drawings));
+    });
+    out.put(chartPageEnd(true));
+    out.finish();
+}
+
+std::string htmlChart(const Chart& chart) {
+    std::string html;
+    writeHtmlChart(chart, [&](const std::string& piece) { html += piece; });
+    return html;
 }
 
 }  // namespace wheelfit::chart

@@ -106,16 +106,48 @@ std::string changesText(const WheelChangeCount& changes) {
            std::to_string(changes.bestTrains) + " with the best trains";
 }
 
+namespace {
+
+// What a writer gathers before it hands a piece on.
+constexpr std::size_t kChartPiece = 64 * 1024;
+
+}  // namespace
+
+void ChartWriter::put(std::string_view text) {
+    pending_ += text;
+    if (pending_.size() >= kChartPiece) {
+        out_(pending_);
+        pending_.clear();
+    }
+}
+
+void ChartWriter::finish() {
+    if (!pending_.empty()) out_(pending_);
+    pending_.clear();
+}
+
 std::string formatChart(const Chart& chart) {
+    std::string text;
+    writeFormattedChart(chart, [&](const std::string& piece) { text += piece; });
+    return text;
+}
+
+void writeFormattedChart(const Chart& chart, const ChartOutput& out) {
     switch (chart.request.format) {
-        case ChartFormat::Csv:
-            return csvChart(chart);
+        case ChartFormat::Csv: {
+            ChartWriter csv(out);
+            csv.put(csvHead(chart));
+            for (const ChartRow& row : chart.rows) csv.put(csvRowLines(chart, row));
+            csv.finish();
+            return;
+        }
         case ChartFormat::Html:
-            return htmlChart(chart);
+            writeHtmlChart(chart, out);
+            return;
         case ChartFormat::Text:
             break;
     }
-    return textChart(chart);
+    writeTextChart(chart, out);
 }
 
 }  // namespace wheelfit::chart

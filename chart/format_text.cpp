@@ -22,14 +22,6 @@ constexpr std::size_t kCutsColumn = 12;  // a figure of the --cuts block and its
 
 enum class Align { Left, Right };
 
-struct Column {
-    std::string title;
-    Align align;
-    std::vector<std::string> cells;  // one per line of the table
-    std::size_t gap = 2;             // blanks before it
-    std::size_t width = 0;
-};
-
 // The kind of a train in words, for a chart that mixes kinds.
 std::string_view kindWord(TrainKind kind) {
     switch (kind) {
@@ -199,42 +191,44 @@ std::string cutsText(const Chart& chart) {
     return text;
 }
 
-struct Table {
-    Column thread{"thread", Align::Left, {}};
-    Column kind{"kind", Align::Right, {}};
-    Column setting{"setting", Align::Left, {}};
-    Column train{"train", Align::Left, {}};
-    Column target{"target", Align::Right, {}};  // the thread's own pitch
-    std::vector<std::string> targetUnit;        // per line, its unit
-    Column pitch{"pitch", Align::Right, {}};
-    Column pitchUnit{"", Align::Left, {}, 1};
-    Column lead{"lead", Align::Right, {}};
-    Column ppm{"ppm", Align::Right, {}};
-    Column length{"", Align::Right, {}};
-    Column mark{"", Align::Left, {}};
-    Column dial{"dial", Align::Left, {}};
-    Column dialInWords{"dial", Align::Left, {}};  // the page's, in place of the short forms
-    Column index{"next start", Align::Left, {}};
-    Column mount{"mount", Align::Left, {}};  // with the geometry: where the studs stand
-    std::vector<DialInstruction> dialShown;  // for the legend
-    bool indexShown = false;                 // the next-start column, when it fits
-    std::vector<const std::vector<std::string>*> designations;  // per line; null on sub-rows
-    std::vector<const RowTrain*> trains;                        // per line; null: no train fits
+// The table's columns, in the order the text shows them.
+enum ColumnId : std::size_t {
+    kThread,
+    kKind,
+    kSetting,
+    kTrain,
+    kTarget,  // the thread's own pitch
+    kPitch,
+    kPitchUnit,
+    kLead,
+    kPpm,
+    kLength,
+    kMark,
+    kDial,
+    kDialInWords,  // the page's, in place of the short forms
+    kIndex,
+    kMount,  // with the geometry: where the studs stand
+    kColumnCount
+};
+using LineCells = std::array<std::string, kColumnCount>;
+
+// One line of the table: a train of a row, or a row without one.
+struct TableLine {
+    const ChartRow* row = nullptr;
+    const RowTrain* train = nullptr;  // null: no train fits
+    bool first = false;               // the row's first line
 };
 
-void addDial(Table& t, const Chart& chart, const RowTrain& rt) {
-    if (!chart.request.dial) {
-        for (Column* c : {&t.dial, &t.dialInWords, &t.index}) c->cells.emplace_back();
-        return;
+template <class Take>
+void forEachTableLine(const Chart& chart, Take take) {
+    for (const ChartRow& row : chart.rows) {
+        if (row.trains.empty()) {
+            take(TableLine{&row, nullptr, true});
+            continue;
+        }
+        for (std::size_t i = 0; i < row.trains.size(); ++i)
+            take(TableLine{&row, &row.trains[i], i == 0});
     }
-    const ThreadDial& dial = *chart.request.dial;
-    const auto setting = static_cast<std::size_t>(rt.train.setting);
-    const DialInstruction instruction = trainDial(dial, chart.lathe, setting, rt.train.teeth);
-    t.dialShown.push_back(instruction);
-    t.dial.cells.push_back(dialShort(instruction, dial));
-    t.dialInWords.cells.push_back(dialWords(instruction, dial));
-    t.index.cells.push_back(indexingShort(startIndexings(&dial, instruction, chart.lathe, setting,
-                                                         rt.train.teeth, chart.request.starts)));
 }
 
 // Where the studs stand: each stud's distance from the pivot at its banjo
@@ -261,187 +255,231 @@ std::string mountText(const Chart& chart, const RowTrain& rt) {
     return text;
 }
 
-void addLine(Table& t, const Chart& chart, const ChartRow& row, const RowTrain* rt, bool first) {
-    const ChartThread& thread = chart.threads[row.thread];
-    t.designations.push_back(first ? &thread.designations : nullptr);
-    t.trains.push_back(rt);
-    t.thread.cells.emplace_back();
-    t.kind.cells.push_back(first ? std::string(kindWord(row.kind)) : "");
-    t.target.cells.push_back(first ? targetText(thread) : "");
-    t.targetUnit.emplace_back(measureUnit(thread.measure));
+// The dial's cells of a line with a train.
+void addDial(LineCells& cells, const Chart& chart, const RowTrain& rt,
+             const DialInstruction& instruction) {
+    const ThreadDial& dial = *chart.request.dial;
+    const auto setting = static_cast<std::size_t>(rt.train.setting);
+    cells[kDial] = dialShort(instruction, dial);
+    cells[kDialInWords] = dialWords(instruction, dial);
+    cells[kIndex] = indexingShort(startIndexings(&dial, instruction, chart.lathe, setting,
+                                                 rt.train.teeth, chart.request.starts));
+}
+
+std::optional<DialInstruction> dialOf(const Chart& chart, const TableLine& line) {
+    if (!chart.request.dial || line.train == nullptr) return std::nullopt;
+    const RowTrain& rt = *line.train;
+    return trainDial(*chart.request.dial, chart.lathe, static_cast<std::size_t>(rt.train.setting),
+                     rt.train.teeth);
+}
+
+// Every cell of a line but the thread's, which the layout fills.
+LineCells cellsOf(const Chart& chart, const TableLine& line) {
+    LineCells cells;
+    const ChartThread& thread = chart.threads[line.row->thread];
+    if (line.first) {
+        cells[kKind] = kindWord(line.row->kind);
+        cells[kTarget] = targetText(thread);
+    }
+    const RowTrain* rt = line.train;
     if (rt == nullptr) {
-        t.setting.cells.emplace_back();
-        t.train.cells.emplace_back(row.noneWithin
-                                       ? "no train within " + chart.request.toleranceText + " ppm"
-                                       : "no train fits");
-        for (Column* c : {&t.pitch, &t.pitchUnit, &t.lead, &t.ppm, &t.length, &t.mark, &t.dial,
-                          &t.dialInWords, &t.index, &t.mount}) {
-            c->cells.emplace_back();
-        }
-        return;
+        cells[kTrain] = line.row->noneWithin
+                            ? "no train within " + chart.request.toleranceText + " ppm"
+                            : "no train fits";
+        return cells;
     }
-    t.setting.cells.push_back(
-        chart.lathe.settings[static_cast<std::size_t>(rt->train.setting)].text);
-    t.train.cells.push_back(trainText(rt->train.teeth));
-    const std::string unit(measureUnit(thread.measure));
-    t.pitch.cells.push_back(sixDigits(rt->pitchCut));
-    t.pitchUnit.cells.push_back(unit);
-    t.lead.cells.push_back(sixDigits(rt->leadCut));
+    cells[kSetting] = chart.lathe.settings[static_cast<std::size_t>(rt->train.setting)].text;
+    cells[kTrain] = trainText(rt->train.teeth);
+    cells[kPitch] = sixDigits(rt->pitchCut);
+    cells[kPitchUnit] = measureUnit(thread.measure);
+    cells[kLead] = sixDigits(rt->leadCut);
     // An exact train's figures from the chain are no error of its own.
-    t.ppm.cells.push_back(rt->exact ? "exact" : ppmText(rt->train.ppm));
-    t.length.cells.push_back(
-        rt->exact ? "" : lengthErrorText(chart.request.length, rt->errorOverLength));
-    t.mark.cells.push_back(rt->missesTolerance ? "*" : "");
-    t.mount.cells.push_back(mountText(chart, *rt));
-    addDial(t, chart, *rt);
+    cells[kPpm] = rt->exact ? "exact" : ppmText(rt->train.ppm);
+    if (!rt->exact) cells[kLength] = lengthErrorText(chart.request.length, rt->errorOverLength);
+    if (rt->missesTolerance) cells[kMark] = "*";
+    cells[kMount] = mountText(chart, *rt);
+    if (const std::optional<DialInstruction> instruction = dialOf(chart, line))
+        addDial(cells, chart, *rt, *instruction);
+    return cells;
 }
 
-Table tableOf(const Chart& chart) {
-    Table t;
-    t.length.title = lengthErrorUnit(chart.request.length);
-    for (const ChartRow& row : chart.rows) {
-        if (row.trains.empty()) {
-            addLine(t, chart, row, nullptr, true);
-            continue;
+struct Column {
+    std::string title;
+    Align align;
+    std::size_t gap = 2;    // blanks before it
+    std::size_t width = 0;  // its title's and its cells' widest, then as laid out
+};
+
+// The table laid out, its lines measured once and formed again as they are
+// written, so that no line's text is held beyond its writing.
+struct Table {
+    std::array<Column, kColumnCount> columns = {{{"thread", Align::Left},
+                                                 {"kind", Align::Right},
+                                                 {"setting", Align::Left},
+                                                 {"train", Align::Left},
+                                                 {"target", Align::Right},
+                                                 {"pitch", Align::Right},
+                                                 {"", Align::Left, 1},
+                                                 {"lead", Align::Right},
+                                                 {"ppm", Align::Right},
+                                                 {"", Align::Right},
+                                                 {"", Align::Left},
+                                                 {"dial", Align::Left},
+                                                 {"dial", Align::Left},
+                                                 {"next start", Align::Left},
+                                                 {"mount", Align::Left}}};
+    std::vector<ColumnId> shown;
+    std::vector<DialInstruction> dialShown;  // each instruction shown once, for the legend
+    bool indexShown = false;                 // the next-start column, when it fits
+    std::size_t longestDesignation = 0;      // a row's longest one
+    std::size_t longestDesignations = 0;     // a row's all on one line
+    Column& operator[](ColumnId id) { return columns[id]; }
+    const Column& operator[](ColumnId id) const { return columns[id]; }
+};
+
+// Each column's width over every line, the designations' and the dial
+// instructions shown.
+void measure(const Chart& chart, Table& t) {
+    t[kLength].title = lengthErrorUnit(chart.request.length);
+    for (Column& c : t.columns) c.width = c.title.size();
+    t.longestDesignation = std::max(kMinThreadWidth, t[kThread].title.size());
+    t.longestDesignations = t.longestDesignation;
+    forEachTableLine(chart, [&](const TableLine& line) {
+        const LineCells cells = cellsOf(chart, line);
+        for (std::size_t c = 0; c < kColumnCount; ++c)
+            t.columns[c].width = std::max(t.columns[c].width, cells[c].size());
+        if (line.first) {
+            const std::vector<std::string>& d = chart.threads[line.row->thread].designations;
+            for (const std::string& one : d)
+                t.longestDesignation = std::max(t.longestDesignation, one.size());
+            t.longestDesignations = std::max(t.longestDesignations, designationsText(d).size());
         }
-        for (std::size_t i = 0; i < row.trains.size(); ++i) {
-            addLine(t, chart, row, &row.trains[i], i == 0);
+        if (const std::optional<DialInstruction> instruction = dialOf(chart, line)) {
+            if (std::find(t.dialShown.begin(), t.dialShown.end(), *instruction) ==
+                t.dialShown.end())
+                t.dialShown.push_back(*instruction);
         }
-    }
-    return t;
+    });
 }
 
-std::size_t widthOf(const Column& c) {
-    std::size_t w = c.title.size();
-    for (const std::string& s : c.cells) w = std::max(w, s.size());
-    return w;
-}
-
-// The columns shown and their widths; the thread cells cut to fit.
-std::vector<Column*> layOut(const Chart& chart, std::size_t width, Table& t) {
-    std::vector<Column*> shown = {&t.thread};
-    if (chart.request.kinds.size() > 1) shown.push_back(&t.kind);
-    if (chart.lathe.gearbox) shown.push_back(&t.setting);
-    shown.push_back(&t.train);
-    shown.push_back(&t.target);
-    shown.push_back(&t.pitch);
-    shown.push_back(&t.pitchUnit);
-    if (chart.request.starts > 1) shown.push_back(&t.lead);  // in the pitch's unit
-    shown.push_back(&t.ppm);
-    shown.push_back(&t.length);
-    if (chart.request.tolerancePpm) shown.push_back(&t.mark);
-    if (chart.request.rules.geometry) shown.push_back(&t.mount);
-    if (chart.request.dial) shown.push_back(&t.dial);
-    if (chart.request.dial && chart.request.starts > 1) shown.push_back(&t.index);
+// The columns shown and their widths; the thread column's width what is left.
+void layOut(const Chart& chart, std::size_t width, Table& t) {
+    std::vector<ColumnId>& shown = t.shown;
+    shown = {kThread};
+    if (chart.request.kinds.size() > 1) shown.push_back(kKind);
+    if (chart.lathe.gearbox) shown.push_back(kSetting);
+    shown.push_back(kTrain);
+    shown.push_back(kTarget);
+    shown.push_back(kPitch);
+    shown.push_back(kPitchUnit);
+    if (chart.request.starts > 1) shown.push_back(kLead);  // in the pitch's unit
+    shown.push_back(kPpm);
+    shown.push_back(kLength);
+    if (chart.request.tolerancePpm) shown.push_back(kMark);
+    if (chart.request.rules.geometry) shown.push_back(kMount);
+    if (chart.request.dial) shown.push_back(kDial);
+    if (chart.request.dial && chart.request.starts > 1) shown.push_back(kIndex);
     // The ways to the next start give way where the figures and the dial
     // would not fit the line without them; --cuts gives them in full.
-    auto figuresWidth = [&shown] {
+    auto figuresWidth = [&] {
         std::size_t w = 0;
-        for (std::size_t i = 1; i < shown.size(); ++i) w += 1 + widthOf(*shown[i]);
+        for (std::size_t i = 1; i < shown.size(); ++i) w += 1 + t[shown[i]].width;
         return w;
     };
-    if (shown.back() == &t.index && figuresWidth() > width) shown.pop_back();
-    t.indexShown = shown.back() == &t.index;
+    if (shown.back() == kIndex && figuresWidth() > width) shown.pop_back();
+    t.indexShown = shown.back() == kIndex;
 
     // Every column but the thread takes what its cells need; the thread
     // column gets the rest of the line, and its designations are cut to fit.
     // Columns close up to one blank when the line would not fit otherwise.
     std::size_t others = 0;
-    for (std::size_t i = 1; i < shown.size(); ++i) {
-        shown[i]->width = widthOf(*shown[i]);
-        others += shown[i]->gap + shown[i]->width;
-    }
+    for (std::size_t i = 1; i < shown.size(); ++i) others += t[shown[i]].gap + t[shown[i]].width;
     if (others + kMinThreadWidth > width) {
         for (std::size_t i = 1; i < shown.size(); ++i) {
-            others -= shown[i]->gap - 1;
-            shown[i]->gap = 1;
+            others -= t[shown[i]].gap - 1;
+            t[shown[i]].gap = 1;
         }
     }
     // The thread column is as wide as its longest designation at least,
     // and as all of a row's designations on one line at most.
-    std::size_t longestOne = std::max(kMinThreadWidth, t.thread.title.size());
-    std::size_t longestAll = longestOne;
-    for (const auto* d : t.designations) {
-        if (d == nullptr) continue;
-        for (const std::string& one : *d) longestOne = std::max(longestOne, one.size());
-        longestAll = std::max(longestAll, designationsText(*d).size());
-    }
     const std::size_t room = width > others ? width - others : 0;
-    t.thread.width = std::max(longestOne, std::min(longestAll, room));
-    for (std::size_t i = 0; i < t.designations.size(); ++i) {
-        if (t.designations[i] != nullptr) {
-            t.thread.cells[i] = designationsText(*t.designations[i]);
-        }
-    }
-    return shown;
+    t[kThread].width = std::max(t.longestDesignation, std::min(t.longestDesignations, room));
 }
 
-std::size_t lineWidth(const std::vector<Column*>& shown) {
+// The table measured and laid out within `width`.
+Table tableOf(const Chart& chart, std::size_t width) {
+    Table t;
+    measure(chart, t);
+    layOut(chart, width, t);
+    return t;
+}
+
+std::size_t lineWidth(const Table& t, const std::vector<ColumnId>& shown) {
     std::size_t w = 0;
     for (std::size_t i = 0; i < shown.size(); ++i)
-        w += (i > 0 ? shown[i]->gap : 0) + shown[i]->width;
+        w += (i > 0 ? t[shown[i]].gap : 0) + t[shown[i]].width;
     return w;
 }
 
-std::string tableText(const Chart& chart, std::size_t width) {
-    Table t = tableOf(chart);
-    std::vector<Column*> shown = layOut(chart, width, t);
+void writeTable(const Chart& chart, std::size_t width, Table t, ChartWriter& out) {
+    std::vector<ColumnId> shown = t.shown;
     // When the figures leave the thread column too little room, each row's
     // designations take a line of their own above its trains, indented below.
-    const bool ownLine = lineWidth(shown) > width;
+    const bool ownLine = lineWidth(t, shown) > width;
+    bool kindsByNumber = false;
     std::string indent;
     if (ownLine) {
         // The target goes on the designations' line too: one per thread.
         shown.erase(shown.begin());
-        shown.erase(std::find(shown.begin(), shown.end(), &t.target));
-        shown.front()->gap = 0;
-        // Still too wide: the kinds by their number of wheels.
-        if (lineWidth(shown) > width &&
-            std::find(shown.begin(), shown.end(), &t.kind) != shown.end()) {
-            for (std::string& cell : t.kind.cells) {
-                if (!cell.empty()) cell = cell.substr(0, 1);
-            }
-            t.kind.width = widthOf(t.kind);
-        }
-        indent.assign(lineWidth(shown) + 2 <= width ? 2 : 0, ' ');
+        shown.erase(std::find(shown.begin(), shown.end(), kTarget));
+        t[shown.front()].gap = 0;
+        // Still too wide: the kinds by their number of wheels, narrower than their title.
+        kindsByNumber = lineWidth(t, shown) > width &&
+                        std::find(shown.begin(), shown.end(), kKind) != shown.end();
+        if (kindsByNumber) t[kKind].width = t[kKind].title.size();
+        indent.assign(lineWidth(t, shown) + 2 <= width ? 2 : 0, ' ');
     }
 
     auto line = [&](auto cellOf) {
         std::string text = indent;
         for (std::size_t i = 0; i < shown.size(); ++i) {
-            if (i > 0) text += std::string(shown[i]->gap, ' ');
-            text += padded(cellOf(*shown[i]), shown[i]->width, shown[i]->align);
+            const Column& c = t[shown[i]];
+            if (i > 0) text.append(c.gap, ' ');
+            text += padded(cellOf(shown[i]), c.width, c.align);
         }
-        return trimmedRight(text) + "\n";
+        out.put(trimmedRight(text) + "\n");
     };
-    std::string text = ownLine ? t.thread.title + " (target)\n" : "";
-    text += line([](const Column& c) { return c.title; });
+    if (ownLine) out.put(t[kThread].title + " (target)\n");
+    line([&](ColumnId c) { return t[c].title; });
     const std::vector<std::string>* named = nullptr;  // one line for all kinds of a thread
-    for (std::size_t i = 0; i < t.designations.size(); ++i) {
-        const std::vector<std::string>* d = t.designations[i];
+    forEachTableLine(chart, [&](const TableLine& tl) {
+        LineCells cells = cellsOf(chart, tl);
+        if (kindsByNumber && !cells[kKind].empty()) cells[kKind].resize(1);
+        const ChartThread& thread = chart.threads[tl.row->thread];
+        const std::vector<std::string>* d = tl.first ? &thread.designations : nullptr;
         if (ownLine) {
             if (d != nullptr && d != named) {
                 named = d;
                 std::vector<std::string> items = *d;
-                items.push_back("(" + t.target.cells[i] + " " + t.targetUnit[i] + ")");
-                for (const std::string& l : designationLines(items, width)) text += l + "\n";
+                items.push_back("(" + cells[kTarget] + " " +
+                                std::string(measureUnit(thread.measure)) + ")");
+                for (const std::string& l : designationLines(items, width)) out.put(l + "\n");
             }
-            text += line([i](const Column& c) { return c.cells[i]; });
-            continue;
+            line([&](ColumnId c) { return cells[c]; });
+            return;
         }
         // The designations wrap within their column, the first line beside
         // the row's train and the rest on lines of their own below it.
         const std::vector<std::string> names =
-            d != nullptr ? designationLines(*d, t.thread.width) : std::vector<std::string>{""};
-        text += line([&](const Column& c) { return &c == &t.thread ? names.front() : c.cells[i]; });
+            d != nullptr ? designationLines(*d, t[kThread].width) : std::vector<std::string>{""};
+        line([&](ColumnId c) { return c == kThread ? names.front() : cells[c]; });
         for (std::size_t n = 1; n < names.size(); ++n)
-            text += trimmedRight(indent + names[n]) + "\n";
-    }
-    return text;
+            out.put(trimmedRight(indent + names[n]) + "\n");
+    });
 }
 
 // What the table's figures, marks and short forms stand for, below it.
-std::vector<LegendEntry> legendOf(const Chart& chart, std::size_t width) {
+std::vector<LegendEntry> legendOf(const Chart& chart, const Table& table) {
     std::vector<LegendEntry> entries = {
         {"target:", "the thread's own pitch"},
         {"ppm:",
@@ -483,11 +521,9 @@ std::vector<LegendEntry> legendOf(const Chart& chart, std::size_t width) {
                            "other way, so set the tumbler to reverse"});
     }
     if (!chart.request.dial) return entries;
-    Table t = tableOf(chart);
-    layOut(chart, width, t);
-    const std::vector<std::string> dial = dialLegend(t.dialShown, *chart.request.dial);
+    const std::vector<std::string> dial = dialLegend(table.dialShown, *chart.request.dial);
     if (!dial.empty()) entries.push_back({"dial:", {}, dial});
-    if (t.indexShown) entries.push_back({"next start:", indexingLegend()});
+    if (table.indexShown) entries.push_back({"next start:", indexingLegend()});
     return entries;
 }
 
@@ -503,9 +539,9 @@ std::vector<std::string> wordsOf(const std::string& text) {
     return words;
 }
 
-std::string legendText(const Chart& chart, std::size_t width) {
+std::string legendText(const Chart& chart, const Table& t, std::size_t width) {
     std::string text;
-    for (const LegendEntry& e : legendOf(chart, width)) {
+    for (const LegendEntry& e : legendOf(chart, t)) {
         text += wrapped(e.label, e.items.empty() ? wordsOf(e.text) : e.items, width);
     }
     return text;
@@ -521,40 +557,71 @@ std::string chartCuts(const Chart& chart) {
     return cutsText(chart);
 }
 
-std::vector<LegendEntry> chartLegend(const Chart& chart) {
-    return legendOf(chart, chartWidth(chart));
+struct ChartTable::Layout {
+    Table table;
+    std::vector<TableColumn> columns;
+};
+
+ChartTable::ChartTable(const Chart& chart)
+    : chart_(chart),
+      layout_(std::make_unique<Layout>(Layout{tableOf(chart, chartWidth(chart)), {}})) {
+    const Table& t = layout_->table;
+    for (ColumnId c : t.shown) {
+        // The page gives the dial in words, which it may break across lines.
+        const bool words = c == kDial;
+        const Column& column = t[words ? kDialInWords : c];
+        layout_->columns.push_back(
+            {column.title, column.align == Align::Right, words || c == kIndex || c == kMount});
+    }
 }
 
-ChartTable chartTable(const Chart& chart) {
-    Table t = tableOf(chart);
-    ChartTable table;
-    const std::vector<Column*> shown = layOut(chart, chartWidth(chart), t);
-    // The page breaks the designations where the text does, a line each.
-    for (std::size_t i = 0; i < t.designations.size(); ++i) {
-        if (t.designations[i] == nullptr) continue;
-        std::string cell;
-        for (const std::string& l : designationLines(*t.designations[i], t.thread.width))
-            cell += (cell.empty() ? "" : "\n") + l;
-        t.thread.cells[i] = cell;
+ChartTable::~ChartTable() = default;
+
+const std::vector<TableColumn>& ChartTable::columns() const {
+    return layout_->columns;
+}
+
+std::vector<LegendEntry> ChartTable::legend() const {
+    return legendOf(chart_, layout_->table);
+}
+
+void ChartTable::forEachLine(const std::function<void(const ChartTableLine&)>& take) const {
+    const Table& t = layout_->table;
+    ChartTableLine out;
+    forEachTableLine(chart_, [&](const TableLine& line) {
+        LineCells cells = cellsOf(chart_, line);
+        // The page breaks the designations where the text does, a line each.
+        if (line.first) {
+            for (const std::string& l :
+                 designationLines(chart_.threads[line.row->thread].designations, t[kThread].width))
+                cells[kThread] += (cells[kThread].empty() ? "" : "\n") + l;
+        }
+        out.cells.clear();
+        for (ColumnId c : t.shown)
+            out.cells.push_back(std::move(cells[c == kDial ? kDialInWords : c]));
+        out.train = line.train;
+        out.firstOfRow = line.first;
+        take(out);
+    });
+}
+
+void writeTextChart(const Chart& chart, const ChartOutput& output) {
+    const std::size_t width = chartWidth(chart);
+    ChartWriter out(output);
+    out.put(headerText(chart, width, chart.request.terminalBytes));
+    out.put(cutsText(chart));
+    if (!chart.rows.empty()) {
+        const Table t = tableOf(chart, width);
+        out.put("\n");
+        writeTable(chart, width, t, out);
+        out.put("\n" + legendText(chart, t, width));
     }
-    for (const Column* c : shown) {
-        const bool words = c == &t.dial;
-        const Column& column = words ? t.dialInWords : *c;
-        table.columns.push_back({column.title, column.align == Align::Right, column.cells,
-                                 words || c == &t.index || c == &t.mount});
-    }
-    table.trains = t.trains;
-    for (const auto* d : t.designations) table.firstOfRow.push_back(d != nullptr);
-    return table;
+    out.finish();
 }
 
 std::string textChart(const Chart& chart) {
-    const std::size_t width = chartWidth(chart);
-    std::string text = headerText(chart, width, chart.request.terminalBytes);
-    text += cutsText(chart);
-    if (!chart.rows.empty()) {
-        text += "\n" + tableText(chart, width) + "\n" + legendText(chart, width);
-    }
+    std::string text;
+    writeTextChart(chart, [&](const std::string& piece) { text += piece; });
     return text;
 }
 

@@ -1,27 +1,52 @@
 // The chart's formats: each writer lays out the rows of chart.h.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "chart/chart.h"
 
 namespace wheelfit::chart {
 
+// Takes the chart's text piece by piece, in order.
+using ChartOutput = std::function<void(const std::string& text)>;
+
+// Text gathered into pieces of some tens of kilobytes and handed on, so that
+// a long chart is neither held whole nor written a line at a time.
+class ChartWriter {
+  public:
+    explicit ChartWriter(const ChartOutput& out) : out_(out) {}
+    void put(std::string_view text);
+    // Hands on what is left.
+    void finish();
+
+  private:
+    const ChartOutput& out_;
+    std::string pending_;
+};
+
 // Aligned columns within 80 characters (100 with 6-wheel trains), after a
 // header naming the stock, the leadscrew or settings and the options.
 std::string textChart(const Chart& chart);
+// The same written through `out` as it is laid out: the rows' text is formed
+// as it goes out, never held for the whole chart.
+void writeTextChart(const Chart& chart, const ChartOutput& out);
 
-// RFC 4180: CRLF line ends, one header row, one row per thread, kind and train.
-std::string csvChart(const Chart& chart);
-// The same in pieces, for a chart written as its rows are found: the header
+// RFC 4180: CRLF line ends, one header row, one row per thread, kind and
+// train; in pieces, for a chart written as its rows are found: the header
 // row and the --cuts rows, then the lines of each row.
 std::string csvHead(const Chart& chart);
 std::string csvRowLines(const Chart& chart, const ChartRow& row);
 
 // One self-contained page to print, with a drawing of every train.
 std::string htmlChart(const Chart& chart);
+void writeHtmlChart(const Chart& chart, const ChartOutput& out);
 
+// The chart in its request's format, whole or through `out`.
 std::string formatChart(const Chart& chart);
+void writeFormattedChart(const Chart& chart, const ChartOutput& out);
 
 // The text format's parts, which the page shows too.
 // The header: title, stock, leadscrew or settings, options, wheel changes;
@@ -30,30 +55,47 @@ std::string chartHeader(const Chart& chart, std::size_t width, ReaderBytes reade
 // What each --cuts train cuts; empty without --cuts.
 std::string chartCuts(const Chart& chart);
 
-struct TableColumn {
-    std::string title;
-    bool alignRight = false;
-    std::vector<std::string> cells;  // one per line
-    bool words = false;              // words that the page may break across lines
-};
-
-// The table as the text format lays it out: the columns shown, the thread
-// cells wrapped as the text wraps them (lines parted by '\n'), and what
-// each line shows.
-struct ChartTable {
-    std::vector<TableColumn> columns;
-    std::vector<const RowTrain*> trains;  // per line; null: no train fits
-    std::vector<bool> firstOfRow;         // per line: false on a further train of the row
-};
-ChartTable chartTable(const Chart& chart);
-
 // What the table's columns, marks and short forms stand for.
 struct LegendEntry {
     std::string label;  // "ppm:"
     std::string text;
     std::vector<std::string> items = {};  // in place of the text: items kept whole when wrapped
 };
-std::vector<LegendEntry> chartLegend(const Chart& chart);
+
+struct TableColumn {
+    std::string title;
+    bool alignRight = false;
+    bool words = false;  // words that the page may break across lines
+};
+
+// One line of the table: a cell per column shown (the thread's wrapped as
+// the text wraps it, lines parted by '\n').
+struct ChartTableLine {
+    std::vector<std::string> cells;
+    const RowTrain* train = nullptr;  // null: no train fits
+    bool firstOfRow = true;           // false on a further train of the row
+};
+
+// The table as the text format lays it out: the columns shown, measured over
+// every line, and the lines formed one at a time as they are asked for.
+class ChartTable {
+  public:
+    explicit ChartTable(const Chart& chart);  // `chart` outlives the table
+    ~ChartTable();
+    ChartTable(const ChartTable&) = delete;
+    ChartTable& operator=(const ChartTable&) = delete;
+
+    const std::vector<TableColumn>& columns() const;
+    // What its columns, marks and short forms stand for, below it.
+    std::vector<LegendEntry> legend() const;
+    // Each line in order, handed to `take` and not kept.
+    void forEachLine(const std::function<void(const ChartTableLine&)>& take) const;
+
+  private:
+    struct Layout;
+    const Chart& chart_;
+    std::unique_ptr<Layout> layout_;
+};
 
 // Pieces the writers share.
 // A CSV field as RFC 4180 writes it: quoted where it holds a comma, a quote

@@ -121,8 +121,7 @@ std::string htmlEscaped(std::string_view text) {
     return out;
 }
 
-std::string chartPageHtml(const ChartPage& page) {
-    const PageDrawings drawings = drawingsOf(page);
+std::string chartPageStart(const ChartPage& page, bool table, const PageDrawings& drawings) {
     std::string html =
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
@@ -139,12 +138,24 @@ std::string chartPageHtml(const ChartPage& page) {
     }
     html += drawingLegend(drawings);
     if (!page.preformatted.empty()) html += "<pre>" + htmlEscaped(page.preformatted) + "</pre>\n";
-    if (!page.rows.empty()) {
-        html += "<table>\n<thead>\n" + headingRow(page) + "</thead>\n<tbody>\n";
-        for (const PageRow& row : page.rows) html += bodyRow(page, row, drawings);
-        html += "</tbody>\n</table>\n";
-    }
-    return html + "</body>\n</html>\n";
+    if (table) html += "<table>\n<thead>\n" + headingRow(page) + "</thead>\n<tbody>\n";
+    return html;
+}
+
+std::string chartPageRow(const ChartPage& page, const PageRow& row, const PageDrawings& drawings) {
+    return bodyRow(page, row, drawings);
+}
+
+std::string chartPageEnd(bool table) {
+    return std::string(table ? "</tbody>\n</table>\n" : "") + "</body>\n</html>\n";
+}
+
+std::string chartPageHtml(const ChartPage& page) {
+    const bool table = !page.rows.empty();
+    const PageDrawings drawings = drawingsOf(page);
+    std::string html = chartPageStart(page, table, drawings);
+    for (const PageRow& row : page.rows) html += bodyRow(page, row, drawings);
+    return html + chartPageEnd(table);
 }
 
 }  // namespace wheelfit::chart

@@ -9,6 +9,7 @@
 
 #include "calc/lathe_geometry.h"
 #include "chart/mounted_train.h"
+#include "chart/train_drawing.h"
 
 namespace wheelfit::chart {
 
@@ -39,6 +40,14 @@ struct ChartPage {
 // The whole page. Every text is escaped; the heading row is repeated on
 // every printed page and no row is split across pages. No rows: no table.
 std::string chartPageHtml(const ChartPage& page);
+
+// The same page in pieces, for one written as its rows are formed (its
+// `rows` then unread, `drawings` met from every row's train): all before
+// the rows, the table's heading among it with `table`; one row; all after
+// the rows.
+std::string chartPageStart(const ChartPage& page, bool table, const PageDrawings& drawings);
+std::string chartPageRow(const ChartPage& page, const PageRow& row, const PageDrawings& drawings);
+std::string chartPageEnd(bool table);
 
 std::string htmlEscaped(std::string_view text);
 

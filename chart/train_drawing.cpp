@@ -440,27 +440,37 @@ std::string wheelCircles(const Wheel& w) {
 
 }  // namespace
 
+PageDrawingsMet::PageDrawingsMet(const std::optional<LatheGeometry>& lathe) {
+    page_.lathe = lathe;
+}
+
+void PageDrawingsMet::meet(const MountedTrain& train) {
+    auto meetWheel = [&](float teeth) {
+        const double n = teethOf(teeth);
+        if (n > 0 && (smallest_ == 0 || n < smallest_)) smallest_ = n;
+    };
+    const bool mounted = placedOnLathe(train, page_.lathe);
+    DrawingMarks& marks = page_.marks;
+    (mounted ? marks.mounted : marks.inLine) = true;
+    marks.studs = marks.studs || mounted || train.teeth.size() > 2;
+    marks.backPlane = marks.backPlane || train.teeth.size() > 2;
+    marks.anyIdler = marks.anyIdler || (!mounted && train.teeth.size() == 2);
+    marks.fixed = marks.fixed || train.fixedFirstDriver;
+    for (float t : train.teeth) meetWheel(t);
+    if (mounted && train.idler) meetWheel(*train.idler);
+}
+
+PageDrawings PageDrawingsMet::drawings() const {
+    PageDrawings page = page_;
+    if (smallest_ > 0) page.mmPerTooth = quotient(kSmallestWheelMm, smallest_);
+    return page;
+}
+
 PageDrawings pageDrawings(std::span<const MountedTrain* const> trains,
                           const std::optional<LatheGeometry>& lathe) {
-    PageDrawings page;
-    page.lathe = lathe;
-    double smallest = 0;
-    auto meet = [&](float teeth) {
-        const double n = teethOf(teeth);
-        if (n > 0 && (smallest == 0 || n < smallest)) smallest = n;
-    };
-    for (const MountedTrain* train : trains) {
-        const bool mounted = placedOnLathe(*train, lathe);
-        (mounted ? page.marks.mounted : page.marks.inLine) = true;
-        page.marks.studs = page.marks.studs || mounted || train->teeth.size() > 2;
-        page.marks.backPlane = page.marks.backPlane || train->teeth.size() > 2;
-        page.marks.anyIdler = page.marks.anyIdler || (!mounted && train->teeth.size() == 2);
-        page.marks.fixed = page.marks.fixed || train->fixedFirstDriver;
-        for (float t : train->teeth) meet(t);
-        if (mounted && train->idler) meet(*train->idler);
-    }
-    if (smallest > 0) page.mmPerTooth = quotient(kSmallestWheelMm, smallest);
-    return page;
+    PageDrawingsMet met(lathe);
+    for (const MountedTrain* train : trains) met.meet(*train);
+    return met.drawings();
 }
 
 std::string trainDrawing(const MountedTrain& train, const PageDrawings& page) {

@@ -40,6 +40,18 @@ struct PageDrawings {
 // across, and the marks they need.
 PageDrawings pageDrawings(std::span<const MountedTrain* const> trains,
                           const std::optional<LatheGeometry>& lathe);
+// The same met one train at a time, for a page whose trains are not held
+// all at once.
+class PageDrawingsMet {
+  public:
+    explicit PageDrawingsMet(const std::optional<LatheGeometry>& lathe);
+    void meet(const MountedTrain& train);
+    PageDrawings drawings() const;
+
+  private:
+    PageDrawings page_;
+    double smallest_ = 0;  // the smallest wheel's teeth met, 0 before any
+};
 
 // A train with studs placed on the page's lathe is drawn as it stands: the
 // driving shaft where the description puts it, the studs where the
