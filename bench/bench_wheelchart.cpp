@@ -4,6 +4,7 @@
 // chart searched on every core, the output formed; no writing).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -69,9 +70,17 @@ void formatOfFewestChanges(benchmark::State& state, ChartFormat format) {
     }
 }
 
-// Many spellings of one pitch (20.000000000001tpi, 20.000000000002tpi, ...,
-// one single pitch): the command line read, the one row searched and the
-// chart formed, which must cost in proportion to the arguments.
+// Many spellings of one single pitch (20.000000000001tpi, 20.000000000002tpi,
+// ...): the command line read, the rows searched (a row each, since their
+// exact values differ) and the chart formed, which must cost in proportion
+// to the arguments.
+bool oneSinglePitch(const Chart& chart) {
+    return !chart.threads.empty() &&
+           std::all_of(chart.threads.begin(), chart.threads.end(), [&](const ChartThread& t) {
+               return t.figure == chart.threads.front().figure;
+           });
+}
+
 void spellingsOfOnePitch(benchmark::State& state, const char* format) {
     std::vector<std::string> args = {"wheelchart", "-q",   "-w", "20,25,30,35,40,45,50,55,60,65",
                                      "-l",         "8tpi", "-f", format,
@@ -88,7 +97,7 @@ void spellingsOfOnePitch(benchmark::State& state, const char* format) {
         ChartRequest request = parseArguments(static_cast<int>(args.size()), argv.data());
         ChartLathe lathe = loadLathe(request);
         const Chart chart = buildChart(std::move(request), std::move(lathe));
-        if (chart.threads.size() != 1) state.SkipWithError("not one pitch");
+        if (!oneSinglePitch(chart)) state.SkipWithError("not one single pitch");
         const std::string out = formatChart(chart);
         benchmark::DoNotOptimize(out.data());
     }
