@@ -22,8 +22,8 @@ pre { font-size: 8pt; margin: 0 0 3mm; }
 table { border-collapse: collapse; width: 100%; }
 thead { display: table-header-group; }
 tr { break-inside: avoid; page-break-inside: avoid; }
-th { text-align: left; border-bottom: 0.3mm solid #000; padding: 0.8mm 1.2mm; white-space: nowrap; }
-td { padding: 0.3mm 1.2mm; vertical-align: baseline; white-space: nowrap; }
+th { text-align: left; border-bottom: 0.3mm solid #000; padding: 0.8mm 0.9mm; white-space: nowrap; }
+td { padding: 0.3mm 0.9mm; vertical-align: baseline; white-space: nowrap; }
 tbody tr { border-top: 0.15mm solid #888; }
 tbody tr.alternative { border-top: 0.1mm dotted #bbb; }
 .figures { text-align: right; font-variant-numeric: tabular-nums; }
@@ -31,7 +31,7 @@ td.words { white-space: normal; }
 tr.marked td { color: #707070; }
 .legend { margin: 0 0 3mm; }
 .legend p { margin: 0; }
-td.drawing { padding: 0.2mm 1.2mm; vertical-align: middle; }
+td.drawing { padding: 0.2mm 0.9mm; vertical-align: middle; }
 @media screen and (max-width: 640px) {
   html { font-size: 13px; }
   body { margin: 3mm; max-width: none; }

@@ -30,11 +30,10 @@ using num::binary64::quotient;
 using num::binary64::sum;
 
 constexpr double kPad = 0.4;
-// A label's box, wide and tall enough for any sans-serif face's letters and
-// digits: DejaVu Sans, the page's first face, reaches 0.93 em above the
-// baseline and 0.24 em below, its widest digit and capital A under 0.69 em,
-// the space 0.32 em.
-constexpr double kCharWidth = product(0.66, kDrawingLabelMm);
+// A label's box, wide and tall enough for its text in DejaVu Sans, the
+// page's first face (the others it names are narrower): 0.93 em above the
+// baseline and 0.24 em below, each character as wide as it is there and
+// 6 % more.
 constexpr double kAscent = product(0.93, kDrawingLabelMm);
 constexpr double kDescent = product(0.24, kDrawingLabelMm);
 constexpr double kLabelHeight = sum(kAscent, kDescent);
@@ -251,8 +250,48 @@ bool touchesDisc(const Box& b, double x, double y, double r) {
     return sum(product(dx, dx), product(dy, dy)) < product(r, r);
 }
 
+// Advance widths in DejaVu Sans, in em: what labels are written with, and
+// the widest of its capitals for anything else.
+double emWidth(char c) {
+    if (c >= '0' && c <= '9') return 0.637;
+    switch (c) {
+        case ' ':
+        case '.':
+            return 0.318;
+        case 'A':
+            return 0.684;
+        case 'B':
+            return 0.686;
+        case 'C':
+            return 0.698;
+        case 'D':
+            return 0.771;
+        case 'E':
+            return 0.632;
+        case 'F':
+            return 0.575;
+        case 'i':
+        case 'l':
+            return 0.278;
+        case 'd':
+            return 0.635;
+        case 'e':
+            return 0.616;
+        case 'r':
+            return 0.412;
+        case 'f':
+            return 0.352;
+        case 'x':
+            return 0.592;
+        default:
+            return 1.0;
+    }
+}
+
 double labelWidth(const std::string& text) {
-    return product(static_cast<double>(text.size()), kCharWidth);
+    double em = 0;
+    for (char c : text) em = sum(em, emWidth(c));
+    return product(product(em, 1.06), kDrawingLabelMm);
 }
 
 bool clearOfLabels(const Drawing& d, const Box& b) {
@@ -286,21 +325,28 @@ Box belowAll(const Drawing& d, double left, double width) {
 // other, centred, else just right or left of the label in its way while it
 // still stands under its own wheel.
 void labelsUnder(Drawing& d) {
+    double left = std::numeric_limits<double>::infinity(), right = -left;
+    for (const Wheel& w : d.wheels) {
+        left = std::min(left, difference(w.x, w.tip));
+        right = std::max(right, sum(w.x, w.tip));
+    }
     double band = -std::numeric_limits<double>::infinity();
     for (const Wheel& w : d.wheels) band = std::max(band, sum(w.y, w.tip));
     for (const ShaftMark& s : d.shafts) band = std::max(band, sum(s.y, s.r));
     for (const Wheel& w : d.wheels) {
         const double width = labelWidth(w.label);
-        const double centred = difference(w.x, quotient(width, 2));
         const double from = difference(w.x, w.tip), to = sum(w.x, w.tip);
+        // Centred, but not past the line's ends where it can stay under its wheel.
+        double centred = difference(w.x, quotient(width, 2));
+        if (centred < left) centred = std::min(left, to);
+        if (sum(centred, width) > right)
+            centred = std::max(difference(right, width), difference(from, width));
         std::optional<Box> chosen;
         for (std::size_t row = 0; row <= d.labels.size() && !chosen; ++row) {
             const double top =
                 sum(sum(band, kLabelGap),
                     product(static_cast<double>(row), sum(kLabelHeight, product(2, kLabelGap))));
-            auto at = [&](double left) {
-                return Box{left, top, sum(left, width), sum(top, kLabelHeight)};
-            };
+            auto at = [&](double x) { return Box{x, top, sum(x, width), sum(top, kLabelHeight)}; };
             const Box first = at(centred);
             if (clearOfLabels(d, first)) {
                 chosen = first;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chart/html_page.h"
@@ -40,8 +41,28 @@ struct Drawing {
     }
 };
 
+// A label's width in DejaVu Sans, the page's first face, in em.
+double emWidthOf(const std::string& text) {
+    double em = 0;
+    for (char c : text) {
+        const std::string_view narrow = " .il", digits = "0123456789";
+        if (digits.find(c) != std::string_view::npos) {
+            em += 0.636;
+        } else if (narrow.find(c) != std::string_view::npos) {
+            em += c == ' ' || c == '.' ? 0.318 : 0.278;
+        } else {
+            const std::string_view letters = "ABCDEFderfx";
+            const double widths[] = {0.684, 0.686, 0.698, 0.770, 0.632, 0.575,
+                                     0.635, 0.615, 0.411, 0.352, 0.592};
+            const std::size_t at = letters.find(c);
+            em += at == std::string_view::npos ? 1.0 : widths[at];
+        }
+    }
+    return em;
+}
+
 // A label's box: DejaVu Sans reaches 0.93 em above the baseline and 0.24 em
-// below; no letter or digit of a label is wider than 0.66 em.
+// below.
 Drawing readDrawing(const std::string& svg) {
     Drawing d;
     std::smatch m;
@@ -64,9 +85,8 @@ Drawing readDrawing(const std::string& svg) {
          ++it) {
         const double x = std::stod((*it)[1]), y = std::stod((*it)[2]);
         const std::string t = (*it)[3];
-        d.labels.push_back({t, x, y - 0.93 * d.fontSize,
-                            x + 0.66 * d.fontSize * static_cast<double>(t.size()),
-                            y + 0.24 * d.fontSize});
+        d.labels.push_back(
+            {t, x, y - 0.93 * d.fontSize, x + emWidthOf(t) * d.fontSize, y + 0.24 * d.fontSize});
     }
     d.banjo = svg.find("<path class=\"banjo\"") != std::string::npos;
     const std::regex end(R"re((?:[ML]|A[0-9.]+ [0-9.]+ 0 [01] [01] )([0-9.-]+) ([0-9.-]+))re");
