@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "calc/meet_search.h"
+#include "calc/wheel_train.h"
 #include "calc/window_sweep.h"
 
 namespace wheelfit::meet {
@@ -20,9 +21,9 @@ using sweep::outerLow;
 // with one leadscrew (finite, not 0).
 class PitchSide {
   public:
-    using Pair = FourWheelTable::Pair;
+    using Pair = FourWheelPairs::Pair;
 
-    PitchSide(const FourWheelTable& table, float leadscrewTpi, int sign);
+    PitchSide(const FourWheelPairs& table, float leadscrewTpi, int sign);
 
     bool empty() const;
 
@@ -58,7 +59,7 @@ class PitchSide {
     template <class F>
     void ranges(double rLo, double rHi, F&& f) const;
 
-    const FourWheelTable& table_;
+    const FourWheelPairs& table_;
     int sign_;
     int leadSign_;
     float leadMagnitude_;

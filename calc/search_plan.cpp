@@ -44,11 +44,11 @@ float savedCount(std::int64_t count) {
 }
 
 // Where a train stands in loop order among the trains of four different
-// indexes, counted from 1.
+// positions, counted from 1.
 std::int64_t trainOrdinal(const TrainPositions& t, int n) {
     const std::int64_t m = n;
     auto below = [&](std::size_t place) {
-        std::int64_t count = t[place] - 1;
+        std::int64_t count = t[place];
         for (std::size_t k = 0; k < place; ++k) count -= t[k] < t[place] ? 1 : 0;
         return count;
     };
@@ -96,7 +96,7 @@ std::optional<TrainPositions> later(std::optional<TrainPositions> x,
 
 std::vector<float> wheelsOf(const GearStock& stock, int n) {
     std::vector<float> wheels;
-    for (int k = 1; k <= n; ++k) wheels.push_back(stock.wheel(k));
+    for (int k = 1; k <= n; ++k) wheels.push_back(stock.wheel(k));  // at position k - 1
     return wheels;
 }
 
@@ -104,14 +104,15 @@ std::vector<float> wheelsOf(const GearStock& stock, int n) {
 class StockSearch {
   public:
     StockSearch(const GearStock& stock, int n, float target)
-        : table_(wheelsOf(stock, n)),
+        : table_(wheelsOf(stock, n), 2),
+          pairs_(table_),
           lead_(stock.leadscrewTpi()),
           target_(target),
           leadUsable_(std::isfinite(lead_) && lead_ != 0),
           targetFinite_(std::isfinite(target)) {
         if (!leadUsable_) return;
         for (int s = 0; s < 2; ++s) {
-            sides_[static_cast<std::size_t>(s)].emplace(table_, lead_, s);
+            sides_[static_cast<std::size_t>(s)].emplace(pairs_, lead_, s);
             okTop_[static_cast<std::size_t>(s)] = targetFinite_ ? highestWeighable(s) : 0;
         }
     }
@@ -144,7 +145,7 @@ class StockSearch {
 
     // The first train in loop order whose pitch or error fails.
     std::optional<TrainPositions> firstFailing() const {
-        if (!leadUsable_ || !targetFinite_) return TrainPositions{1, 2, 3, 4};
+        if (!leadUsable_ || !targetFinite_) return TrainPositions{0, 1, 2, 3};
         const PositionSet all = table_.all(), bad = table_.unusable(), zero = table_.zeros();
         std::optional<TrainPositions> first = firstDistinct(bad, all, all, all);
         first = earlier(first, firstDistinct(all, bad, all, all));
@@ -233,7 +234,7 @@ class StockSearch {
         const double to = w.above ? *w.above * (1 + sweep::kWitnessSlack) : meet::outerHigh(top);
         std::optional<float> least;
         ps.sweep(from, to,
-                 [&](const FourWheelTable::Pair& drivers, const FourWheelTable::Pair& driven) {
+                 [&](const FourWheelPairs::Pair& drivers, const FourWheelPairs::Pair& driven) {
                      const float m =
                          ps.magnitude(drivers.first, drivers.second, driven.first, driven.second);
                      if (m > top) return true;
@@ -256,7 +257,7 @@ class StockSearch {
         if (ps.count(from, to) > kTieListLimit) return ps.firstInBand(band, false);
         std::optional<TrainPositions> first;
         ps.sweep(from, to,
-                 [&](const FourWheelTable::Pair& drivers, const FourWheelTable::Pair& driven) {
+                 [&](const FourWheelPairs::Pair& drivers, const FourWheelPairs::Pair& driven) {
                      const float m =
                          ps.magnitude(drivers.first, drivers.second, driven.first, driven.second);
                      if (!band.contains(m)) return true;
@@ -272,7 +273,8 @@ class StockSearch {
         return first;
     }
 
-    FourWheelTable table_;
+    SideTable table_;
+    FourWheelPairs pairs_;
     float lead_;
     float target_;
     bool leadUsable_;
@@ -300,7 +302,7 @@ SearchPlan planSearch(const GearStock& stock, float target, const SearchValues& 
 
     const StockSearch search(stock, n, target);
     const float lead = search.lead();
-    const TrainPositions firstTrain{1, 2, 3, 4};
+    const TrainPositions firstTrain{0, 1, 2, 3};
 
     // The first train inherits what it fails to work out.
     const std::optional<float> firstPitch = pitchIfStored(search.teethAt(firstTrain), lead);

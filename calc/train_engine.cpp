@@ -49,13 +49,13 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
 
 #include "calc/report_figures.h"
+#include "calc/side_table.h"
 #include "calc/train_chains.h"
 #include "calc/window_sweep.h"
 #include "core/bit_copy.h"
@@ -152,7 +152,10 @@ struct engine::Prepared {
     std::vector<float> idlerStock;  // the wheels taken, where a 2-wheel train's idler comes from
     bool noTrain = false;
     int requiredValue = -1;
-    std::vector<float> teeth;              // distinct tooth counts, ascending
+    // The side table of the wheels taken: those above 0 teeth, finite and
+    // within the largest wheel, in the order given; positions are theirs.
+    std::optional<SideTable> table;
+    std::vector<float> teeth;              // distinct tooth counts, ascending (the table's groups)
     std::vector<std::vector<int>> places;  // stock positions of each count, ascending
     std::vector<int> valueAt;              // the count of each stock position
     std::vector<int> rankAt;               // its rank among the wheels of that count
@@ -182,31 +185,19 @@ void requireFinite(const std::optional<float>& figure, const char* what) {
         throw std::invalid_argument(std::string("train engine: ") + what + " is not finite");
 }
 
-bool byProduct(const Half& x, const Half& y) {
-    return x.product < y.product;
-}
-
-// Every multiset of `size` counts the stock can supply, with its product.
-std::vector<Half> sidesOf(const Prepared& p, int size, double factor) {
+// The table's sides of `size` counts (none: one empty side), by product,
+// with a fixed driver's teeth folded into each product. Multiplying by a
+// positive factor keeps them in order.
+std::vector<Half> sidesOf(const SideTable& table, int size, double factor) {
+    if (size == 0) return {Half{factor, {}}};
     std::vector<Half> out;
-    Half h;
-    std::function<void(int, int, double)> extend = [&](int depth, int from, double product) {
-        if (depth == size) {
-            h.product = product;
-            out.push_back(h);
-            return;
-        }
-        for (int v = from; v < static_cast<int>(p.teeth.size()); ++v) {
-            int taken = 0;
-            for (int i = 0; i < depth; ++i) taken += h.values[i] == v ? 1 : 0;
-            if (taken >= static_cast<int>(p.places[v].size())) continue;
-            h.values[depth] = static_cast<ValueIndex>(v);
-            extend(depth + 1, v, product * static_cast<double>(p.teeth[v]));
-        }
-    };
-    extend(0, 0, factor);
-    std::sort(out.begin(), out.end(),
-              [](const Half& x, const Half& y) { return x.product < y.product; });
+    out.reserve(table.sides(size).size());
+    for (const SideTable::Side& side : table.sides(size)) {
+        Half h;
+        h.product = factor == 1 ? side.product : side.product * factor;
+        std::copy(side.groups.begin(), side.groups.end(), h.values.begin());
+        out.push_back(h);
+    }
     return out;
 }
 
@@ -230,24 +221,36 @@ std::vector<Half> sidesHolding(const std::vector<Half>& sides, int size,
     return out;
 }
 
-void prepareStock(Prepared& p, const std::vector<float>& wheels, const FitRules& rules) {
+// The wheels taken, their side table (the base's extended by the last
+// `added` wheels, when there is a base), and each count's positions.
+void prepareStock(Prepared& p, const std::vector<float>& wheels, const FitRules& rules,
+                  std::size_t added, const Prepared* base) {
     std::vector<float> stock;
-    for (float w : wheels) {
-        if (keptInStock(w, rules)) stock.push_back(w);
+    std::size_t keptAdded = 0;
+    for (std::size_t i = 0; i < wheels.size(); ++i) {
+        if (!keptInStock(wheels[i], rules)) continue;
+        stock.push_back(wheels[i]);
+        keptAdded += i >= wheels.size() - added ? 1 : 0;
     }
     if (stock.size() > static_cast<std::size_t>(kMaxEngineWheels))
         throw std::invalid_argument("train engine: more than 100 wheels");
-    p.teeth = stock;
     if (rules.geometry && p.meshes == 1) p.idlerStock = stock;
-    std::sort(p.teeth.begin(), p.teeth.end());
-    p.teeth.erase(std::unique(p.teeth.begin(), p.teeth.end()), p.teeth.end());
-    p.places.assign(p.teeth.size(), {});
-    for (int k = 0; k < static_cast<int>(stock.size()); ++k) {
-        const auto at = std::lower_bound(p.teeth.begin(), p.teeth.end(), stock[k]);
-        const int v = static_cast<int>(at - p.teeth.begin());
+    if (base != nullptr && base->table) {
+        p.table.emplace(*base->table,
+                        std::span<const float>(stock).subspan(stock.size() - keptAdded));
+    } else {
+        p.table.emplace(stock, p.meshes);
+    }
+    const SideTable& table = *p.table;
+    for (int g = 0; g < table.groupCount(); ++g) {
+        p.teeth.push_back(table.group(g).teeth);
+        p.places.push_back(table.group(g).places);
+    }
+    for (int k = 0; k < table.positions(); ++k) {
+        const int v = table.groupAt(k);
         p.valueAt.push_back(v);
-        p.rankAt.push_back(static_cast<int>(p.places[v].size()));
-        p.places[v].push_back(k);
+        const auto& at = p.places[static_cast<std::size_t>(v)];
+        p.rankAt.push_back(static_cast<int>(std::find(at.begin(), at.end(), k) - at.begin()));
     }
 }
 
@@ -1021,92 +1024,6 @@ TrainEngine::TrainEngine(std::vector<float> wheels, std::vector<float> settingsT
 
 namespace {
 
-// The sides of a list that hold an added count, and the sides the added
-// wheels make, in place of the list made again: the base's sides (their
-// counts renumbered, their products the same, formed in the same order)
-// merged with every side that holds more of an added count than the base
-// stock has, each made once from a side one wheel smaller.
-struct ExtendedSides {
-    std::vector<Half> sides;
-    std::vector<Half> holding;  // the sides holding an added count
-};
-
-ExtendedSides extendedSides(const Prepared& p, const Prepared& base,
-                            const std::vector<Half>& baseSides, int size, double factor,
-                            const std::vector<int>& addedValues) {
-    ExtendedSides out;
-    std::vector<ValueIndex> renumbered(base.teeth.size());
-    for (std::size_t v = 0; v < base.teeth.size(); ++v) {
-        const auto at = std::lower_bound(p.teeth.begin(), p.teeth.end(), base.teeth[v]);
-        renumbered[v] = static_cast<ValueIndex>(at - p.teeth.begin());
-    }
-    auto baseCount = [&](int v) -> int {
-        const auto at = std::lower_bound(base.teeth.begin(), base.teeth.end(), p.teeth[v]);
-        if (at == base.teeth.end() || *at != p.teeth[v]) return 0;
-        return static_cast<int>(
-            base.places[static_cast<std::size_t>(at - base.teeth.begin())].size());
-    };
-    std::vector<int> ownedAdded;
-    for (int a : addedValues)
-        if (baseCount(a) > 0) ownedAdded.push_back(a);
-    std::vector<Half> kept;
-    kept.reserve(baseSides.size());
-    for (Half h : baseSides) {
-        for (int i = 0; i < size; ++i) h.values[i] = renumbered[h.values[i]];
-        kept.push_back(h);
-    }
-    auto countIn = [&](const Half& h, int v) {
-        return static_cast<int>(std::count(h.values.begin(), h.values.begin() + size, v));
-    };
-    auto beyondBase = [&](const Half& h, int v) { return countIn(h, v) > baseCount(v); };
-    std::vector<Half> made;
-    if (size > 0) {
-        for (const Half& smaller : sidesOf(p, size - 1, 1.0)) {
-            for (int a : addedValues) {
-                Half h;
-                int n = 0;
-                bool placed = false;
-                for (int i = 0; i < size - 1; ++i) {
-                    if (!placed && smaller.values[i] > a) {
-                        h.values[n++] = static_cast<ValueIndex>(a);
-                        placed = true;
-                    }
-                    h.values[n++] = smaller.values[i];
-                }
-                if (!placed) h.values[n++] = static_cast<ValueIndex>(a);
-                if (countIn(h, a) > static_cast<int>(p.places[a].size()) || !beyondBase(h, a))
-                    continue;
-                // Made once: from the lowest added count it holds beyond the base.
-                if (std::any_of(addedValues.begin(), addedValues.end(),
-                                [&](int b) { return b < a && beyondBase(h, b); }))
-                    continue;
-                h.product = factor;
-                for (int i = 0; i < size; ++i)
-                    h.product *= static_cast<double>(p.teeth[h.values[i]]);
-                made.push_back(h);
-            }
-        }
-        std::sort(made.begin(), made.end(), byProduct);
-        made.erase(std::unique(made.begin(), made.end(),
-                               [&](const Half& x, const Half& y) {
-                                   return std::equal(x.values.begin(), x.values.begin() + size,
-                                                     y.values.begin());
-                               }),
-                   made.end());
-    }
-    out.sides.reserve(kept.size() + made.size());
-    std::merge(kept.begin(), kept.end(), made.begin(), made.end(), std::back_inserter(out.sides),
-               byProduct);
-    if (ownedAdded.empty()) {
-        out.holding = std::move(made);
-    } else {
-        std::vector<Half> owned = sidesHolding(kept, size, ownedAdded);
-        std::merge(owned.begin(), owned.end(), made.begin(), made.end(),
-                   std::back_inserter(out.holding), byProduct);
-    }
-    return out;
-}
-
 // Everything an engine works out before a target is given; with a base,
 // the last `added` wheels are added ones and the side lists are the base's
 // extended.
@@ -1138,7 +1055,7 @@ std::shared_ptr<Prepared> prepared(std::vector<float> wheels, std::vector<float>
     }
     p->windowClasses = windowClasses;
     p->driverStockWheels = p->meshes - (rules.fixedDriver ? 1 : 0);
-    prepareStock(*p, wheels, rules);
+    prepareStock(*p, wheels, rules, added, base);
     std::vector<int> addedValues;
     std::size_t keptAdded = 0;
     for (std::size_t i = wheels.size() - added; i < wheels.size(); ++i)
@@ -1157,25 +1074,10 @@ std::shared_ptr<Prepared> prepared(std::vector<float> wheels, std::vector<float>
     }
     if (!p->noTrain) {
         const double fixed = rules.fixedDriver ? static_cast<double>(*rules.fixedDriver) : 1.0;
-        if (base != nullptr && !base->noTrain) {
-            ExtendedSides driven =
-                extendedSides(*p, *base, base->driven, p->meshes, 1.0, addedValues);
-            p->driven = std::move(driven.sides);
-            p->drivenWithAdded = std::move(driven.holding);
-            if (rules.fixedDriver) {
-                ExtendedSides drivers = extendedSides(*p, *base, base->fixedDrivers,
-                                                      p->driverStockWheels, fixed, addedValues);
-                p->fixedDrivers = std::move(drivers.sides);
-                p->driversWithAdded = std::move(drivers.holding);
-            } else {
-                p->driversWithAdded = p->drivenWithAdded;
-            }
-        } else {
-            p->driven = sidesOf(*p, p->meshes, 1.0);
-            if (rules.fixedDriver) p->fixedDrivers = sidesOf(*p, p->driverStockWheels, fixed);
-            p->driversWithAdded = sidesHolding(p->drivers(), p->driverStockWheels, addedValues);
-            p->drivenWithAdded = sidesHolding(p->driven, p->meshes, addedValues);
-        }
+        p->driven = sidesOf(*p->table, p->meshes, 1.0);
+        if (rules.fixedDriver) p->fixedDrivers = sidesOf(*p->table, p->driverStockWheels, fixed);
+        p->driversWithAdded = sidesHolding(p->drivers(), p->driverStockWheels, addedValues);
+        p->drivenWithAdded = sidesHolding(p->driven, p->meshes, addedValues);
         for (const Half& h : p->driven) p->drivenInverse.push_back(1 / h.product);
         p->addedIdlers = !addedValues.empty() && p->geometry && p->meshes == 1;
     }

@@ -1,0 +1,174 @@
+#include "calc/side_table.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <stdexcept>
+
+namespace wheelfit {
+namespace {
+
+bool usableTeeth(float teeth) {
+    return std::isfinite(teeth) && teeth != 0;
+}
+
+constexpr auto byProduct = [](const SideTable::Side& x, const SideTable::Side& y) {
+    return x.product < y.product;
+};
+
+// How many of the first `size` groups of a side are g.
+int countIn(const SideTable::Side& s, int g, int size) {
+    return static_cast<int>(std::count(s.groups.begin(), s.groups.begin() + size, g));
+}
+int countIn(const SideTable::Side& s, int g) {
+    return countIn(s, g, s.size);
+}
+
+}  // namespace
+
+void SideTable::placeWheels(std::span<const float> teeth) {
+    if (teeth.size() > static_cast<std::size_t>(kMostTableWheels))
+        throw std::invalid_argument("a stock holds at most 100 wheels");
+    teeth_.assign(teeth.begin(), teeth.end());
+    std::vector<float> distinct;
+    for (float t : teeth_)
+        if (usableTeeth(t)) distinct.push_back(t);
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    groups_.assign(distinct.size(), Group{});
+    for (std::size_t g = 0; g < distinct.size(); ++g) {
+        groups_[g].teeth = distinct[g];
+        groups_[g].magnitude = std::fabs(distinct[g]);
+        groups_[g].sign = distinct[g] < 0 ? 1 : 0;
+    }
+    firstPositive_ = static_cast<int>(std::upper_bound(distinct.begin(), distinct.end(), 0.0f) -
+                                      distinct.begin());
+    groupAt_.assign(teeth_.size(), -1);
+    for (int p = 0; p < positions(); ++p) {
+        const float t = this->teeth(p);
+        if (!usableTeeth(t)) {
+            (std::isfinite(t) ? zeros_ : unusable_).insert(p);
+            continue;
+        }
+        usable_.insert(p);
+        const int g = static_cast<int>(std::lower_bound(distinct.begin(), distinct.end(), t) -
+                                       distinct.begin());
+        Group& group = groups_[static_cast<std::size_t>(g)];
+        ++group.count;
+        group.positions.insert(p);
+        group.places.push_back(p);
+        groupAt_[static_cast<std::size_t>(p)] = g;
+    }
+}
+
+double SideTable::productOf(const Side& s) const {
+    double product = 1;
+    for (int i = 0; i < s.size; ++i) product *= static_cast<double>(group(s.groups[i]).magnitude);
+    return product;
+}
+
+// The sides of `size` wheels holding more of a fresh group than `baseCount`
+// gives it, each made once, from the side one wheel smaller without one
+// wheel of the lowest such group; ascending by product. (The smaller sides
+// are made whole: for the largest sides that costs a small share.)
+std::vector<SideTable::Side> SideTable::sidesHolding(int size, const std::vector<int>& fresh,
+                                                     const std::vector<int>& baseCount) const {
+    std::vector<Side> made;
+    const std::vector<Side> smaller = size == 1 ? std::vector<Side>{Side{}} : everySide(size - 1);
+    auto beyondBase = [&](const Side& s, int g) {
+        return countIn(s, g) > baseCount[static_cast<std::size_t>(g)];
+    };
+    for (const Side& from : smaller) {
+        for (int a : fresh) {
+            Side s;
+            s.size = static_cast<std::uint8_t>(size);
+            int n = 0;
+            bool placed = false;
+            for (int i = 0; i < size - 1; ++i) {
+                if (!placed && from.groups[i] > a) {
+                    s.groups[n++] = static_cast<std::uint8_t>(a);
+                    placed = true;
+                }
+                s.groups[n++] = from.groups[i];
+            }
+            if (!placed) s.groups[n++] = static_cast<std::uint8_t>(a);
+            if (countIn(s, a) > group(a).count || !beyondBase(s, a)) continue;
+            if (std::any_of(fresh.begin(), fresh.end(),
+                            [&](int b) { return b < a && beyondBase(s, b); }))
+                continue;
+            for (int i = 0; i < size; ++i)
+                s.sign ^= static_cast<std::uint8_t>(group(s.groups[i]).sign);
+            s.product = productOf(s);
+            made.push_back(s);
+        }
+    }
+    std::sort(made.begin(), made.end(), byProduct);
+    return made;
+}
+
+// Every side of `size` wheels, by product. Made in lexicographic order of
+// groups and sorted, so that sides of equal products always stand in one
+// order, whichever way the table was made.
+std::vector<SideTable::Side> SideTable::everySide(int size) const {
+    std::vector<Side> out;
+    Side s;
+    s.size = static_cast<std::uint8_t>(size);
+    auto extend = [&](auto&& self, int depth, int from, double product, std::uint8_t sign) -> void {
+        if (depth == size) {
+            s.product = product;
+            s.sign = sign;
+            out.push_back(s);
+            return;
+        }
+        for (int g = from; g < groupCount(); ++g) {
+            if (countIn(s, g, depth) >= group(g).count) continue;
+            s.groups[static_cast<std::size_t>(depth)] = static_cast<std::uint8_t>(g);
+            self(self, depth + 1, g, product * static_cast<double>(group(g).magnitude),
+                 static_cast<std::uint8_t>(sign ^ group(g).sign));
+        }
+    };
+    extend(extend, 0, 0, 1.0, 0);
+    std::sort(out.begin(), out.end(), byProduct);
+    return out;
+}
+
+SideTable::SideTable(std::span<const float> teeth, int largestSide) : largestSide_(largestSide) {
+    if (largestSide < 1 || largestSide > kMostSideWheels)
+        throw std::invalid_argument("a side holds one to three wheels");
+    placeWheels(teeth);
+    for (int size = 1; size <= largestSide_; ++size)
+        sides_[static_cast<std::size_t>(size - 1)] = everySide(size);
+}
+
+SideTable::SideTable(const SideTable& base, std::span<const float> added)
+    : largestSide_(base.largestSide_) {
+    std::vector<float> teeth = base.teeth_;
+    teeth.insert(teeth.end(), added.begin(), added.end());
+    placeWheels(teeth);
+    std::vector<std::uint8_t> renumbered(base.groups_.size());
+    std::vector<int> baseCount(groups_.size(), 0);
+    for (std::size_t g = 0; g < base.groups_.size(); ++g) {
+        const int to = groupAt(base.group(static_cast<int>(g)).places.front());
+        renumbered[g] = static_cast<std::uint8_t>(to);
+        baseCount[static_cast<std::size_t>(to)] = base.groups_[g].count;
+    }
+    std::vector<int> fresh;
+    for (int g = 0; g < groupCount(); ++g)
+        if (group(g).count > baseCount[static_cast<std::size_t>(g)]) fresh.push_back(g);
+    for (int size = 1; size <= largestSide_; ++size) {
+        const std::vector<Side>& kept = base.sides(size);
+        std::vector<Side> renamed;
+        renamed.reserve(kept.size());
+        for (Side s : kept) {
+            for (int i = 0; i < size; ++i) s.groups[i] = renumbered[s.groups[i]];
+            renamed.push_back(s);
+        }
+        const std::vector<Side> made = sidesHolding(size, fresh, baseCount);
+        std::vector<Side>& out = sides_[static_cast<std::size_t>(size - 1)];
+        out.reserve(renamed.size() + made.size());
+        std::merge(renamed.begin(), renamed.end(), made.begin(), made.end(),
+                   std::back_inserter(out), byProduct);
+    }
+}
+
+}  // namespace wheelfit
