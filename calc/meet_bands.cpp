@@ -30,15 +30,13 @@ PitchSide::PitchSide(const FourWheelPairs& table, float leadscrewTpi, int sign)
       lead_(std::fabs(leadscrewTpi)) {
     double mostA = 0, leastA = std::numeric_limits<double>::infinity();
     double mostC = 0, leastC = std::numeric_limits<double>::infinity();
-    for (int drivenSign = 0; drivenSign < 2; ++drivenSign) {
-        const auto& driven = table_.drivenPairs(drivenSign);
-        const auto& drivers = table_.driverPairs(driverSign(drivenSign));
-        if (driven.empty() || drivers.empty()) continue;
+    forEachSign([&](const std::vector<Pair>& driven, const std::vector<Pair>& drivers) {
         leastA = std::min(leastA, drivers.front().product);
         mostA = std::max(mostA, drivers.back().product);
         leastC = std::min(leastC, driven.front().product);
         mostC = std::max(mostC, driven.back().product);
-    }
+        return true;
+    });
     if (mostA > 0) {
         widest_ = mostA / (leastC * lead_) * (1 + kDivisionSlack);
         finest_ = leastA / (mostC * lead_) * (1 - kDivisionSlack);
@@ -46,11 +44,7 @@ PitchSide::PitchSide(const FourWheelPairs& table, float leadscrewTpi, int sign)
 }
 
 bool PitchSide::empty() const {
-    for (int drivenSign = 0; drivenSign < 2; ++drivenSign)
-        if (!table_.drivenPairs(drivenSign).empty() &&
-            !table_.driverPairs(driverSign(drivenSign)).empty())
-            return false;
-    return true;
+    return forEachSign([](const std::vector<Pair>&, const std::vector<Pair>&) { return false; });
 }
 
 float PitchSide::magnitude(int driver1, int driver2, int driven1, int driven2) const {
@@ -62,45 +56,50 @@ float PitchSide::magnitude(int driver1, int driver2, int driven1, int driven2) c
 }
 
 std::size_t PitchSide::count(double rLo, double rHi) const {
+    const sweep::Pairing pairing = sweep::drivingFor(sweep::RealBand{rLo, rHi}, lead_);
     std::size_t total = 0;
-    ranges(rLo, rHi, [&](const std::vector<Pair>&, std::size_t from, std::size_t to, const Pair&) {
-        total += to - from;
+    forEachSign([&](const std::vector<Pair>& driven, const std::vector<Pair>& drivers) {
+        total += sweep::pairsWithin(driven, drivers, pairing);
         return true;
     });
     return total;
 }
 
 PitchSide::Witnesses PitchSide::witnesses(double below, double aboveFrom, double aboveTo) const {
+    // The drivers surely below `below`, and those surely from `aboveFrom` to
+    // `aboveTo`: the inner bands, narrowed by the division slack.
+    const sweep::Pairing under{0, lead_ * below * (1 - kDivisionSlack)};
+    const sweep::Pairing over{lead_ * aboveFrom * (1 + kDivisionSlack),
+                              lead_ * aboveTo * (1 - kDivisionSlack)};
     Witnesses w;
-    for (int drivenSign = 0; drivenSign < 2; ++drivenSign) {
-        const auto& driven = table_.drivenPairs(drivenSign);
-        const auto& drivers = table_.driverPairs(driverSign(drivenSign));
-        if (driven.empty() || drivers.empty()) continue;
-        std::size_t under = 0, over = 0;
-        for (const Pair& dp : driven) {
-            const double d = dp.product * lead_;
-            // Surely below: the drivers before `under`; surely above from `over`.
-            const double aBelow = below * d * (1 - kDivisionSlack);
-            const double aAbove = aboveFrom * d * (1 + kDivisionSlack);
-            const double aTop = aboveTo * d * (1 - kDivisionSlack);
-            while (under < drivers.size() && drivers[under].product <= aBelow) ++under;
-            while (over < drivers.size() && drivers[over].product < aAbove) ++over;
-            for (std::size_t k = under; k-- > 0;) {
-                const Pair& ap = drivers[k];
-                if (!table_.holds(ap.first, ap.second, dp.first, dp.second)) continue;
-                const double r = ap.product / d;
-                if (!w.below || r > *w.below) w.below = r;
-                break;
-            }
-            for (std::size_t k = over; k < drivers.size() && drivers[k].product <= aTop; ++k) {
-                const Pair& ap = drivers[k];
-                if (!table_.holds(ap.first, ap.second, dp.first, dp.second)) continue;
-                const double r = ap.product / d;
-                if (!w.above || r < *w.above) w.above = r;
-                break;
-            }
-        }
-    }
+    forEachSign([&](const std::vector<Pair>& driven, const std::vector<Pair>& drivers) {
+        auto pitchIfHeld = [&](const Pair& dp, std::size_t k) -> std::optional<double> {
+            const Pair& ap = drivers[k];
+            if (!table_.holds(ap.first, ap.second, dp.first, dp.second)) return std::nullopt;
+            return ap.product / (dp.product * lead_);
+        };
+        sweep::forEachRange(driven, drivers, under,
+                            [&](const Pair& dp, std::size_t, std::size_t end) {
+                                for (std::size_t k = end; k-- > 0;) {
+                                    const std::optional<double> r = pitchIfHeld(dp, k);
+                                    if (!r) continue;
+                                    if (!w.below || *r > *w.below) w.below = r;
+                                    break;
+                                }
+                                return true;
+                            });
+        sweep::forEachRange(driven, drivers, over,
+                            [&](const Pair& dp, std::size_t begin, std::size_t end) {
+                                for (std::size_t k = begin; k < end; ++k) {
+                                    const std::optional<double> r = pitchIfHeld(dp, k);
+                                    if (!r) continue;
+                                    if (!w.above || *r < *w.above) w.above = r;
+                                    break;
+                                }
+                                return true;
+                            });
+        return true;
+    });
     return w;
 }
 

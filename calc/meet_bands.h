@@ -53,6 +53,10 @@ class PitchSide {
 
   private:
     int driverSign(int drivenSign) const { return sign_ ^ drivenSign ^ leadSign_; }
+    // Calls f(driven, drivers) for each sign of driven pairs that has both
+    // driven and driver pairs; f returns false to stop.
+    template <class F>
+    bool forEachSign(F&& f) const;
     // Calls f(drivers, from, to, driven) for every driven pair, with the
     // drivers [from, to) whose product may give a real pitch in [rLo, rHi];
     // f returns false to stop.
@@ -72,23 +76,25 @@ class PitchSide {
 using sweep::kDivisionSlack;
 
 template <class F>
-void PitchSide::ranges(double rLo, double rHi, F&& f) const {
+bool PitchSide::forEachSign(F&& f) const {
     for (int drivenSign = 0; drivenSign < 2; ++drivenSign) {
         const std::vector<Pair>& driven = table_.drivenPairs(drivenSign);
         const std::vector<Pair>& drivers = table_.driverPairs(driverSign(drivenSign));
         if (driven.empty() || drivers.empty()) continue;
-        std::size_t from = 0, to = 0;
-        // The driven pairs come by product, so both ends only move up.
-        for (const Pair& dp : driven) {
-            const double d = dp.product * lead_;
-            const double aLo = rLo * d * (1 - kDivisionSlack);
-            const double aHi = rHi * d * (1 + kDivisionSlack);
-            while (from < drivers.size() && drivers[from].product < aLo) ++from;
-            if (to < from) to = from;
-            while (to < drivers.size() && drivers[to].product <= aHi) ++to;
-            if (!f(drivers, from, to, dp)) return;
-        }
+        if (!f(driven, drivers)) return false;
     }
+    return true;
+}
+
+template <class F>
+void PitchSide::ranges(double rLo, double rHi, F&& f) const {
+    const sweep::Pairing pairing = sweep::drivingFor(sweep::RealBand{rLo, rHi}, lead_);
+    forEachSign([&](const std::vector<Pair>& driven, const std::vector<Pair>& drivers) {
+        return sweep::forEachRange(driven, drivers, pairing,
+                                   [&](const Pair& dp, std::size_t from, std::size_t to) {
+                                       return f(drivers, from, to, dp);
+                                   });
+    });
 }
 
 template <class F>

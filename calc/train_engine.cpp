@@ -283,20 +283,15 @@ float pitchOf(const Prepared& p, const std::array<float, kMaxSlots>& m, float le
                      lead);
 }
 
-// The driven products whose pitch with a driving product can lie in a band:
-// the product times a factor worked out once per band (three roundings of
-// 2^-53, well within the division slack).
+// The driven products whose pitch with a driving product can lie in a band.
 class DrivenBounds {
   public:
-    DrivenBounds(const PitchBand& band, double lead)
-        : fewestPer_(band.hi == kInfinity ? 0 : (1 - sweep::kDivisionSlack) / (lead * band.hi)),
-          mostPer_(band.lo > 0 ? (1 + sweep::kDivisionSlack) / (lead * band.lo) : kInfinity) {}
-    double fewest(double product) const { return product * fewestPer_; }
-    double most(double product) const { return product * mostPer_; }
+    DrivenBounds(const PitchBand& band, double lead) : pairing_(sweep::drivenFor(band, lead)) {}
+    double fewest(double product) const { return product * pairing_.low; }
+    double most(double product) const { return product * pairing_.high; }
 
   private:
-    double fewestPer_;
-    double mostPer_;
+    sweep::Pairing pairing_;
 };
 
 // The first side from `from` on whose product is at least v, all before
@@ -462,10 +457,8 @@ class SettingSearch {
             if (band.empty()) return best;
             // P / (Q lead) within the band: P from Q lead lo to Q lead hi,
             // padded for the roundings of these products.
-            const double fewest = n.product * lead * band.lo * (1 - sweep::kDivisionSlack);
-            const double most = band.hi == kInfinity
-                                    ? kInfinity
-                                    : n.product * lead * band.hi * (1 + sweep::kDivisionSlack);
+            const sweep::Pairing pairing = sweep::drivingFor(band, lead);
+            const double fewest = n.product * pairing.low, most = n.product * pairing.high;
             from = advancedTo(from, p_.drivers().end(), fewest);
             for (auto d = from; d != p_.drivers().end() && d->product <= most; ++d) offer(*d, n);
         }
@@ -502,26 +495,15 @@ class SettingSearch {
     template <class Visit>
     void forEachRange(const PitchBand& band, Visit&& visit) const {
         if (band.empty()) return;
-        const std::vector<Half>& q = p_.driven;
-        const DrivenBounds bounds(band, lead_);
-        std::size_t begin = 0, end = 0;
-        for (const Half& d : p_.drivers()) {
-            const double fewest = bounds.fewest(d.product), most = bounds.most(d.product);
-            while (begin < q.size() && q[begin].product < fewest) ++begin;
-            if (end < begin) end = begin;
-            while (end < q.size() && q[end].product <= most) ++end;
-            if (!visit(d, begin, end)) return;
-        }
+        sweep::forEachRange(p_.drivers(), p_.driven, sweep::drivenFor(band, lead_), visit);
     }
 
     std::size_t classesWithin(float r) const {
         // Past the limit the count stops: a window that big is not weighed.
-        std::size_t count = 0;
-        forEachRange(bandWithin(r), [&](const Half&, std::size_t b, std::size_t e) {
-            count += e - b;
-            return count <= p_.windowClasses;
-        });
-        return count;
+        const PitchBand band = bandWithin(r);
+        if (band.empty()) return 0;
+        return sweep::pairsWithin(p_.drivers(), p_.driven, sweep::drivenFor(band, lead_),
+                                  p_.windowClasses);
     }
 
     // The driven ranges of the driving sides whose range is not empty, and

@@ -1,7 +1,8 @@
 // The conservative bands every search of trains by meeting in the middle
 // uses: which real pitches P / (Q * lead) can give a stored pitch, or an
 // error, in a given range; the slack each bound carries, with its proof; and
-// the single-step and bit-pattern helpers they are built from.
+// the single-step and bit-pattern helpers they are built from; and the one
+// sweep that pairs the sides of a train within a band.
 //
 // Why a band holds every train it should. A train of usable wheels has the
 // real pitch r = P / (Q |lead|) in magnitude, P and Q the products of its
@@ -18,6 +19,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -127,6 +129,59 @@ struct RealBand {
 // The real pitches whose chains can store a pitch from a to b (reals, a
 // before b; a at most 0 is no lower end, b infinite no upper end).
 RealBand storingWithin(double a, double b);
+
+// The one sweep of trains by meeting in the middle. Sides of a train (its
+// driving wheels, its driven wheels) come in lists ascending by product;
+// a pitch P / (Q * lead) lies in a band of real pitch for the sides of one
+// list whose products lie from the other's product times `low` to times
+// `high`, factors worked out once per band. Padded for the roundings of
+// those factors and products (a handful of 2^-53, within the division
+// slack), they can only let more through.
+struct Pairing {
+    double low = 0;
+    double high = kInfinity;
+};
+
+// The driven products for a driving product: Q from P / (lead hi) to
+// P / (lead lo).
+inline Pairing drivenFor(const RealBand& band, double lead) {
+    return Pairing{band.hi == kInfinity ? 0 : (1 - kDivisionSlack) / (lead * band.hi),
+                   band.lo > 0 ? (1 + kDivisionSlack) / (lead * band.lo) : kInfinity};
+}
+
+// The driving products for a driven product: P from Q lead lo to Q lead hi.
+inline Pairing drivingFor(const RealBand& band, double lead) {
+    return Pairing{lead * band.lo * (1 - kDivisionSlack),
+                   band.hi == kInfinity ? kInfinity : lead * band.hi * (1 + kDivisionSlack)};
+}
+
+// For each side of `outer` in order, the range [begin, end) of `inner`
+// that pairs with it: both ends only move up. visit(side, begin, end)
+// returns false to stop; so does the sweep.
+template <class Outer, class Inner, class Visit>
+bool forEachRange(const Outer& outer, const Inner& inner, const Pairing& pairing, Visit&& visit) {
+    std::size_t begin = 0, end = 0;
+    for (const auto& side : outer) {
+        const double low = side.product * pairing.low, high = side.product * pairing.high;
+        while (begin < inner.size() && inner[begin].product < low) ++begin;
+        if (end < begin) end = begin;
+        while (end < inner.size() && inner[end].product <= high) ++end;
+        if (!visit(side, begin, end)) return false;
+    }
+    return true;
+}
+
+// How many pairs the sweep meets; it stops once past `most`.
+template <class Outer, class Inner>
+std::size_t pairsWithin(const Outer& outer, const Inner& inner, const Pairing& pairing,
+                        std::size_t most = std::numeric_limits<std::size_t>::max()) {
+    std::size_t count = 0;
+    forEachRange(outer, inner, pairing, [&](const auto&, std::size_t begin, std::size_t end) {
+        count += end - begin;
+        return count <= most;
+    });
+    return count;
+}
 
 // The real pitches where a train's error store(|target - pitch|) can lie
 // from `from` to `to` (singles, 0 <= from, to may be infinite): below the
