@@ -13,11 +13,11 @@ namespace wheelfit {
 
 // The values the search writes (all single precision).
 struct SearchValues {
+    WheelTrain bestTrain;
     float trainsTried = 0;
     float trialPitch = 0;
     float trialError = 0;
     float bestError = 0;
-    WheelTrain bestTrain;
     bool operator==(const SearchValues&) const = default;
 };
 

@@ -79,10 +79,10 @@ class SideTable {
     struct Group {
         float teeth = 0;
         float magnitude = 0;
-        int sign = 0;
-        int count = 0;
         PositionSet positions;
         std::vector<int> places;  // the same positions, ascending
+        int count = 0;
+        int sign = 0;
     };
     int groupCount() const { return static_cast<int>(groups_.size()); }
     const Group& group(int g) const { return groups_[static_cast<std::size_t>(g)]; }

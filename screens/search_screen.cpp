@@ -26,7 +26,7 @@ void showTotal(Context& ctx) {
 }
 
 SearchValues searchValuesOf(const ProgramState& s) {
-    return SearchValues{s.trainsTried, s.trialPitch, s.trialError, s.bestError, s.bestTrain};
+    return SearchValues{s.bestTrain, s.trainsTried, s.trialPitch, s.trialError, s.bestError};
 }
 
 void keepSearchValues(ProgramState& s, const SearchValues& v) {
