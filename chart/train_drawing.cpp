@@ -186,9 +186,12 @@ std::vector<Point> arcPoints(const Arc& a) {
         at(r, a.to);
     }
     const Point axes[] = {{a.outer, 0}, {0, a.outer}, {-a.outer, 0}, {0, -a.outer}};
-    for (int k = static_cast<int>(std::ceil(a.from / 90)), n = 0;
-         n < 5 && (whole || k * 90 <= a.to); ++k, ++n)
-        points.push_back(axes[((k % 4) + 4) % 4]);
+    // Quarter turns counted in double: an angle of any size is no overflow.
+    double k = std::ceil(a.from / 90);
+    for (int n = 0; n < 5 && (whole || k * 90 <= a.to); ++n, k += 1) {
+        const double quarter = std::fmod(std::fmod(k, 4) + 4, 4);
+        points.push_back(axes[static_cast<std::size_t>(quarter) % 4]);
+    }
     return points;
 }
 

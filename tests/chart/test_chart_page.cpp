@@ -431,10 +431,9 @@ TEST(TrainDrawing, ExtremeTeethGiveOnlyPlainFigures) {
     };
     const std::regex attribute(R"re( (?:cx|cy|r|x|y|width|height|font-size)="([^"]*)")re");
     const std::regex figure(R"re(-?[0-9]{1,4}\.[0-9]{2}(mm)?)re");
-    for (const auto& [train, smallest] : cases) {
-        const MountedTrain other{{smallest, smallest}};
-        const MountedTrain* trains[] = {&train, &other};
-        const std::string svg = trainDrawing(train, pageDrawings(trains, moduleLathe()));
+    // A path's figures, and the arcs' flags.
+    const std::regex pathFigure(R"re([MLAHVZ ]+(-?[0-9]{1,4}\.[0-9]{2}|[01])?)re");
+    auto expectPlain = [&](const std::string& svg) {
         SCOPED_TRACE(svg.substr(0, 200));
         for (unsigned char c : svg) EXPECT_TRUE(c >= 0x20 && c < 0x7f) << int(c);
         int figures = 0;
@@ -443,6 +442,37 @@ TEST(TrainDrawing, ExtremeTeethGiveOnlyPlainFigures) {
             EXPECT_TRUE(std::regex_match((*it)[1].str(), figure)) << (*it)[0];
         }
         EXPECT_GT(figures, 6);
+        const std::regex path(R"re( d="([^"]*)")re");
+        for (auto it = std::sregex_iterator(svg.begin(), svg.end(), path);
+             it != std::sregex_iterator(); ++it) {
+            const std::string d = (*it)[1];
+            EXPECT_TRUE(std::regex_match(
+                d, std::regex(R"re(((?:Z?[MLAHV] ?|^| )(-?[0-9]{1,4}\.[0-9]{2}|[01]))*Z?)re")))
+                << d;
+        }
+    };
+    for (const auto& [train, smallest] : cases) {
+        const MountedTrain other{{smallest, smallest}};
+        const MountedTrain* trains[] = {&train, &other};
+        expectPlain(trainDrawing(train, pageDrawings(trains, moduleLathe())));
+    }
+    // Lathes of any size and any banjo angle, the studs wherever they were put.
+    constexpr double kFar = 1e300;
+    std::vector<LatheGeometry> lathes(4, moduleLathe());
+    lathes[0].driverShaft = {-kFar, kFar};
+    lathes[0].studRadiusMax = 1e308;
+    lathes[1].toothSize = 1e-300;
+    lathes[2].banjoAngleMin = lathes[2].banjoAngleMax = kFar;
+    lathes[3].banjoAngleMin = -kFar;
+    lathes[3].banjoAngleMax = -kFar + 360;
+    lathes[3].driverShaftDiameter = kFar;
+    for (const LatheGeometry& g : lathes) {
+        for (const MountedTrain& train :
+             {MountedTrain{{20, 40}, false, {{kFar, -kFar}}, 80.0f},
+              MountedTrain{{20, 40, 30, 50, 60, 70}, false, {{-45.5, 62.25}, {-kFar, 0}}}}) {
+            const MountedTrain* trains[] = {&train};
+            expectPlain(trainDrawing(train, pageDrawings(trains, g)));
+        }
     }
 }
 

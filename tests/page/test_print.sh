@@ -135,9 +135,12 @@ check_labels() {
 
 # The dial's words wrap within their cells rather than push the drawings off the paper.
 chart dial -w "$wheels" -l 8tpi --tolerance 100 --dial-gears 16,20/8 --starts 2 -s bsw,me
+# Trains drawn on the lathe beside the mount column, which wraps as words do.
+chart mounted --lathe "$here/../../examples/mini-lathe.toml" -t 4,6 -s bsw,me
 
 for size in A4 letter; do
     check_labels dial "$size"
+    check_labels mounted "$size"
     check_print fixture12 "$size" 1
     check_print fixture150 "$size" several
     # Twelve threads on the wheels 20 to 127: the 20 drawn 3 mm across makes
