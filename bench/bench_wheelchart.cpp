@@ -13,6 +13,7 @@
 #include "chart/command_line.h"
 #include "chart/formats.h"
 #include "chart/lathe.h"
+#include "chart/thread_list.h"
 
 namespace wheelfit::chart {
 namespace {
@@ -72,13 +73,12 @@ void formatOfFewestChanges(benchmark::State& state, ChartFormat format) {
 
 // Many spellings of one single pitch (20.000000000001tpi, 20.000000000002tpi,
 // ...): the command line read, the rows searched (a row each, since their
-// exact values differ) and the chart formed, which must cost in proportion
-// to the arguments.
-bool oneSinglePitch(const Chart& chart) {
-    return !chart.threads.empty() &&
-           std::all_of(chart.threads.begin(), chart.threads.end(), [&](const ChartThread& t) {
-               return t.figure == chart.threads.front().figure;
-           });
+// exact values differ) and the chart written as the program writes it,
+// which must cost in proportion to the arguments.
+bool oneSinglePitch(const std::vector<ChartThread>& threads) {
+    return !threads.empty() &&
+           std::all_of(threads.begin(), threads.end(),
+                       [&](const ChartThread& t) { return t.figure == threads.front().figure; });
 }
 
 void spellingsOfOnePitch(benchmark::State& state, const char* format) {
@@ -93,13 +93,16 @@ void spellingsOfOnePitch(benchmark::State& state, const char* format) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    if (!oneSinglePitch(chartThreads(parseArguments(static_cast<int>(args.size()), argv.data()))))
+        state.SkipWithError("not one single pitch");
     for (auto _ : state) {
         ChartRequest request = parseArguments(static_cast<int>(args.size()), argv.data());
         ChartLathe lathe = loadLathe(request);
-        const Chart chart = buildChart(std::move(request), std::move(lathe));
-        if (!oneSinglePitch(chart)) state.SkipWithError("not one single pitch");
-        const std::string out = formatChart(chart);
-        benchmark::DoNotOptimize(out.data());
+        std::size_t written = 0;
+        writeChart(
+            std::move(request), std::move(lathe),
+            [&](const std::string& text) { written += text.size(); }, [](const std::string&) {});
+        benchmark::DoNotOptimize(written);
     }
 }
 
