@@ -117,6 +117,33 @@ TEST(FewestChanges, TiesGoToSmallerPpmThenEarlierRank) {
     EXPECT_EQ(plan.choice[1], 0u);
 }
 
+// Two trains of one change each, whose |ppm| tie or not only once rounded to
+// whole millionths of a ppm (the tie units): a tie goes to the better rank, a
+// unit apart to the smaller. A rule that rounds the other way (a half down
+// or to even, toward zero, up) or not at all picks the other train.
+TEST(FewestChanges, ErrorsTieOnlyAsTheirRoundedUnits) {
+    const struct {
+        const char* what;
+        double rank0Ppm;
+        double rank1Ppm;
+        std::size_t chosen;
+    } cases[] = {
+        {"2000002.4 and 2000001.6 units: both 2000002", 2.0000024, 2.0000016, 0},
+        {"2000002.6 and 2000002.5 units: a half away from zero, both 2000003", 2.0000026, 2.0000025,
+         0},
+        {"2000002.5 and 2000002.4 units: 2000003 and 2000002", 2.0000025, 2.0000024, 1},
+        {"2000002.6 and 2000002.4 units: 2000003 and 2000002", 2.0000026, 2.0000024, 1},
+    };
+    for (const auto& c : cases) {
+        const std::vector<ChangeRow> rows = {
+            row(4, {candidate({40, 60, 20, 50}, 1, 0)}),
+            row(4, {candidate({40, 60, 20, 55}, c.rank0Ppm, 0),
+                    candidate({40, 60, 25, 50}, c.rank1Ppm, 1)}),
+        };
+        EXPECT_EQ(fewestChanges(rows).choice[1], c.chosen) << c.what;
+    }
+}
+
 // The units are |ppm| * 1e6 rounded to a double, then to the nearest whole
 // number: these products lie just off a half but round to it as doubles, so
 // a CPU that keeps the product wider (i686's x87) rounds them the other way.
