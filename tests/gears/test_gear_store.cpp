@@ -77,5 +77,47 @@ TEST(GearStore, ASaveNamesItsFirstFailure) {
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / gearfile::kGearFileName));
 }
 
+// The runner wheelchart and the fuzz targets use, as it is: a save through
+// it returns 0 only when every item was written, and otherwise the first
+// failure, though it skips that item and goes on (each write after a failed
+// open fails with 52, the kind it keeps last).
+TEST(GearStore, TheSkippingRunnerGivesTheSaveItsFirstLoss) {
+    const struct {
+        const char* what;
+        bool folderInTheWay;
+        int saveGives;
+        int lastKind;
+        const char* fileAfter;  // null: GEARS.DAT is not a file
+    } cases[] = {
+        {"saved", false, 0, 0, "\"i\"\r\n8\r\n20\r\n25\r\n30\r\n35\r\n40\r\n"},
+        {"a folder in the way", true, kPathFileAccessError, kBadFileNameOrNumber, nullptr},
+    };
+    for (const auto& c : cases) {
+        testing::TempDir dir;
+        if (c.folderInTheWay)
+            std::filesystem::create_directory(dir.path() / gearfile::kGearFileName);
+        gearfile::SkipFailingItems steps;
+        EXPECT_EQ(gearfile::saveStock(exampleStock(), steps), c.saveGives) << c.what;
+        EXPECT_EQ(steps.lastAbsorbedKind(), c.lastKind) << c.what;
+        if (c.fileAfter != nullptr) {
+            EXPECT_EQ(dir.read(gearfile::kGearFileName), c.fileAfter) << c.what;
+        } else {
+            EXPECT_TRUE(std::filesystem::is_directory(dir.path() / gearfile::kGearFileName));
+        }
+    }
+}
+
+// And a load through it skips each failing item: a missing file gives the
+// empty stock, the end-of-file test's failure ending the numbers.
+TEST(GearStore, TheSkippingRunnerLoadsAMissingFileAsNoWheels) {
+    testing::TempDir dir;
+    gearfile::SkipFailingItems steps;
+    GearStock stock;
+    gearfile::loadStock(stock, steps);
+    EXPECT_EQ(stock.wheelCount, 0);
+    EXPECT_EQ(stock.leadscrewUnit, "");
+    EXPECT_EQ(steps.lastAbsorbedKind(), kBadFileNameOrNumber);
+}
+
 }  // namespace
 }  // namespace wheelfit
