@@ -54,6 +54,7 @@
 #include <tuple>
 #include <utility>
 
+#include "calc/fit_rules.h"
 #include "calc/report_figures.h"
 #include "calc/side_table.h"
 #include "calc/train_chains.h"
@@ -101,9 +102,14 @@ struct Half {
     std::array<ValueIndex, kMaxMeshes> values{};
 };
 
-// The least tooth counts driven wheels need under the clearance rule,
-// ascending (-infinity where there is no rule).
-using DrivenFloor = std::array<double, kMaxMeshes>;
+// The least and most tooth counts the driven wheels of a driving
+// arrangement may have under the rules' side-level bounds, each ascending
+// (infinite where there is no bound): a driven multiset, ascending, that
+// some arrangement fits within has its i-th count within the i-th of each.
+struct DrivenFloor {
+    std::array<double, kMaxMeshes> least;
+    std::array<double, kMaxMeshes> most;
+};
 
 // Stock positions in loop order, drivers first; -1 for the fixed driver.
 using Places = std::array<int, kMaxSlots>;
@@ -145,11 +151,8 @@ struct engine::Prepared {
     int driverStockWheels = 2;
     std::vector<float> settings;
     std::optional<float> fixedDriver;
-    std::optional<float> clearance;
     std::optional<LatheGeometry> geometry;
-    std::optional<float> requiredTeeth;
-    std::optional<double> floorClearance;  // what the driven floor prunes by
-    std::vector<float> idlerStock;  // the wheels taken, where a 2-wheel train's idler comes from
+    fit::TrainRules fit;  // the fit rules, in the order they are asked
     bool noTrain = false;
     int requiredValue = -1;
     // The side table of the wheels taken: those above 0 teeth, finite and
@@ -234,7 +237,11 @@ void prepareStock(Prepared& p, const std::vector<float>& wheels, const FitRules&
     }
     if (stock.size() > static_cast<std::size_t>(kMaxEngineWheels))
         throw std::invalid_argument("train engine: more than 100 wheels");
-    if (rules.geometry && p.meshes == 1) p.idlerStock = stock;
+    if (rules.clearance) p.fit.add(fit::toothCountRule(*rules.clearance));
+    // The stock as taken here already leaves out the wheels above the largest.
+    if (rules.geometry)
+        p.fit.add(fit::latheGeometryRule(*rules.geometry, stock, rules.fixedDriver.has_value(),
+                                         rules.requiredWheel));
     if (base != nullptr && base->table) {
         p.table.emplace(*base->table,
                         std::span<const float>(stock).subspan(stock.size() - keptAdded));
@@ -254,28 +261,9 @@ void prepareStock(Prepared& p, const std::vector<float>& wheels, const FitRules&
     }
 }
 
-// The fit rules on tooth counts in mesh order: the tooth-count rule in
-// extended sums, then the lathe's geometry.
+// The fit rules on tooth counts in mesh order.
 bool clears(const Prepared& p, const std::array<float, kMaxSlots>& m) {
-    const auto wheels = static_cast<std::size_t>(2 * p.meshes);
-    if (p.clearance) {
-        using namespace num;
-        const Ext k = ext(*p.clearance);
-        for (const ToothRule& r : toothRules(wheels)) {
-            const Ext room = add(ext(m[r.plus[0]]), ext(m[r.plus[1]]));
-            Ext need = add(ext(m[r.minus[0]]), k);
-            if (r.minusCount == 2) need = add(need, add(ext(m[r.minus[1]]), k));
-            if (!(room >= need)) return false;
-        }
-    }
-    if (!p.geometry) return true;
-    const std::span<const float> teeth(m.data(), wheels);
-    // The stock as taken here already leaves out the wheels above the largest.
-    const std::vector<float> idlers =
-        p.meshes == 1 ? idlersLeft(p.idlerStock, teeth, p.fixedDriver.has_value(), std::nullopt,
-                                   p.requiredTeeth)
-                      : std::vector<float>{};
-    return trainFits(*p.geometry, teeth, idlers);
+    return p.fit.admits(std::span<const float>(m.data(), static_cast<std::size_t>(2 * p.meshes)));
 }
 
 float pitchOf(const Prepared& p, const std::array<float, kMaxSlots>& m, float lead) {
@@ -547,14 +535,59 @@ class SettingSearch {
     }
 
     // Every class of the window, weighed: every class with an error of r or
-    // less, and perhaps some more.
+    // less, and perhaps some more. Under fit rules, which cost more than a
+    // chain, the classes are weighed nearest the target first, and the rest
+    // are left once K are in hand and the band of the K-th error holds none
+    // of them (their errors lie above it): so every class of the window with
+    // an error up to the K-th found is there.
     std::vector<Found> weigh(const Window& w) const {
         std::vector<Found> found;
-        for (const Window::Range& range : w.ranges)
-            for (std::size_t i = range.begin; i < range.end; ++i)
-                weighClass(*range.drivers, p_.driven[i], found);
+        if (p_.fit.empty()) {
+            for (const Window::Range& range : w.ranges)
+                for (std::size_t i = range.begin; i < range.end; ++i)
+                    weighClass(*range.drivers, p_.driven[i], found);
+        } else {
+            weighNearestFirst(w, found);
+        }
         std::sort(found.begin(), found.end(), ranksBefore);
         return found;
+    }
+
+    void weighNearestFirst(const Window& w, std::vector<Found>& found) const {
+        struct Near {
+            double distance;
+            const Half* drivers;
+            std::size_t driven;
+        };
+        std::vector<Near> order;
+        order.reserve(w.classes);
+        const double t = target_;
+        for (const Window::Range& range : w.ranges)
+            for (std::size_t i = range.begin; i < range.end; ++i)
+                order.push_back(
+                    {std::fabs(approxPitch(*range.drivers, p_.driven[i]) - t), range.drivers, i});
+        std::sort(order.begin(), order.end(),
+                  [](const Near& x, const Near& y) { return x.distance < y.distance; });
+        std::vector<float> errors;  // the K lowest errors found, a heap, highest first
+        double reach = kInfinity;   // beyond this distance no error is at most the K-th
+        for (const Near& n : order) {
+            if (n.distance > reach) return;
+            const std::size_t before = found.size();
+            weighClass(*n.drivers, p_.driven[n.driven], found);
+            if (found.size() == before) continue;
+            const float e = found.back().error;
+            if (errors.size() == k_ && !(e < errors.front())) continue;
+            errors.push_back(e);
+            std::push_heap(errors.begin(), errors.end());
+            if (errors.size() > k_) {
+                std::pop_heap(errors.begin(), errors.end());
+                errors.pop_back();
+            }
+            if (errors.size() == k_) {
+                const PitchBand band = bandWithin(errors.front());
+                reach = std::max(std::fabs(band.lo - t), std::fabs(band.hi - t));
+            }
+        }
     }
 
     // The largest radius from `from` below `above` whose window holds few
@@ -612,24 +645,50 @@ class SettingSearch {
     // at once: its best arrangement.
     void weighClass(const Half& d, const Half& n, std::vector<Found>& found) const {
         if (!stockHolds(d.values, n.values) || cannotStore(approxPitch(d, n))) return;
-        const int dc = p_.driverStockWheels;
-        const int nc = p_.meshes;
         Found best;
+        if (!bestArrangement(d.values, true, n.values, 0, sweep::kOverflowed, best)) return;
+        best.kinds = classOf(d.values, n.values);
+        found.push_back(best);
+    }
+
+    // The best arrangement of a driving multiset (in every order, or in this
+    // one) and a driven multiset whose error lies from `done` to `reach`,
+    // that fits the rules and whose figure holds. The rules cost more than a
+    // chain, so they are asked only of the arrangements in rank order until
+    // one fits.
+    bool bestArrangement(const std::array<ValueIndex, kMaxMeshes>& d, bool everyDriverOrder,
+                         const std::array<ValueIndex, kMaxMeshes>& n, float done, float reach,
+                         Found& best) const {
+        const int dc = everyDriverOrder ? p_.driverStockWheels : 0;
+        const int nc = p_.meshes;
+        const bool rules = !p_.fit.empty();
+        std::array<Found, 36> candidates;
+        std::size_t count = 0;
         bool any = false;
-        std::array<ValueIndex, kMaxMeshes> dv = d.values;
+        std::array<ValueIndex, kMaxMeshes> dv = d;
         do {
-            std::array<ValueIndex, kMaxMeshes> nv = n.values;
+            std::array<ValueIndex, kMaxMeshes> nv = n;
             do {
                 Found c;
-                if (arrange(dv, nv, c) && (!any || ranksBefore(c, best)) && figured(c)) {
+                if (!arrange(dv, nv, c) || c.error < done || c.error > reach) continue;
+                if (rules) {
+                    candidates[count++] = c;
+                } else if ((!any || ranksBefore(c, best)) && figured(c)) {
                     best = c;
                     any = true;
                 }
             } while (std::next_permutation(nv.begin(), nv.begin() + nc));
         } while (std::next_permutation(dv.begin(), dv.begin() + dc));
-        if (!any) return;
-        best.kinds = classOf(d.values, n.values);
-        found.push_back(best);
+        if (!rules) return any;
+        std::sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(count),
+                  ranksBefore);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (clears(p_, candidates[i].mesh) && figured(candidates[i])) {
+                best = candidates[i];
+                return true;
+            }
+        }
+        return false;
     }
 
     // The best classes with an error from `done` to `cap`, up to K in all
@@ -759,77 +818,41 @@ class SettingSearch {
                 least = floor;
                 continue;
             }
-            for (int s = 0; s < p_.meshes; ++s) (*least)[s] = std::min((*least)[s], (*floor)[s]);
+            for (int s = 0; s < p_.meshes; ++s) {
+                least->least[s] = std::min(least->least[s], floor->least[s]);
+                least->most[s] = std::max(least->most[s], floor->most[s]);
+            }
         } while (std::next_permutation(dv.begin(), dv.begin() + p_.driverStockWheels));
         return least;
     }
 
-    // The least tooth counts the driven wheels of these driving counts (in
-    // this order) need for the clearance rule, ascending; none when no stock
-    // wheels could meet it. Each stud's rule bounds the next driven wheel from
-    // below by the one before, so the least counts follow one after another.
-    // Worked in double with a margin, so that it can only let more through
-    // than the exact rule does.
+    // What the rules' side-level bounds leave the driven wheels of these
+    // driving counts (in this order); none when no driven side can fit.
     std::optional<DrivenFloor> drivenFloor(const std::array<ValueIndex, kMaxMeshes>& dv) const {
         DrivenFloor floor{};
-        floor.fill(-kInfinity);
-        if (!p_.floorClearance || p_.meshes < 2) return floor;
+        floor.least.fill(-kInfinity);
+        floor.most.fill(kInfinity);
+        if (!p_.fit.bounds()) return floor;
         const int fixed = p_.fixedDriver ? 1 : 0;
         std::array<double, kMaxMeshes> d{};
         for (int s = 0; s < p_.meshes; ++s)
             d[s] = s < fixed ? *p_.fixedDriver : p_.teeth[dv[s - fixed]];
-        const double k = *p_.floorClearance;
-        auto lenient = [&](double bound, double a, double b) {
-            return bound - 0x1p-30 * (std::fabs(a) + std::fabs(b) + std::fabs(k)) - 0x1p-30;
-        };
-        // The least stock count at least `bound`, if any.
-        auto leastFrom = [&](double bound) -> std::optional<double> {
-            const auto at = std::lower_bound(p_.teeth.begin(), p_.teeth.end(), bound,
-                                             [](float t, double b) { return t < b; });
-            if (at == p_.teeth.end()) return std::nullopt;
-            return static_cast<double>(*at);
-        };
-        // driver1 + driven1 >= driver2 + K
-        std::optional<double> n1 = leastFrom(lenient(d[1] + k - d[0], d[1], d[0]));
-        if (!n1) return std::nullopt;
-        // And from above, with the largest stock count M in the next place:
-        // driver2 + M >= driven1 + K, and with B and E kept apart
-        // driven1 + K + driver3 + K <= driver2 + M.
-        const double most = p_.teeth.back();
-        auto generous = [&](double bound, double a, double b) {
-            return bound + 0x1p-30 * (std::fabs(a) + std::fabs(b) + std::fabs(k)) + 0x1p-30;
-        };
-        double upper1 = generous(d[1] + most - k, d[1], most);
-        if (p_.meshes == 3 && p_.clearance)
-            upper1 = std::min(upper1, generous(d[1] + most - d[2] - 2 * k, d[1] + most, d[2]));
-        if (*n1 > upper1) return std::nullopt;
-        // driver2 + driven2 >= driven1 + K (and, with three studs, >= driver3 + K)
-        double need2 = lenient(*n1 + k - d[1], *n1, d[1]);
-        if (p_.meshes == 3) need2 = std::max(need2, lenient(d[2] + k - d[1], d[2], d[1]));
-        // The tooth rule keeps B and E apart, B + K + E + K <= C + D, so the
-        // second driven wheel needs D >= B + E + 2K - C as well.
-        if (p_.meshes == 3 && p_.clearance)
-            need2 = std::max(need2, lenient(*n1 + d[2] + 2 * k - d[1], *n1 + d[2], d[1]));
-        std::optional<double> n2 = leastFrom(need2);
-        if (!n2) return std::nullopt;
-        // driver3 + M >= driven2 + K
-        if (p_.meshes == 3 && *n2 > generous(d[2] + most - k, d[2], most)) return std::nullopt;
-        floor[0] = *n1;
-        floor[1] = *n2;
-        if (p_.meshes == 3) {
-            // driver3 + driven3 >= driven2 + K
-            std::optional<double> n3 = leastFrom(lenient(*n2 + k - d[2], *n2, d[2]));
-            if (!n3) return std::nullopt;
-            floor[2] = *n3;
-        }
-        sortFirst(floor, p_.meshes);
+        const std::optional<fit::DrivenRange> range = p_.fit.drivenRange(
+            std::span<const double>(d.data(), static_cast<std::size_t>(p_.meshes)), p_.teeth);
+        if (!range) return std::nullopt;
+        floor.least = range->least;
+        floor.most = range->most;
+        sortFirst(floor.least, p_.meshes);
+        sortFirst(floor.most, p_.meshes);
         return floor;
     }
 
-    // Whether a driven multiset (ascending) can stand above the least counts.
+    // Whether a driven multiset (ascending) can stand within the bounds.
     bool clearsFloor(const std::array<ValueIndex, kMaxMeshes>& n, const DrivenFloor& floor) const {
-        for (int s = 0; s < p_.meshes; ++s)
-            if (static_cast<double>(p_.teeth[n[s]]) < floor[s]) return false;
+        for (int s = 0; s < p_.meshes; ++s) {
+            const double t = p_.teeth[n[s]];
+            if (t < floor.least[s] || t > floor.most[s]) return false;
+        }
         return true;
     }
 
@@ -889,17 +912,7 @@ class SettingSearch {
     bool bestAtLevel(const std::array<ValueIndex, kMaxMeshes>& dv,
                      const std::array<ValueIndex, kMaxMeshes>& n, float done, float reach,
                      Found& best) const {
-        bool any = false;
-        std::array<ValueIndex, kMaxMeshes> nv = n;
-        do {
-            Found c;
-            if (arrange(dv, nv, c) && !(c.error < done) && !(c.error > reach) &&
-                (!any || ranksBefore(c, best)) && figured(c)) {
-                best = c;
-                any = true;
-            }
-        } while (std::next_permutation(nv.begin(), nv.begin() + p_.meshes));
-        if (!any) return false;
+        if (!bestArrangement(dv, false, n, done, reach, best)) return false;
         best.kinds = classOf(dv, n);
         return true;
     }
@@ -944,8 +957,8 @@ class SettingSearch {
         return false;
     }
 
-    // One arrangement of counts: the mesh, its place, and whether
-    // it fits and its pitch, error and figure all hold.
+    // One arrangement of counts: the mesh, its place, and whether its pitch
+    // and error hold (whether it fits is asked apart).
     bool arrange(const std::array<ValueIndex, kMaxMeshes>& dv,
                  const std::array<ValueIndex, kMaxMeshes>& nv, Found& c) const {
         const int fixed = p_.fixedDriver ? 1 : 0;
@@ -967,7 +980,6 @@ class SettingSearch {
             c.mesh[2 * s] = order[s] < 0 ? *p_.fixedDriver : p_.teeth[order[s]];
             c.mesh[2 * s + 1] = p_.teeth[order[p_.meshes + s]];
         }
-        if (!clears(p_, c.mesh)) return false;
         c.setting = setting_;
         try {
             c.pitch = pitchOf(p_, c.mesh, lead_);
@@ -1026,15 +1038,7 @@ std::shared_ptr<Prepared> prepared(std::vector<float> wheels, std::vector<float>
     p->meshes = static_cast<int>(kind) / 2;
     p->settings = std::move(settingsTpi);
     p->fixedDriver = rules.fixedDriver;
-    p->clearance = rules.clearance;
     p->geometry = rules.geometry;
-    p->requiredTeeth = rules.requiredWheel;
-    // A stud placed by the geometry also clears the tooth counts it implies.
-    if (rules.clearance) {
-        p->floorClearance = *rules.clearance;
-    } else if (rules.geometry) {
-        p->floorClearance = impliedClearance(*rules.geometry);
-    }
     p->windowClasses = windowClasses;
     p->driverStockWheels = p->meshes - (rules.fixedDriver ? 1 : 0);
     prepareStock(*p, wheels, rules, added, base);

@@ -1,0 +1,287 @@
+#include "calc/fit_rules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "core/numeric.h"
+
+namespace wheelfit::fit {
+namespace {
+
+// Bounds worked in double, each a few roundings from the exact figure: moved
+// outwards by 2^-30 of the magnitudes summed and 2^-30, far beyond those
+// roundings, so that they can only let more through.
+template <class... Terms>
+double magnitudes(Terms... terms) {
+    return (std::fabs(terms) + ...);
+}
+template <class... Terms>
+double lenient(double bound, Terms... terms) {
+    return bound - 0x1p-30 * magnitudes(terms...) - 0x1p-30;
+}
+template <class... Terms>
+double generous(double bound, Terms... terms) {
+    return bound + 0x1p-30 * magnitudes(terms...) + 0x1p-30;
+}
+
+// The least stock count at least `bound`, if any.
+std::optional<double> leastFrom(std::span<const float> teeth, double bound) {
+    const auto at = std::lower_bound(teeth.begin(), teeth.end(), bound,
+                                     [](float t, double b) { return t < b; });
+    if (at == teeth.end()) return std::nullopt;
+    return static_cast<double>(*at);
+}
+
+// The clearance in teeth of each tooth-count rule at the studs (mesh
+// order; toothRules): a wheel on one shaft must stand clear of another
+// shaft by its own count plus K, the centre distance being the sum of the
+// pair that meshes there.
+struct StudClearances {
+    double driverShaft;  // C against the driving shaft: A + B >= C + K
+    double nextStud;     // B against the second stud or, on 4 wheels, the leadscrew: C + D >= B + K
+    double firstStud;    // E against the first stud (6 wheels): C + D >= E + K
+    double leadscrew;    // D against the leadscrew (6 wheels): E + F >= D + K
+    std::optional<double> apart;  // B and E in one plane (6 wheels): C + D >= B + E + J
+};
+
+// The least and most counts of B, D, F in turn from those rules, each
+// driven wheel bounded by the one before. Proof of each bound, with d the
+// drivers, M the largest stock count and the driven wheels stock counts:
+//   B >= C + K - A                          (first rule)
+//   B <= C + min(M, most D) - K             (C + D >= B + K, D <= M)
+//   B <= C + min(M, most D) - E - J         (B/E rule, D <= M)
+//   D >= B + K - C >= least B + K - C       (second rule)
+//   D >= E + K - C                          (third rule)
+//   D >= least B + E + J - C                (B/E rule)
+//   D <= E + M - K                          (E + F >= D + K, F <= M)
+//   F >= D + K - E >= least D + K - E       (fourth rule)
+// and a least is raised to the least stock count at or above it, since the
+// driven wheel is one. None when a least has no stock count or passes its most.
+bool boundByStuds(const StudClearances& k, std::span<const double> d, std::span<const float> teeth,
+                  DrivenRange& r) {
+    const std::size_t meshes = d.size();
+    if (meshes < 2) return true;
+    const double top = teeth.back();
+    const bool three = meshes == 3;
+    const double topD = std::min(top, r.most[1]);
+    r.most[0] = std::min(r.most[0], generous(d[1] + topD - k.nextStud, d[1], topD, k.nextStud));
+    if (three && k.apart)
+        r.most[0] = std::min(
+            r.most[0], generous(d[1] + topD - d[2] - *k.apart, d[1] + topD + d[2] + *k.apart));
+    const std::optional<double> b = leastFrom(
+        teeth,
+        std::max(r.least[0], lenient(d[1] + k.driverShaft - d[0], d[1], d[0], k.driverShaft)));
+    if (!b || *b > r.most[0]) return false;
+    r.least[0] = *b;
+    double needD = std::max(r.least[1], lenient(*b + k.nextStud - d[1], *b, d[1], k.nextStud));
+    if (three) {
+        needD = std::max(needD, lenient(d[2] + k.firstStud - d[1], d[2], d[1], k.firstStud));
+        if (k.apart)
+            needD =
+                std::max(needD, lenient(*b + d[2] + *k.apart - d[1], *b + d[2] + *k.apart + d[1]));
+        r.most[1] = std::min(r.most[1], generous(d[2] + top - k.leadscrew, d[2], top, k.leadscrew));
+    }
+    const std::optional<double> n2 = leastFrom(teeth, needD);
+    if (!n2 || *n2 > r.most[1]) return false;
+    r.least[1] = *n2;
+    if (!three) return true;
+    const std::optional<double> n3 = leastFrom(
+        teeth, std::max(r.least[2], lenient(*n2 + k.leadscrew - d[2], *n2, d[2], k.leadscrew)));
+    if (!n3 || *n3 > r.most[2]) return false;
+    r.least[2] = *n3;
+    return true;
+}
+
+class ToothCountRule final : public TrainRule {
+  public:
+    explicit ToothCountRule(float k) : k_(k) {}
+
+    bool admits(std::span<const float> m) const override {
+        using namespace num;
+        const Ext k = ext(k_);
+        for (const ToothRule& r : toothRules(m.size())) {
+            const Ext room = add(ext(m[r.plus[0]]), ext(m[r.plus[1]]));
+            Ext need = add(ext(m[r.minus[0]]), k);
+            if (r.minusCount == 2) need = add(need, add(ext(m[r.minus[1]]), k));
+            if (!(room >= need)) return false;
+        }
+        return true;
+    }
+
+    bool bounds() const override { return true; }
+
+    bool boundDriven(std::span<const double> d, std::span<const float> teeth,
+                     DrivenRange& r) const override {
+        const double k = k_;
+        return boundByStuds({k, k, k, k, 2 * k}, d, teeth, r);
+    }
+
+  private:
+    float k_;
+};
+
+// The geometry's bounds in teeth. Each comes from a margin that every
+// placement weighs and that does not depend on where the studs stand: a
+// tip circle (N m / 2 + m) against a shaft or tip at a fixed distance, the
+// fixed distances being a meshing pair's centre distance (N1 + N2) m / 2 +
+// b, the driving shaft's distance from the leadscrew, and a stud's reach
+// from the pivot (the centre distance of the pair that meshes with the
+// leadscrew wheel). A margin of -kFitMargin still fits, and a placement's
+// margins are formed from coordinates, so each length is widened by the
+// fit margin and a rounding allowance far beyond a double's over these
+// lengths before it is turned into teeth.
+class LatheGeometryRule final : public TrainRule {
+  public:
+    LatheGeometryRule(const LatheGeometry& g, std::vector<float> idlerStock, bool fixedDriver,
+                      std::optional<float> required)
+        : g_(g), fixedDriver_(fixedDriver), required_(required) {
+        std::sort(idlerStock.begin(), idlerStock.end());
+        for (float w : idlerStock) {
+            if (!idlers_.empty() && idlers_.back().first == w)
+                ++idlers_.back().second;
+            else
+                idlers_.push_back({w, 1});
+        }
+        const double rd = g.driverShaftDiameter / 2, rs = g.studDiameter / 2,
+                     rl = g.leadscrewDiameter / 2;
+        between_ = std::sqrt(g.driverShaft.x * g.driverShaft.x + g.driverShaft.y * g.driverShaft.y);
+        const double scale = between_ + std::fabs(g.studRadiusMin) + std::fabs(g.studRadiusMax) +
+                             rd + rs + rl + std::fabs(g.gap) + std::fabs(g.backlash) + 1;
+        const double widen = kFitMargin + 1e-8 * scale;
+        usable_ = std::isfinite(scale) && g.toothSize > 0 && std::isfinite(g.toothSize);
+        const double m = g.toothSize;
+        // N1 + N2 >= N + clear(r): a tip of N teeth clear of a round of radius r
+        // at the centre distance of N1 and N2.
+        auto clear = [&](double r) { return 2 + 2 * (r + g.gap - g.backlash - widen) / m; };
+        clearDriver_ = clear(rd);
+        clearStud_ = clear(rs);
+        clearLeadscrew_ = clear(rl);
+        // B + E + apart <= C + D: two tips in one plane at C and D's distance.
+        apart_ = 4 + 2 * (g.gap - g.backlash - widen) / m;
+        // N <= fromDriver(r): a tip clear of a round of radius r on the
+        // driving shaft, seen from the leadscrew, or the other way round.
+        auto across = [&](double r) { return 2 * (between_ - r - g.gap + widen) / m - 2; };
+        acrossToDriver_ = across(rd);
+        acrossToLeadscrew_ = across(rl);
+        // A + F <= tipsAcross: A's tip and F's (or B's on 2 wheels) in front.
+        tipsAcross_ = 2 * (between_ - g.gap + widen) / m - 4;
+        // The stud the leadscrew wheel meshes from: its pair's sum in reach.
+        reachLeast_ = 2 * (g.studRadiusMin - widen - g.backlash) / m;
+        reachMost_ = 2 * (g.studRadiusMax + widen - g.backlash) / m;
+    }
+
+    bool admits(std::span<const float> m) const override {
+        if (m.size() != 2) return trainFits(g_, m);
+        for (const auto& [w, count] : idlers_) {
+            int left = count - (m[1] == w ? 1 : 0) - (!fixedDriver_ && m[0] == w ? 1 : 0);
+            if (left <= 0 || (required_ && w == *required_)) continue;
+            if (trainFits(g_, m, std::span(&w, 1))) return true;
+        }
+        return false;
+    }
+
+    bool bounds() const override { return usable_; }
+
+    // Drivers A C E, driven B D F, mesh order; proofs at each line, the
+    // margin named as lathe_geometry weighs it.
+    bool boundDriven(std::span<const double> d, std::span<const float> teeth,
+                     DrivenRange& r) const override {
+        if (!usable_) return true;
+        const std::size_t meshes = d.size();
+        auto lower = [&](int i, double v, double a, double b) {
+            r.least[i] = std::max(r.least[i], lenient(v, a, b));
+        };
+        auto upper = [&](int i, double v, double a, double b) {
+            r.most[i] = std::min(r.most[i], generous(v, a, b));
+        };
+        // A's tip clear of the leadscrew, across the fixed distance.
+        if (!(d[0] <= generous(acrossToLeadscrew_, d[0], acrossToLeadscrew_))) return false;
+        if (meshes == 1) {
+            // B's tip clear of the driving shaft, and A's and B's tips apart.
+            upper(0, acrossToDriver_, acrossToDriver_, 0.0);
+            upper(0, tipsAcross_ - d[0], tipsAcross_, d[0]);
+            return r.least[0] <= r.most[0];
+        }
+        // B's tip clear of the driving shaft at A and B's distance: A >= clear;
+        // A's tip clear of the first stud: B >= clear.
+        if (!(d[0] >= lenient(clearDriver_, clearDriver_))) return false;
+        lower(0, clearStud_, clearStud_, 0.0);
+        if (meshes == 2) {
+            // D's tip clear of the stud: C >= clear; C's clear of the
+            // leadscrew: D >= clear; D's clear of the driving shaft; the stud
+            // within the banjo's reach, C + D from its least to its most.
+            if (!(d[1] >= lenient(clearStud_, clearStud_))) return false;
+            lower(1, clearLeadscrew_, clearLeadscrew_, 0.0);
+            upper(1, acrossToDriver_, acrossToDriver_, 0.0);
+            lower(1, reachLeast_ - d[1], reachLeast_, d[1]);
+            upper(1, reachMost_ - d[1], reachMost_, d[1]);
+            return boundByStuds({clearDriver_, clearLeadscrew_, 0, 0, std::nullopt}, d, teeth, r);
+        }
+        // D's tip clear of the first stud: C >= clear; F's of the second: E >=
+        // clear; C's clear of the second stud: D >= clear; E's of the
+        // leadscrew: F >= clear; F's clear of the driving shaft and of A's
+        // tip; the second stud within reach, E + F from least to most.
+        if (!(d[1] >= lenient(clearStud_, clearStud_)) ||
+            !(d[2] >= lenient(clearStud_, clearStud_)))
+            return false;
+        lower(1, clearStud_, clearStud_, 0.0);
+        lower(2, clearLeadscrew_, clearLeadscrew_, 0.0);
+        upper(2, acrossToDriver_, acrossToDriver_, 0.0);
+        upper(2, tipsAcross_ - d[0], tipsAcross_, d[0]);
+        lower(2, reachLeast_ - d[2], reachLeast_, d[2]);
+        upper(2, reachMost_ - d[2], reachMost_, d[2]);
+        return boundByStuds({clearDriver_, clearStud_, clearStud_, clearLeadscrew_, apart_}, d,
+                            teeth, r);
+    }
+
+  private:
+    LatheGeometry g_;
+    std::vector<std::pair<float, int>> idlers_;  // distinct counts, how many of each
+    bool fixedDriver_;
+    std::optional<float> required_;
+    double between_ = 0;
+    bool usable_ = false;
+    double clearDriver_ = 0, clearStud_ = 0, clearLeadscrew_ = 0, apart_ = 0;
+    double acrossToDriver_ = 0, acrossToLeadscrew_ = 0, tipsAcross_ = 0;
+    double reachLeast_ = 0, reachMost_ = 0;
+};
+
+}  // namespace
+
+bool TrainRule::boundDriven(std::span<const double>, std::span<const float>, DrivenRange&) const {
+    return true;
+}
+
+bool TrainRules::bounds() const {
+    return std::any_of(rules_.begin(), rules_.end(), [](const auto& r) { return r->bounds(); });
+}
+
+bool TrainRules::admits(std::span<const float> mesh) const {
+    return std::all_of(rules_.begin(), rules_.end(),
+                       [&](const auto& r) { return r->admits(mesh); });
+}
+
+std::optional<DrivenRange> TrainRules::drivenRange(std::span<const double> drivers,
+                                                   std::span<const float> stockTeeth) const {
+    DrivenRange range;
+    if (stockTeeth.empty()) return std::nullopt;
+    for (const auto& r : rules_)
+        if (r->bounds() && !r->boundDriven(drivers, stockTeeth, range)) return std::nullopt;
+    for (std::size_t i = 0; i < drivers.size(); ++i)
+        if (range.least[i] > range.most[i]) return std::nullopt;
+    return range;
+}
+
+std::shared_ptr<const TrainRule> toothCountRule(float k) {
+    return std::make_shared<ToothCountRule>(k);
+}
+
+std::shared_ptr<const TrainRule> latheGeometryRule(const LatheGeometry& geometry,
+                                                   std::vector<float> idlerStock, bool fixedDriver,
+                                                   std::optional<float> required) {
+    return std::make_shared<LatheGeometryRule>(geometry, std::move(idlerStock), fixedDriver,
+                                               required);
+}
+
+}  // namespace wheelfit::fit

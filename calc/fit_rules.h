@@ -1,0 +1,80 @@
+// The fit rules a train search applies, behind one seam: each rule decides
+// on a whole train in mesh order, and may bound the driven wheels of a
+// driving arrangement before any train is formed. The search knows no rule
+// by name; it asks the list.
+//
+// The side-level bound is a filter and only a filter: it must be
+// conservative, letting through every driven side that some train the rule
+// admits holds with those drivers (it may let more through, the decision
+// stays with `admits`). So a rule that refuses most trains lets the search
+// pass over most sides unpaired, and costs less than no rule.
+#pragma once
+
+#include <array>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "calc/lathe_geometry.h"
+
+namespace wheelfit::fit {
+
+inline constexpr int kMostMeshes = 3;
+
+// Bounds on the driven wheels of one driving arrangement, by mesh (B, D, F):
+// every train a rule admits with those drivers has each driven wheel within.
+struct DrivenRange {
+    std::array<double, kMostMeshes> least{-std::numeric_limits<double>::infinity(),
+                                          -std::numeric_limits<double>::infinity(),
+                                          -std::numeric_limits<double>::infinity()};
+    std::array<double, kMostMeshes> most{std::numeric_limits<double>::infinity(),
+                                         std::numeric_limits<double>::infinity(),
+                                         std::numeric_limits<double>::infinity()};
+};
+
+class TrainRule {
+  public:
+    virtual ~TrainRule() = default;
+    // Whether a train in mesh order (A B [C D [E F]]) meets the rule: this decides.
+    virtual bool admits(std::span<const float> mesh) const = 0;
+    // Narrows `range` for the drivers in mesh order (A [C [E]], the fixed
+    // driver first where there is one), given the stock's distinct counts
+    // (ascending, not empty) a driven wheel can be; false when no driven side
+    // can meet the rule. Conservative, as above. By default no bound.
+    virtual bool boundDriven(std::span<const double> drivers, std::span<const float> stockTeeth,
+                             DrivenRange& range) const;
+    // Whether boundDriven can narrow anything.
+    virtual bool bounds() const { return false; }
+};
+
+// The rules a search applies, in order.
+class TrainRules {
+  public:
+    void add(std::shared_ptr<const TrainRule> rule) { rules_.push_back(std::move(rule)); }
+    bool empty() const { return rules_.empty(); }
+    // Whether any rule bounds the driven side.
+    bool bounds() const;
+    bool admits(std::span<const float> mesh) const;
+    // Every rule's bound on the driven wheels of these drivers; none when a
+    // rule leaves no room, or when some least lies above its most.
+    std::optional<DrivenRange> drivenRange(std::span<const double> drivers,
+                                           std::span<const float> stockTeeth) const;
+
+  private:
+    std::vector<std::shared_ptr<const TrainRule>> rules_;
+};
+
+// The tooth-count rule of compound trains with a clearance of K teeth
+// (toothRules in calc/lathe_geometry.h), in extended sums; 2-wheel trains pass.
+std::shared_ptr<const TrainRule> toothCountRule(float k);
+
+// The lathe's geometry (trainFits). A 2-wheel train takes its idler from
+// `idlerStock` (the wheels the search keeps, in any order) less its own
+// wheels (A unless fixed), never one of `required` teeth.
+std::shared_ptr<const TrainRule> latheGeometryRule(const LatheGeometry& geometry,
+                                                   std::vector<float> idlerStock, bool fixedDriver,
+                                                   std::optional<float> required);
+
+}  // namespace wheelfit::fit
