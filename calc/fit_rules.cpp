@@ -182,6 +182,7 @@ class LatheGeometryRule final : public TrainRule {
     }
 
     bool bounds() const override { return usable_; }
+    bool dear() const override { return true; }
 
     // Drivers A C E, driven B D F, mesh order; proofs at each line, the
     // margin named as lathe_geometry weighs it.
@@ -260,6 +261,20 @@ bool TrainRules::bounds() const {
 bool TrainRules::admits(std::span<const float> mesh) const {
     return std::all_of(rules_.begin(), rules_.end(),
                        [&](const auto& r) { return r->admits(mesh); });
+}
+
+bool TrainRules::dear() const {
+    return std::any_of(rules_.begin(), rules_.end(), [](const auto& r) { return r->dear(); });
+}
+
+bool TrainRules::admitsCheaply(std::span<const float> mesh) const {
+    return std::all_of(rules_.begin(), rules_.end(),
+                       [&](const auto& r) { return r->dear() || r->admits(mesh); });
+}
+
+bool TrainRules::admitsDearly(std::span<const float> mesh) const {
+    return std::all_of(rules_.begin(), rules_.end(),
+                       [&](const auto& r) { return !r->dear() || r->admits(mesh); });
 }
 
 std::optional<DrivenRange> TrainRules::drivenRange(std::span<const double> drivers,

@@ -47,6 +47,9 @@ class TrainRule {
                              DrivenRange& range) const;
     // Whether boundDriven can narrow anything.
     virtual bool bounds() const { return false; }
+    // Whether `admits` costs more than a train's chain: then it is asked
+    // only of the trains that would be kept, in rank order.
+    virtual bool dear() const { return false; }
 };
 
 // The rules a search applies, in order.
@@ -57,6 +60,10 @@ class TrainRules {
     // Whether any rule bounds the driven side.
     bool bounds() const;
     bool admits(std::span<const float> mesh) const;
+    // Whether any rule is dear; the cheap rules' verdict and the dear ones'.
+    bool dear() const;
+    bool admitsCheaply(std::span<const float> mesh) const;
+    bool admitsDearly(std::span<const float> mesh) const;
     // Every rule's bound on the driven wheels of these drivers; none when a
     // rule leaves no room, or when some least lies above its most.
     std::optional<DrivenRange> drivenRange(std::span<const double> drivers,

@@ -47,6 +47,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -174,6 +175,9 @@ struct engine::Prepared {
     std::vector<Half> driversWithAdded;
     std::vector<Half> drivenWithAdded;
     bool addedIdlers = false;
+    // Per prefix of driving counts, what the walk learnt of its room
+    // (SettingSearch::roomAfter); empty without bounds or prefixes.
+    mutable std::vector<std::atomic<std::uint8_t>> roomAfter;
     // What the engine was made from, for an engine of more wheels.
     std::vector<float> wheels;
     FitRules rules;
@@ -259,11 +263,6 @@ void prepareStock(Prepared& p, const std::vector<float>& wheels, const FitRules&
         const auto& at = p.places[static_cast<std::size_t>(v)];
         p.rankAt.push_back(static_cast<int>(std::find(at.begin(), at.end(), k) - at.begin()));
     }
-}
-
-// The fit rules on tooth counts in mesh order.
-bool clears(const Prepared& p, const std::array<float, kMaxSlots>& m) {
-    return p.fit.admits(std::span<const float>(m.data(), static_cast<std::size_t>(2 * p.meshes)));
 }
 
 float pitchOf(const Prepared& p, const std::array<float, kMaxSlots>& m, float lead) {
@@ -542,7 +541,7 @@ class SettingSearch {
     // an error up to the K-th found is there.
     std::vector<Found> weigh(const Window& w) const {
         std::vector<Found> found;
-        if (p_.fit.empty()) {
+        if (!p_.fit.dear()) {
             for (const Window::Range& range : w.ranges)
                 for (std::size_t i = range.begin; i < range.end; ++i)
                     weighClass(*range.drivers, p_.driven[i], found);
@@ -661,7 +660,7 @@ class SettingSearch {
                          Found& best) const {
         const int dc = everyDriverOrder ? p_.driverStockWheels : 0;
         const int nc = p_.meshes;
-        const bool rules = !p_.fit.empty();
+        const bool rules = p_.fit.dear();
         std::array<Found, 36> candidates;
         std::size_t count = 0;
         bool any = false;
@@ -683,7 +682,7 @@ class SettingSearch {
         std::sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(count),
                   ranksBefore);
         for (std::size_t i = 0; i < count; ++i) {
-            if (clears(p_, candidates[i].mesh) && figured(candidates[i])) {
+            if (p_.fit.admitsDearly(meshOf(candidates[i])) && figured(candidates[i])) {
                 best = candidates[i];
                 return true;
             }
@@ -701,15 +700,17 @@ class SettingSearch {
         const std::size_t wanted = k_ - known.size();
         // Only classes met in loop order are kept: the walk stops early on
         // the ground that whatever comes later stands later.
-        LevelWalk walk{done, cap, {}};
+        LevelWalk walk{done, cap, {}, {}, -1};
         std::array<ValueIndex, kMaxMeshes> dv{};
         std::array<int, kMaxMeshes> used{};  // positions taken, per driving slot
         float looked = -1;  // the worst error a lower one was last looked for under
         int sinceLooked = 0;
+        bool roomy = false;  // whether the last driving slot's arrangements so far had room
         auto visitDrivers = [&](auto&& self, int slot, double product) -> bool {
             if (slot == p_.driverStockWheels) {
                 const std::optional<DrivenFloor> floor = drivenFloor(dv);
                 if (floor) {
+                    roomy = true;
                     studsCanClear = true;
                     weighLevel(dv, product, *floor, known, wanted, walk);
                 }
@@ -729,6 +730,12 @@ class SettingSearch {
                 }
                 return true;
             }
+            // Before the last driving slot: the arrangements the bounds leave
+            // no room, once seen, are passed over whole.
+            const bool last = slot == p_.driverStockWheels - 1;
+            std::atomic<std::uint8_t>* seen = last ? roomAfter(dv, slot) : nullptr;
+            if (seen && seen->load(std::memory_order_relaxed) == kNoRoom) return true;
+            roomy = false;
             for (int pos = 0; pos < static_cast<int>(p_.valueAt.size()); ++pos) {
                 const int v = p_.valueAt[pos];
                 int taken = 0;
@@ -743,16 +750,32 @@ class SettingSearch {
                 used[slot] = pos;
                 if (!self(self, slot + 1, product * static_cast<double>(p_.teeth[v]))) return false;
             }
+            if (seen) seen->store(roomy ? kRoom : kNoRoom, std::memory_order_relaxed);
             return true;
         };
         visitDrivers(visitDrivers, 0, p_.fixedDriver ? static_cast<double>(*p_.fixedDriver) : 1);
         return walk.hits;
     }
 
+    // What the walk has learnt of a prefix of driving counts (all but the
+    // last slot): whether some last count leaves the driven side room under
+    // the bounds. The same for every target and setting, so kept in the
+    // engine; threads that meet the same prefix store the same answer.
+    static constexpr std::uint8_t kRoom = 1, kNoRoom = 2;  // 0: not yet seen
+    std::atomic<std::uint8_t>* roomAfter(const std::array<ValueIndex, kMaxMeshes>& dv,
+                                         int slot) const {
+        if (p_.roomAfter.empty()) return nullptr;
+        std::size_t at = 0;
+        for (int s = 0; s < slot; ++s) at = at * p_.teeth.size() + dv[s];
+        return &p_.roomAfter[at];
+    }
+
     struct LevelWalk {
         float done;
-        float cap;                // the highest error weighed
-        std::vector<Found> hits;  // the best classes at or above `done` met so far, ranked
+        float cap;                       // the highest error weighed
+        std::vector<Found> hits;         // the best classes at or above `done` met so far, ranked
+        std::array<PitchBand, 2> bands;  // levelBands(done, bandsReach), kept while it holds
+        float bandsReach;
         // The errors later arrangements can still matter with: with K in hand,
         // those below the worst of them (a tie comes later in loop order).
         float reach(std::size_t wanted) const {
@@ -866,7 +889,11 @@ class SettingSearch {
         auto worse = [](const Found& x, const Found& y) { return ranksBefore(x, y); };
         const float reach = walk.reach(wanted);
         if (reach < walk.done) return;
-        for (const PitchBand& band : levelBands(walk.done, reach)) {
+        if (reach != walk.bandsReach) {
+            walk.bands = levelBands(walk.done, reach);
+            walk.bandsReach = reach;
+        }
+        for (const PitchBand& band : walk.bands) {
             if (band.empty()) continue;
             const DrivenBounds bounds(band, lead_);
             const double most = bounds.most(product);
@@ -957,8 +984,13 @@ class SettingSearch {
         return false;
     }
 
-    // One arrangement of counts: the mesh, its place, and whether its pitch
-    // and error hold (whether it fits is asked apart).
+    std::span<const float> meshOf(const Found& c) const {
+        return std::span<const float>(c.mesh.data(), static_cast<std::size_t>(2 * p_.meshes));
+    }
+
+    // One arrangement of counts: the mesh, its place, and whether it meets
+    // the cheap rules and its pitch and error hold (the dear rules are asked
+    // apart).
     bool arrange(const std::array<ValueIndex, kMaxMeshes>& dv,
                  const std::array<ValueIndex, kMaxMeshes>& nv, Found& c) const {
         const int fixed = p_.fixedDriver ? 1 : 0;
@@ -980,6 +1012,7 @@ class SettingSearch {
             c.mesh[2 * s] = order[s] < 0 ? *p_.fixedDriver : p_.teeth[order[s]];
             c.mesh[2 * s + 1] = p_.teeth[order[p_.meshes + s]];
         }
+        if (!p_.fit.admitsCheaply(meshOf(c))) return false;
         c.setting = setting_;
         try {
             c.pitch = pitchOf(p_, c.mesh, lead_);
@@ -1065,6 +1098,11 @@ std::shared_ptr<Prepared> prepared(std::vector<float> wheels, std::vector<float>
         p->driversWithAdded = sidesHolding(p->drivers(), p->driverStockWheels, addedValues);
         p->drivenWithAdded = sidesHolding(p->driven, p->meshes, addedValues);
         for (const Half& h : p->driven) p->drivenInverse.push_back(1 / h.product);
+        if (p->fit.bounds() && p->driverStockWheels >= 2) {
+            std::size_t prefixes = 1;
+            for (int s = 0; s + 1 < p->driverStockWheels; ++s) prefixes *= p->teeth.size();
+            p->roomAfter = std::vector<std::atomic<std::uint8_t>>(prefixes);
+        }
         p->addedIdlers = !addedValues.empty() && p->geometry && p->meshes == 1;
     }
     p->wheels = std::move(wheels);
