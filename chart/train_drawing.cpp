@@ -21,9 +21,8 @@ namespace {
 
 // Printed millimetres throughout, y down, each sum, difference, product and
 // quotient rounded to double alike on every CPU, so the page has the same
-// bytes everywhere. The stud positions come from the placement and the
-// banjo's ends from the C library's cosine and sine; both are figures to
-// 0.01 mm of a printed drawing, not of the lathe.
+// bytes everywhere; the banjo's cosines and sines too. The stud positions
+// come from the placement, as the mount column's figures do.
 using num::binary64::difference;
 using num::binary64::product;
 using num::binary64::quotient;
@@ -173,12 +172,39 @@ Drawing lineLayout(const MountedTrain& train) {
     return d;
 }
 
+// The cosine and sine of an angle in degrees: reduced to within 45 degrees
+// of a quarter turn (fmod is exact), then their series to the 14th and 15th
+// powers, within a few units of the last place there.
+Point turned(double degrees) {
+    if (!std::isfinite(degrees)) return {1, 0};
+    const double r = std::fmod(degrees, 360);
+    const double quarters = std::nearbyint(quotient(r, 90));
+    const double x = quotient(product(difference(r, product(quarters, 90)), std::numbers::pi), 180);
+    const double xx = product(x, x);
+    double c = 1, s = 1;
+    for (int n = 14; n >= 2; n -= 2) {
+        c = difference(1, quotient(product(c, xx), static_cast<double>(n * (n - 1))));
+        s = difference(1, quotient(product(s, xx), static_cast<double>((n + 1) * n)));
+    }
+    s = product(s, x);
+    switch ((static_cast<int>(std::fmod(quarters, 4)) + 4) % 4) {
+        case 1:
+            return {-s, c};
+        case 2:
+            return {-c, -s};
+        case 3:
+            return {s, -c};
+        default:
+            return {c, s};
+    }
+}
+
 // The banjo arc's points: its ends at both radii and where it crosses an axis.
 std::vector<Point> arcPoints(const Arc& a) {
     std::vector<Point> points;
     auto at = [&](double r, double degrees) {
-        const double t = degrees * std::numbers::pi / 180;
-        points.push_back({product(r, std::cos(t)), product(r, std::sin(t))});
+        const Point u = turned(degrees);
+        points.push_back({product(r, u.x), product(r, u.y)});
     };
     const bool whole = !(difference(a.to, a.from) < 360);
     for (double r : {a.inner, a.outer}) {
@@ -449,8 +475,8 @@ std::string point(double x, double y) {
 // the way round.
 std::string banjoPath(const Arc& a, double cx, double cy) {
     auto at = [&](double r, double degrees) {
-        const double t = degrees * std::numbers::pi / 180;
-        return point(sum(cx, product(r, std::cos(t))), difference(cy, product(r, std::sin(t))));
+        const Point u = turned(degrees);
+        return point(sum(cx, product(r, u.x)), difference(cy, product(r, u.y)));
     };
     const std::string ro = mm(a.outer), ri = mm(a.inner);
     std::string path;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <regex>
 #include <string>
 #include <string_view>
@@ -257,6 +258,14 @@ LatheGeometry longBanjoLathe() {
     return g;
 }
 
+// The banjo's arc in other quarters, as a mirrored lathe might have it.
+LatheGeometry turnedBanjoLathe(double from, double to) {
+    LatheGeometry g = moduleLathe();
+    g.banjoAngleMin = from;
+    g.banjoAngleMax = to;
+    return g;
+}
+
 // 20 diametral pitch, in inches.
 LatheGeometry pitchLathe() {
     LatheGeometry g;
@@ -294,6 +303,14 @@ TEST(TrainDrawing, MountedWhereThePlacementPutsTheStuds) {
          {"A 20 fixed", "B 40", "C 40", "D 45", "E 30", "F 50"}},
         {"4 wheels, a long banjo",
          longBanjoLathe(),
+         {{30, 80, 57, 80}, false, {{-12.5, 67.25}}},
+         {}},
+        {"the banjo from -80 to 95 degrees",
+         turnedBanjoLathe(-80, 95),
+         {{30, 80, 57, 80}, false, {{-12.5, 67.25}}},
+         {}},
+        {"the banjo from 200 to 300 degrees",
+         turnedBanjoLathe(200, 300),
          {{30, 80, 57, 80}, false, {{-12.5, 67.25}}},
          {}},
         {"4 wheels of 20 DP", pitchLathe(), {{20, 127, 60, 50}, false, {{-0.5, 3.75}}}, {}},
@@ -336,7 +353,21 @@ TEST(TrainDrawing, MountedWhereThePlacementPutsTheStuds) {
             EXPECT_TRUE(p.x >= -kNear && p.x <= d.width + kNear) << p.x;
             EXPECT_TRUE(p.y >= -kNear && p.y <= d.height + kNear) << p.y;
         }
-        EXPECT_GE(leadscrew[0].y - c.lathe.studRadiusMax * s, -kNear);
+        if (c.lathe.banjoAngleMin <= 90 && c.lathe.banjoAngleMax >= 90) {
+            EXPECT_GE(leadscrew[0].y - c.lathe.studRadiusMax * s, -kNear);
+        }
+        // The outer edge from the arc's first angle to its last, back along the inner one.
+        const std::pair<double, double> ends[] = {{c.lathe.studRadiusMax, c.lathe.banjoAngleMin},
+                                                  {c.lathe.studRadiusMax, c.lathe.banjoAngleMax},
+                                                  {c.lathe.studRadiusMin, c.lathe.banjoAngleMax},
+                                                  {c.lathe.studRadiusMin, c.lathe.banjoAngleMin}};
+        ASSERT_EQ(d.banjoEnds.size(), 4u);
+        for (std::size_t i = 0; i < 4; ++i) {
+            const auto [radius, degrees] = ends[i];
+            const double t = degrees * std::numbers::pi / 180;
+            EXPECT_NEAR(d.banjoEnds[i].x, leadscrew[0].x + radius * s * std::cos(t), kNear) << i;
+            EXPECT_NEAR(d.banjoEnds[i].y, leadscrew[0].y - radius * s * std::sin(t), kNear) << i;
+        }
         for (std::size_t i = 0; i < studs.size(); ++i) {
             expectAt(studs[i], c.train.studs[i], "stud");
             EXPECT_NEAR(studs[i].r, shaft(c.lathe.studDiameter), kNear);
