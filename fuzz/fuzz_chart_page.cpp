@@ -1,7 +1,8 @@
 // The chart page from any texts and trains: every text is escaped, so the
 // page has no bare '&' and no tag a text did not ask for: its tags are those
 // of the same page with every text plain letters and its line ends. The drawings write numbers
-// and names only: no control byte but the line end, whatever the teeth.
+// and names only: no control byte but the line end, whatever the teeth and
+// wherever a lathe puts the shafts and studs.
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -46,9 +47,37 @@ class PageBytes {
         return std::isfinite(value) && value > 0 ? value : 20.0f;
     }
 
+    // Any finite double of eight bytes, now and then; mostly a small
+    // length of a lathe, in tenths.
+    double length() {
+        const std::uint8_t b = next();
+        if (b < 240) return (static_cast<double>(b) - 120) / 2;
+        std::uint64_t bits = 0;
+        for (int i = 0; i < 8; ++i) bits = bits << 8 | next();
+        const double value = bitCopy<double>(bits);
+        return std::isfinite(value) ? value : 0;
+    }
+
   private:
     std::string_view bytes_;
 };
+
+// A lathe of any dimensions the description's reader lets through: a
+// positive tooth size, any shafts and arc.
+LatheGeometry latheOf(PageBytes& in) {
+    LatheGeometry g;
+    const double size = std::fabs(in.length());
+    g.toothSize = size > 0 ? size : 1;
+    g.driverShaft = {in.length(), in.length()};
+    g.studRadiusMin = std::fabs(in.length());
+    g.studRadiusMax = g.studRadiusMin + std::fabs(in.length());
+    g.banjoAngleMin = in.length();
+    g.banjoAngleMax = g.banjoAngleMin + std::fmod(std::fabs(in.length()), 360);
+    g.driverShaftDiameter = std::fabs(in.length());
+    g.studDiameter = std::fabs(in.length());
+    g.leadscrewDiameter = std::fabs(in.length());
+    return g;
+}
 
 ChartPage pageOf(PageBytes& in) {
     ChartPage page;
@@ -68,11 +97,18 @@ ChartPage pageOf(PageBytes& in) {
             MountedTrain train;
             train.fixedFirstDriver = (flags & 0x10) != 0;
             for (std::size_t w = 0; w < 2 * wheels; ++w) train.teeth.push_back(in.teeth());
+            // Placed on the lathe: its studs, and a 2-wheel train's idler.
+            if ((flags & 0x20) != 0) {
+                for (std::size_t stud = wheels == 3 ? 2 : 1; stud > 0; --stud)
+                    train.studs.push_back({in.length(), in.length()});
+                if (wheels == 1) train.idler = in.teeth();
+            }
             row.train = train;
         }
         page.rows.push_back(std::move(row));
     }
     page.drawingHeading = in.text();
+    if (in.next() % 2 == 1) page.lathe = latheOf(in);
     return page;
 }
 
