@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "chart/exact_pitch.h"
 #include "chart/text_util.h"
@@ -24,7 +23,7 @@ std::uint32_t spellingHash(std::string_view text) {
 }
 
 // The threads met so far, found by measure and figure, and the spellings of
-// each, found without regard to case in a table of open addressing sized
+// each, found without regard to case, in two tables of open addressing sized
 // once for every spelling to come (one probe into memory for most, however
 // many came before).
 class ThreadIndex {
@@ -34,13 +33,17 @@ class ThreadIndex {
         std::size_t size = 16;
         while (2 * size < 3 * spellings) size *= 2;
         slots_.resize(size);
-        byFigure_.reserve(spellings);
+        figures_.assign(size, kNoThread);
+        keys_.reserve(spellings);
         threads_.reserve(spellings);
     }
 
     void add(std::string_view designation, const ThreadValue& value) {
-        const auto [at, isNew] = byFigure_.try_emplace(figureKey(value), threads_.size());
-        if (isNew) {
+        const FigureKey key = figureKey(value);
+        std::uint32_t& at = figureSlot(key);
+        if (at == kNoThread) {
+            at = static_cast<std::uint32_t>(threads_.size());
+            keys_.push_back(key);
             ChartThread t;
             t.measure = value.measure;
             t.figure = value.figure;
@@ -49,7 +52,7 @@ class ThreadIndex {
             t.exactLead = exactThreadLead(value.measure, value.number, starts_);
             threads_.push_back(std::move(t));
         }
-        const auto thread = static_cast<std::uint32_t>(at->second);
+        const std::uint32_t thread = at;
         const std::uint32_t hash = spellingHash(designation) ^ thread * 2654435761u;
         Slot& slot = slotOf(hash, thread, designation);
         if (slot.name != kEmpty) return;
@@ -62,6 +65,7 @@ class ThreadIndex {
 
   private:
     static constexpr std::uint32_t kEmpty = UINT32_MAX;
+    static constexpr std::uint32_t kNoThread = UINT32_MAX;
     struct Slot {
         std::uint32_t hash = 0;
         std::uint32_t thread = 0;
@@ -88,12 +92,19 @@ class ThreadIndex {
         std::uint64_t den = 0;
         bool operator==(const FigureKey&) const = default;
     };
-    struct FigureHash {
-        std::size_t operator()(const FigureKey& k) const {
-            return std::hash<std::uint64_t>{}(k.figure ^ (k.num * 0x9e3779b97f4a7c15u) ^
-                                              (k.den * 0xc2b2ae3d27d4eb4fu));
+    static std::size_t figureHash(const FigureKey& k) {
+        const std::uint64_t h =
+            k.figure ^ (k.num * 0x9e3779b97f4a7c15u) ^ (k.den * 0xc2b2ae3d27d4eb4fu);
+        return static_cast<std::size_t>(h ^ (h >> 29) ^ (h >> 47));
+    }
+    // The slot holding the thread of that figure, or the empty one where it goes.
+    std::uint32_t& figureSlot(const FigureKey& key) {
+        const std::size_t mask = figures_.size() - 1;
+        for (std::size_t i = figureHash(key) & mask;; i = (i + 1) & mask) {
+            std::uint32_t& t = figures_[i];
+            if (t == kNoThread || keys_[t] == key) return t;
         }
-    };
+    }
     FigureKey figureKey(const ThreadValue& value) const {
         FigureKey key{static_cast<std::uint64_t>(value.measure) << 32 |
                       bitCopy<std::uint32_t>(value.figure)};
@@ -106,8 +117,9 @@ class ThreadIndex {
 
     int starts_;
     std::vector<ChartThread> threads_;
-    std::unordered_map<FigureKey, std::size_t, FigureHash> byFigure_;
-    std::vector<Slot> slots_;  // a power of two of them
+    std::vector<FigureKey> keys_;         // per thread
+    std::vector<std::uint32_t> figures_;  // threads by figure, a power of two of them
+    std::vector<Slot> slots_;             // a power of two of them
 };
 
 }  // namespace
