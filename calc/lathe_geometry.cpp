@@ -264,16 +264,6 @@ struct Swing {
         placed = at.has_value();
         return placed ? placer.least(*at, std::nullopt) : closing;
     }
-    // The same, or the first margin found below `-reach` (no less than the
-    // least, and too short to rise to a fit within a step): the scan's
-    // values, cheap where a placement fails by much.
-    double scanLeast(double angle, int side, double reach, bool& placed) const {
-        double closing = 0;
-        const auto at = studs(angle, side, closing);
-        placed = at.has_value();
-        if (!placed) return closing;
-        return placer.least(*at, std::nullopt, -reach);
-    }
     Placement placement(double angle, int side) const {
         double closing = 0;
         const auto at = studs(angle, side, closing);
@@ -289,87 +279,105 @@ struct Swing {
     }
 };
 
-// The second stud's whole way along the arc: a fine scan (a quarter of a
-// degree at most between angles) and a golden-section search about every
-// local best of the scan. Each angle weighed goes to
-// `seen(angle, side, placed, least)`; it returns true to stop.
-template <class Seen>
-void sweepSwing(const Swing& swing, Seen&& seen) {
-    constexpr double kMostStep = 0.25 * std::numbers::pi / 180;
-    const auto [from, to] = swing.range();
-    const int steps = std::max(2, static_cast<int>(std::ceil((to - from) / kMostStep)) + 1);
-    const double step = (to - from) / (steps - 1);
-    // How far a margin can change within a step: four times the farthest a
-    // wheel's centre moves (the studs move by their distances times the
-    // angle, more only where the distances barely meet). A local best
-    // shorter than that is not searched about.
-    const double reach = 4 * step * (swing.ab + swing.cd + swing.ef);
-    std::vector<double> least(static_cast<std::size_t>(steps));
-    std::vector<char> placedAt(static_cast<std::size_t>(steps));
-    for (int side = 0; side < 2; ++side) {
-        // Coarse angles first, so that a train that fits is found soon; and
-        // where the best of them is shorter than any angle between them could
-        // make up (a quarter of the reach a step, to half the spacing), this
-        // side holds no fit and is left (once some angle places the studs, so
-        // that the best placement found is one that closes).
-        bool hopeless = false, anyPlaced = false;
-        double best = kNoRoom;
-        int scanned = 64;
-        for (int stride = 64; stride >= 1 && !hopeless; stride /= 2) {
-            for (int i = 0; i < steps; i += stride) {
-                if (stride < 64 && i % (2 * stride) == 0) continue;
-                bool placed = false;
-                const double angle = from + i * step;
-                least[i] = swing.scanLeast(angle, side, reach, placed);
-                placedAt[i] = placed;
-                anyPlaced = anyPlaced || placed;
-                best = std::max(best, least[i]);
-                if (placed && least[i] >= -kFitMargin && seen(angle, side, placed, least[i]))
-                    return;
-            }
-            scanned = stride;
-            hopeless = anyPlaced && stride > 1 && best + reach / 4 * stride < -kFitMargin;
-        }
-        if (hopeless) {
-            for (int i = 0; i < steps; i += scanned) {
-                if (seen(from + i * step, side, placedAt[i] != 0, least[i])) return;
-            }
-            continue;
-        }
-        for (int i = 0; i < steps; ++i) {
-            if (seen(from + i * step, side, placedAt[i] != 0, least[i])) return;
-        }
-        for (int i = 0; i < steps; ++i) {
-            const double before = i > 0 ? least[i - 1] : kNoRoom;
-            const double after = i + 1 < steps ? least[i + 1] : kNoRoom;
-            if (least[i] < before || least[i] < after || least[i] < -reach) continue;
-            // Golden-section search for the best angle within a step either side.
-            constexpr double kGolden = 0.6180339887498949;
-            bool placed = false;
-            double lo = from + std::max(0, i - 1) * step,
-                   hi = from + std::min(steps - 1, i + 1) * step;
-            double x1 = hi - kGolden * (hi - lo), x2 = lo + kGolden * (hi - lo);
-            double f1 = swing.least(x1, side, placed), f2 = swing.least(x2, side, placed);
-            for (int k = 0; k < 48; ++k) {
-                if (f1 < f2) {
-                    lo = x1;
-                    x1 = x2;
-                    f1 = f2;
-                    x2 = lo + kGolden * (hi - lo);
-                    f2 = swing.least(x2, side, placed);
-                } else {
-                    hi = x2;
-                    x2 = x1;
-                    f2 = f1;
-                    x1 = hi - kGolden * (hi - lo);
-                    f1 = swing.least(x1, side, placed);
-                }
-            }
-            const double mid = (lo + hi) / 2;
-            const double f = swing.least(mid, side, placed);
-            if (seen(mid, side, placed, f)) return;
-        }
+// The points where circles about c1 of radius r1 and about c2 of radius r2
+// cross (none, one where they touch, or two), exactly as given.
+int circlesCross(Point c1, double r1, Point c2, double r2, std::array<Point, 2>& at) {
+    const double d = distance(c1, c2);
+    if (!(d > 0) || r1 + r2 < d || d < std::fabs(r1 - r2) || !(r1 >= 0) || !(r2 >= 0)) return 0;
+    const double along = (d * d + r1 * r1 - r2 * r2) / (2 * d);
+    const double across = std::sqrt(std::max(0.0, r1 * r1 - along * along));
+    const double ux = (c2.x - c1.x) / d, uy = (c2.y - c1.y) / d;
+    const Point mid{c1.x + along * ux, c1.y + along * uy};
+    at = {Point{mid.x - across * uy, mid.y + across * ux},
+          Point{mid.x + across * uy, mid.y - across * ux}};
+    return across > 0 ? 2 : 1;
+}
+
+// The second stud's way along the arc, solved rather than sampled. The
+// second stud stands at angle a on its circle (radius ef about the pivot);
+// the first where its distances from the driving shaft (ab) and from the
+// second stud (cd) meet, on one side or the other. Every margin a
+// placement weighs is then fixed by the train, or a function of one of
+// four things that move with a: the angle a itself (the second stud in
+// the arc); the second stud's distance from the driving shaft, δ (the
+// studs can be placed at all, A's tip against the second stud, D's and
+// E's against the driving shaft, A's against E's); the first stud's
+// distance from the pivot, ρ (its reach, B's and C's tips against the
+// leadscrew, F's against the first stud, B's against F's); and the first
+// stud's angle (in the arc). Each is continuous in a on either side, so a
+// margin can change sign only where its quantity reaches the figure that
+// makes it -kFitMargin: where δ has a given value (a from the cosine rule
+// about the driving shaft), where ρ has one (the first stud on the circle
+// of that radius and on its own about the driving shaft, the second at cd
+// from it on its circle), where the first stud's angle is an end of the
+// arc (the first stud on that ray, likewise), and at the arc's ends.
+// Between two neighbouring such angles every rule holds throughout or
+// fails throughout, so a train fits if and only if it fits at one of them
+// or at a midpoint between two (up to the arc margin of the first stud,
+// whose figure in length depends on ρ: its change is taken at the arc's
+// end itself, within the fit margin's arc length of the exact point).
+// These angles, within [from, to], ascending, with the midpoints between.
+std::vector<double> swingAngles(const Swing& s, const Placer& pl, std::span<const float> t) {
+    const LatheGeometry& g = s.g;
+    const auto [from, to] = s.range();
+    std::vector<double> raw;
+    auto second = [&](Point firstStud) {
+        // The second stud at cd from the first, on its circle.
+        std::array<Point, 2> at{};
+        const int n = circlesCross(firstStud, s.cd, Point{0, 0}, s.ef, at);
+        for (int i = 0; i < n; ++i) raw.push_back(std::atan2(at[i].y, at[i].x));
+    };
+    // The second stud's distance from the driving shaft.
+    const double between = lengthOf(g.driverShaft.x, g.driverShaft.y);
+    const double towards = std::atan2(g.driverShaft.y, g.driverShaft.x);
+    const double rd = g.driverShaftDiameter / 2, rs = g.studDiameter / 2,
+                 rl = g.leadscrewDiameter / 2;
+    auto tip = [&](int p) { return pl.tipRadius(t[static_cast<std::size_t>(p)]); };
+    const double e = kFitMargin;
+    for (double delta :
+         {std::fabs(s.ab - s.cd) - e, s.ab + s.cd + e, tip(A) + rs + g.gap - e,
+          tip(D) + rd + g.gap - e, tip(E) + rd + g.gap - e, tip(A) + tip(E) + g.gap - e}) {
+        if (!(s.ef > 0) || !(between > 0)) break;
+        const double c = (s.ef * s.ef + between * between - delta * delta) / (2 * s.ef * between);
+        if (!(std::fabs(c) <= 1)) continue;
+        raw.push_back(towards + std::acos(c));
+        raw.push_back(towards - std::acos(c));
     }
+    // The first stud's distance from the pivot.
+    for (double rho :
+         {g.studRadiusMin - e, g.studRadiusMax + e, tip(B) + rl + g.gap - e,
+          tip(C) + rl + g.gap - e, tip(F) + rs + g.gap - e, tip(B) + tip(F) + g.gap - e}) {
+        std::array<Point, 2> at{};
+        const int n = circlesCross(Point{0, 0}, rho, g.driverShaft, s.ab, at);
+        for (int i = 0; i < n; ++i) second(at[i]);
+    }
+    // The first stud on a ray from the pivot at an end of the arc.
+    for (double degrees : {g.banjoAngleMin, g.banjoAngleMax}) {
+        const double ray = degrees * std::numbers::pi / 180;
+        const double ux = std::cos(ray), uy = std::sin(ray);
+        const double along = ux * g.driverShaft.x + uy * g.driverShaft.y;
+        const double square = along * along - between * between + s.ab * s.ab;
+        if (!(square >= 0)) continue;
+        for (double r : {along - std::sqrt(square), along + std::sqrt(square)})
+            if (r >= 0) second(Point{r * ux, r * uy});
+    }
+    std::vector<double> angles{from, to};
+    constexpr double kTurn = 2 * std::numbers::pi;
+    for (double a : raw) {
+        if (!std::isfinite(a)) continue;
+        // Every turn of it the arc holds.
+        for (double v = a + kTurn * std::ceil((from - a) / kTurn); v <= to; v += kTurn)
+            angles.push_back(v);
+    }
+    std::sort(angles.begin(), angles.end());
+    angles.erase(std::unique(angles.begin(), angles.end()), angles.end());
+    std::vector<double> out;
+    out.reserve(2 * angles.size());
+    for (std::size_t i = 0; i < angles.size(); ++i) {
+        if (i > 0) out.push_back((angles[i - 1] + angles[i]) / 2);
+        out.push_back(angles[i]);
+    }
+    return out;
 }
 
 Swing swingOf(const Placer& placer, const LatheGeometry& g, std::span<const float> t) {
@@ -377,7 +385,54 @@ Swing swingOf(const Placer& placer, const LatheGeometry& g, std::span<const floa
                  placer.centreDistance(t[E], t[F])};
 }
 
-// The best placement of two studs over the swing.
+// Rounding between a margin formed from a centre distance and the same
+// margin formed from the placed studs' coordinates, allowed for.
+double roundingOf(const LatheGeometry& g, std::span<const float> t) {
+    double scale = lengthOf(g.driverShaft.x, g.driverShaft.y) + g.studRadiusMax;
+    for (float n : t) scale += std::fabs(static_cast<double>(n)) * g.toothSize;
+    return 1e-9 * scale;
+}
+
+// A golden-section search for the angle of the largest least margin
+// between lo and hi, on one side: the angle, whether the studs stand there,
+// and that margin.
+struct SwingBest {
+    double angle;
+    bool placed;
+    double least;
+};
+SwingBest bestBetween(const Swing& swing, int side, double lo, double hi) {
+    constexpr double kGolden = 0.6180339887498949;
+    bool placed = false;
+    double x1 = hi - kGolden * (hi - lo), x2 = lo + kGolden * (hi - lo);
+    double f1 = swing.least(x1, side, placed), f2 = swing.least(x2, side, placed);
+    for (int k = 0; k < 48; ++k) {
+        if (f1 < f2) {
+            lo = x1;
+            x1 = x2;
+            f1 = f2;
+            x2 = lo + kGolden * (hi - lo);
+            f2 = swing.least(x2, side, placed);
+        } else {
+            hi = x2;
+            x2 = x1;
+            f2 = f1;
+            x1 = hi - kGolden * (hi - lo);
+            f1 = swing.least(x1, side, placed);
+        }
+    }
+    const double mid = (lo + hi) / 2;
+    const double f = swing.least(mid, side, placed);
+    return {mid, placed, f};
+}
+
+// The best placement of two studs over the swing, for the figures shown:
+// the swing's angles (swingAngles, which decide whether it fits), a fine
+// scan (a quarter of a degree at most between angles), and a golden-section
+// search about every local best of the scan and about the best angle on
+// each side. A placement found between the angles is kept only where it
+// does not make a train fit that fits at none of them, so that whether the
+// placement fits is trainFits's answer.
 void placeTwoStuds(const Placer& placer, const LatheGeometry& g, std::span<const float> t,
                    std::optional<Placement>& best) {
     const Swing swing = swingOf(placer, g, t);
@@ -387,12 +442,75 @@ void placeTwoStuds(const Placer& placer, const LatheGeometry& g, std::span<const
         bool placed = false;
         double least = kNoRoom;
         bool any = false;
-    } b;
-    sweepSwing(swing, [&](double angle, int side, bool placed, double least) {
-        if (!b.any || (placed && !b.placed) || (placed == b.placed && least > b.least))
-            b = {angle, side, placed, least, true};
-        return false;
-    });
+        void offer(double a, int s, bool p, double l) {
+            if (!any || (p && !placed) || (p == placed && l > least)) *this = {a, s, p, l, true};
+        }
+    };
+    // The swing's angles first, and about the best of them on each side.
+    Best solved;
+    const std::vector<double> angles = swingAngles(swing, placer, t);
+    for (int side = 0; side < 2; ++side) {
+        Best onSide;
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < angles.size(); ++i) {
+            bool placed = false;
+            const double least = swing.least(angles[i], side, placed);
+            const Best before = onSide;
+            onSide.offer(angles[i], side, placed, least);
+            if (onSide.least != before.least || onSide.placed != before.placed || i == 0) at = i;
+        }
+        solved.offer(onSide.angle, side, onSide.placed, onSide.least);
+        if (angles.size() < 2 || !onSide.placed) continue;
+        const SwingBest r = bestBetween(swing, side, angles[at > 0 ? at - 1 : 0],
+                                        angles[std::min(angles.size() - 1, at + 1)]);
+        if (r.placed) solved.offer(r.angle, side, r.placed, r.least);
+    }
+    const bool fitsAtAngles = solved.placed && solved.least >= -kFitMargin;
+    // Then the scan, coarse angles first, and about its local bests; of
+    // equal margins the first found stays.
+    Best b;
+    auto offer = [&](double angle, int side, bool placed, double least) {
+        if (!fitsAtAngles && placed && least >= -kFitMargin) return;
+        b.offer(angle, side, placed, least);
+    };
+    constexpr double kMostStep = 0.25 * std::numbers::pi / 180;
+    const auto [from, to] = swing.range();
+    const int steps = std::max(2, static_cast<int>(std::ceil((to - from) / kMostStep)) + 1);
+    const double step = (to - from) / (steps - 1);
+    // A local best shorter than the margin can change by within a step is
+    // not searched about (the studs move at most by their distances times
+    // the angle, barring near where the distances barely meet).
+    const double reach = 4 * step * (swing.ab + swing.cd + swing.ef);
+    std::vector<double> least(static_cast<std::size_t>(steps));
+    std::vector<char> placedAt(static_cast<std::size_t>(steps));
+    for (int side = 0; side < 2; ++side) {
+        for (int stride = 64; stride >= 1; stride /= 2) {
+            for (int i = 0; i < steps; i += stride) {
+                if (stride < 64 && i % (2 * stride) == 0) continue;
+                bool placed = false;
+                least[i] = swing.least(from + i * step, side, placed);
+                placedAt[i] = placed;
+                if (placed && least[i] >= -kFitMargin)
+                    offer(from + i * step, side, placed, least[i]);
+            }
+        }
+        for (int i = 0; i < steps; ++i) offer(from + i * step, side, placedAt[i] != 0, least[i]);
+        for (int i = 0; i < steps; ++i) {
+            const double before = i > 0 ? least[i - 1] : kNoRoom;
+            const double after = i + 1 < steps ? least[i + 1] : kNoRoom;
+            if (least[i] < before || least[i] < after || least[i] < -reach) continue;
+            const SwingBest r = bestBetween(swing, side, from + std::max(0, i - 1) * step,
+                                            from + std::min(steps - 1, i + 1) * step);
+            offer(r.angle, side, r.placed, r.least);
+        }
+    }
+    // The solved angles' best where the scan found no fit, or where it is
+    // better by more than rounding (on a margin that does not move with the
+    // studs, the angles tie but for the last bits).
+    const bool scanFits = b.placed && b.least >= -kFitMargin;
+    if ((fitsAtAngles && !scanFits) || (solved.placed && !b.placed) ||
+        solved.least > b.least + roundingOf(g, t))
+        b = solved;
     keepBetter(best, swing.placement(b.angle, b.side));
 }
 
@@ -458,14 +576,6 @@ bool swingCanClose(const Swing& s, const LatheGeometry& g) {
     return closest <= s.ab + s.cd + slack && widest + slack >= std::fabs(s.ab - s.cd);
 }
 
-// Rounding between a margin formed from a centre distance and the same
-// margin formed from the placed studs' coordinates, allowed for.
-double roundingOf(const LatheGeometry& g, std::span<const float> t) {
-    double scale = lengthOf(g.driverShaft.x, g.driverShaft.y) + g.studRadiusMax;
-    for (float n : t) scale += std::fabs(static_cast<double>(n)) * g.toothSize;
-    return 1e-9 * scale;
-}
-
 }  // namespace
 
 std::optional<Placement> placeTrain(const LatheGeometry& g, std::span<const float> teeth,
@@ -520,12 +630,14 @@ bool trainFits(const LatheGeometry& g, std::span<const float> teeth,
     if (!(fixedLeast(placer, g, teeth) >= -kFitMargin - roundingOf(g, teeth))) return false;
     const Swing swing = swingOf(placer, g, teeth);
     if (!swingCanClose(swing, g)) return false;
-    bool fits = false;
-    sweepSwing(swing, [&](double, int, bool placed, double least) {
-        fits = placed && least >= -kFitMargin;
-        return fits;
-    });
-    return fits;
+    for (double angle : swingAngles(swing, placer, teeth)) {
+        for (int side = 0; side < 2; ++side) {
+            double closing = 0;
+            const auto at = swing.studs(angle, side, closing);
+            if (at && placer.least(*at, std::nullopt, -kFitMargin) >= -kFitMargin) return true;
+        }
+    }
+    return false;
 }
 
 std::span<const ToothRule> toothRules(std::size_t wheels) {

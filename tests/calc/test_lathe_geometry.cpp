@@ -5,10 +5,13 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "calc/lathe_geometry.h"
+#include "tests/support/plain_geometry.h"
+#include "tests/support/random_cases.h"
 
 namespace wheelfit {
 namespace {
@@ -342,6 +345,57 @@ TEST(LatheGeometry, ImpliedClearanceIsJustUnderTheExactFigure) {
     const double k = impliedClearance(g);
     EXPECT_LT(k, 7.5);
     EXPECT_GT(k, 7.5 - 1e-5);
+}
+
+// Six wheels on random lathes, the studs' whole swing against the plain
+// geometry (the first stud turned about the driving shaft, every rule written
+// out): the same verdict, placeTrain's and trainFits's alike. The lathes are
+// sized to the train so that some fit, many only over part of the arc; the
+// few trains within a whisker of fitting either way are left out.
+TEST(LatheGeometry, SixWheelsFitAsThePlainGeometrySaysOverTheWholeSwing) {
+    std::mt19937 rng(31);
+    auto real = [&](double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(rng);
+    };
+    const int count = testing::randomCaseCount(4000);
+    int fits = 0;
+    for (int i = 0; i < count; ++i) {
+        std::vector<float> train;
+        for (int w = 0; w < 6; ++w)
+            train.push_back(static_cast<float>(std::uniform_int_distribution<int>(12, 90)(rng)));
+        LatheGeometry g;
+        g.toothSize = real(0.5, 2);
+        const double wheel = 50 * g.toothSize;
+        const double distance = wheel * real(1, 3.5), angle = real(0, 2 * std::numbers::pi);
+        g.driverShaft = {distance * std::cos(angle), distance * std::sin(angle)};
+        g.studRadiusMin = distance * real(0, 0.8);
+        g.studRadiusMax = g.studRadiusMin + distance * real(0.3, 2);
+        g.banjoAngleMin = real(-180, 180);
+        g.banjoAngleMax = g.banjoAngleMin + real(10, 380);
+        g.driverShaftDiameter = real(0, 12);
+        g.studDiameter = real(0, 12);
+        g.leadscrewDiameter = real(0, 12);
+        g.gap = real(0, 2);
+        g.backlash = real(0, 1) < 0.5 ? 0 : real(0, 0.5);
+        const bool plain = testing::plainSixWheelsFit(g, train);
+        // Away from the fit margin: the verdict is the same with every
+        // length 1e-4 kinder or harsher.
+        LatheGeometry kinder = g, harsher = g;
+        kinder.gap -= 1e-4;
+        harsher.gap += 1e-4;
+        if (testing::plainSixWheelsFit(kinder, train) != testing::plainSixWheelsFit(harsher, train))
+            continue;
+        const auto placed = placeTrain(g, train);
+        ASSERT_TRUE(placed);
+        std::string text = "case " + std::to_string(i) + ":";
+        for (float t : train) text += " " + std::to_string(static_cast<int>(t));
+        EXPECT_EQ(placed->fits(), plain) << text;
+        EXPECT_EQ(trainFits(g, train), plain) << text;
+        fits += plain ? 1 : 0;
+    }
+    // Enough of both to mean something.
+    EXPECT_GT(fits, count / 20);
+    EXPECT_LT(fits, count - count / 20);
 }
 
 }  // namespace

@@ -102,10 +102,10 @@ class CaseMaker {
   public:
     explicit CaseMaker(unsigned seed) : rng_(seed) {}
 
-    Case make(TrainKind kind, int mostWheels) {
+    Case make(TrainKind kind, int mostWheels, int leastWheels = 1) {
         Case c;
         c.kind = kind;
-        const int n = uniform(1, mostWheels);
+        const int n = uniform(leastWheels, mostWheels);
         // Few distinct counts make repeats and ties; some are fractional,
         // some no wheels at all, a few so large or small that trains fail.
         std::vector<float> pool;
@@ -227,12 +227,12 @@ class CaseMaker {
 };
 
 void checkAgainstPlainLoops(TrainKind kind, int mostWheels, int fullCount, unsigned seed,
-                            double geometryChance = 0) {
+                            double geometryChance = 0, int leastWheels = 1) {
     const int count = wheelfit::testing::randomCaseCount(fullCount);
     CaseMaker maker(seed);
     maker.geometryChance_ = geometryChance;
     for (int i = 0; i < count; ++i) {
-        const Case c = maker.make(kind, mostWheels);
+        const Case c = maker.make(kind, mostWheels, leastWheels);
         const PlainTrains plain(c.wheels, c.settings, c.kind, c.rules);
         const std::vector<ChartTrain> expected = plain.nearest(c.target, c.k);
         const TrainEngine engine(c.wheels, c.settings, c.kind, c.rules);
@@ -261,11 +261,15 @@ TEST(TrainEngine, DoubleCompoundTrainsMatchThePlainLoop) {
 }
 
 // Every train the plain loops try under the geometry is placed: few
-// wheels, so that the six-wheel loops stay short.
+// wheels, so that the six-wheel loops stay short, and the geometry is
+// written out directly in tests/support/plain_geometry.h.
 TEST(TrainEngine, TrainsThatFitTheLatheMatchThePlainLoop) {
     checkAgainstPlainLoops(TrainKind::Two, 16, 600, 21, 1.0);
     checkAgainstPlainLoops(TrainKind::Four, 9, 500, 22, 1.0);
     checkAgainstPlainLoops(TrainKind::Six, 4, 60, 23, 1.0);
+    // Stocks that hold six wheels, the studs' swing solved by each side its
+    // own way: the engine's placement against the plain geometry.
+    checkAgainstPlainLoops(TrainKind::Six, 8, 150, 24, 1.0, 6);
 }
 
 // With no fit rules, one leadscrew and wheels that make no train fail, the

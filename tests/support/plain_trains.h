@@ -163,9 +163,8 @@ class PlainTrains {
         sink(std::move(t));
     }
 
-    // The geometry written out directly for 2 and 4 wheels (any idler the
-    // train leaves in the stock, but the required wheel, will do); for 6
-    // wheels the product's placement.
+    // The geometry written out directly (for 2 wheels any idler the train
+    // leaves in the stock, but the required wheel, will do).
     bool fitsLathe(const std::vector<float>& m, const std::vector<int>& places) const {
         std::vector<float> idlers;
         if (m.size() == 2) {
@@ -183,8 +182,7 @@ class PlainTrains {
                 return plainTwoWheelsFit(*rules_.geometry, m, idler);
             });
         }
-        const auto placed = placeTrain(*rules_.geometry, m, idlers);
-        return placed && placed->fits();
+        return plainSixWheelsFit(*rules_.geometry, m);
     }
 
     std::vector<float> stock_;
