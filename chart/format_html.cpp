@@ -93,9 +93,7 @@ void writeHtmlChart(const Chart& chart, const ChartOutput& output) {
 }
 
 std::string htmlChart(const Chart& chart) {
-    std::string html;
-    writeHtmlChart(chart, [&](const std::string& piece) { html += piece; });
-    return html;
+    return writtenWhole([&](const ChartOutput& out) { writeHtmlChart(chart, out); });
 }
 
 }  // namespace wheelfit::chart

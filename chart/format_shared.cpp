@@ -126,10 +126,14 @@ void ChartWriter::finish() {
     pending_.clear();
 }
 
-std::string formatChart(const Chart& chart) {
+std::string writtenWhole(const std::function<void(const ChartOutput& out)>& write) {
     std::string text;
-    writeFormattedChart(chart, [&](const std::string& piece) { text += piece; });
+    write([&](const std::string& piece) { text += piece; });
     return text;
+}
+
+std::string formatChart(const Chart& chart) {
+    return writtenWhole([&](const ChartOutput& out) { writeFormattedChart(chart, out); });
 }
 
 void writeFormattedChart(const Chart& chart, const ChartOutput& out) {

@@ -620,9 +620,7 @@ void writeTextChart(const Chart& chart, const ChartOutput& output) {
 }
 
 std::string textChart(const Chart& chart) {
-    std::string text;
-    writeTextChart(chart, [&](const std::string& piece) { text += piece; });
-    return text;
+    return writtenWhole([&](const ChartOutput& out) { writeTextChart(chart, out); });
 }
 
 }  // namespace wheelfit::chart

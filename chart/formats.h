@@ -13,6 +13,9 @@ namespace wheelfit::chart {
 // Takes the chart's text piece by piece, in order.
 using ChartOutput = std::function<void(const std::string& text)>;
 
+// What a writer hands `out`, gathered into one text.
+std::string writtenWhole(const std::function<void(const ChartOutput& out)>& write);
+
 // Text gathered into pieces of some tens of kilobytes and handed on, so that
 // a long chart is neither held whole nor written a line at a time.
 class ChartWriter {
