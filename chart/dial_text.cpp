@@ -34,7 +34,8 @@ Step stepOf(int step, int marks) {
     return Step::Every;
 }
 
-std::string shortStep(int step, int marks) {
+std::string shortStep(const DialInstruction& instruction, int marks) {
+    const int step = instruction.step;
     switch (stepOf(step, marks)) {
         case Step::Any:
             return "any";
@@ -72,6 +73,29 @@ std::string stepWords(const DialInstruction& instruction, int marks) {
     return "every " + ordinal(instruction.step) + " mark " + listed;
 }
 
+// How an instruction is said: in the table's short form or in words.
+struct DialSaying {
+    const char* anywhere;
+    const char* closed;
+    const char* afterWheel;  // between an interchangeable dial's wheel and its step
+    std::string (*step)(const DialInstruction& instruction, int marks);
+};
+
+std::string said(const DialInstruction& instruction, const ThreadDial& dial,
+                 const DialSaying& saying) {
+    switch (instruction.call) {
+        case DialCall::Anywhere:
+            return saying.anywhere;
+        case DialCall::Closed:
+            return saying.closed;
+        case DialCall::Marks:
+            break;
+    }
+    const std::string step = saying.step(instruction, dial.marks);
+    return dial.interchangeable ? std::to_string(instruction.gear) + saying.afterWheel + step
+                                : step;
+}
+
 bool metric(Measure measure) {
     return measure == Measure::PitchMm || measure == Measure::ThreadsPerMm ||
            measure == Measure::Module;
@@ -98,29 +122,11 @@ DialInstruction trainDial(const ThreadDial& dial, const ChartLathe& lathe, std::
 }
 
 std::string dialShort(const DialInstruction& instruction, const ThreadDial& dial) {
-    switch (instruction.call) {
-        case DialCall::Anywhere:
-            return "free";
-        case DialCall::Closed:
-            return "closed";
-        case DialCall::Marks:
-            break;
-    }
-    const std::string step = shortStep(instruction.step, dial.marks);
-    return dial.interchangeable ? std::to_string(instruction.gear) + ":" + step : step;
+    return said(instruction, dial, {"free", "closed", ":", shortStep});
 }
 
 std::string dialWords(const DialInstruction& instruction, const ThreadDial& dial) {
-    switch (instruction.call) {
-        case DialCall::Anywhere:
-            return "anywhere";
-        case DialCall::Closed:
-            return "keep the half-nut closed";
-        case DialCall::Marks:
-            break;
-    }
-    const std::string step = stepWords(instruction, dial.marks);
-    return dial.interchangeable ? std::to_string(instruction.gear) + " wheel: " + step : step;
+    return said(instruction, dial, {"anywhere", "keep the half-nut closed", " wheel: ", stepWords});
 }
 
 std::string dialHeading(const ThreadDial& dial, const ChartLathe& lathe) {
