@@ -19,43 +19,25 @@ namespace {
 
 constexpr const char* kDefaultGearFile = "GEARS.DAT";
 
-[[noreturn]] void readFailed(const std::string& name, int err) {
+[[noreturn]] void readFailed(const std::string& shownName, int err) {
     // An empty name is shown as one, not as nothing before the colon.
-    runError((name.empty() ? "''" : name) + ": " + std::strerror(err));
+    runError((shownName.empty() ? "''" : shownName) + ": " + std::strerror(err));
 }
 
-// All bytes of an open descriptor, up to what the gear reader takes.
-std::string readAll(int fd, const std::string& name) {
+// All bytes of an open descriptor, until `enough` are in.
+std::string readAll(int fd, const std::string& shownName, std::size_t enough) {
     std::string bytes;
     std::array<char, 16384> buffer{};
-    while (bytes.size() < gearfile::kMaxFileBytes) {
+    while (bytes.size() < enough) {
         const ssize_t got = ::read(fd, buffer.data(), buffer.size());
         if (got < 0) {
             if (errno == EINTR) continue;
-            readFailed(name, errno);
+            readFailed(shownName, errno);
         }
         if (got == 0) break;
         bytes.append(buffer.data(), static_cast<std::size_t>(got));
     }
     return bytes;
-}
-
-std::string fileBytes(const std::string& path) {
-    // A named pipe is waited for, as cat waits for it: opened without
-    // blocking it would read as empty until its writer comes.
-    int fd = -1;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) readFailed(path, errno);
-    try {
-        std::string bytes = readAll(fd, path);
-        ::close(fd);
-        return bytes;
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
 }
 
 // A gear file's leadscrew as the review shows it: its pitch in mm for a
@@ -118,6 +100,24 @@ bool hasWheel(const ChartLathe& lathe) {
 
 }  // namespace
 
+std::string fileBytes(const std::string& path, const std::string& shownPath, std::size_t enough) {
+    // A named pipe is waited for, as cat waits for it: opened without
+    // blocking it would read as empty until its writer comes.
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) readFailed(shownPath, errno);
+    try {
+        std::string bytes = readAll(fd, shownPath, enough);
+        ::close(fd);
+        return bytes;
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+}
+
 ChartLathe latheOfGearBytes(std::string_view bytes, std::string source) {
     const LineEnds ends = lineEndsOf(bytes);
     std::string warning;
@@ -159,10 +159,11 @@ ChartLathe loadLathe(const ChartRequest& request) {
         lathe.wheels = *request.wheels;
         markLeftOut(lathe);
     } else if (request.gearsPath && *request.gearsPath == "-") {
-        lathe = latheOfGearBytes(readAll(STDIN_FILENO, "standard input"), "standard input");
+        lathe = latheOfGearBytes(readAll(STDIN_FILENO, "standard input", gearfile::kMaxFileBytes),
+                                 "standard input");
     } else {
         const std::string path = request.gearsPath.value_or(kDefaultGearFile);
-        lathe = latheOfGearBytes(fileBytes(path), path);
+        lathe = latheOfGearBytes(fileBytes(path, path, gearfile::kMaxFileBytes), path);
     }
     if (!request.gearbox.empty()) {
         lathe.settings = request.gearbox;

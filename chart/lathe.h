@@ -26,6 +26,11 @@ struct ChartLathe {
 // gearbox lathe whose leadscrew is not given, a usage error.
 ChartLathe loadLathe(const ChartRequest& request);
 
+// The bytes of the file at `path`, opened as cat opens it (a named pipe is
+// waited for), read until at least `enough` are in; a file that cannot be
+// opened or read ends the run with its `shownPath` and the reason.
+std::string fileBytes(const std::string& path, const std::string& shownPath, std::size_t enough);
+
 // The lathe of a gear file's bytes, read by the calculator's own reader:
 // every item as the load reads it, a failing item skipped. A file whose
 // every line ends in LF alone (written by hand on Unix) is read as if its

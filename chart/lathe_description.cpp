@@ -1,18 +1,14 @@
 #include "chart/lathe_description.h"
 
-#include <fcntl.h>
 #include <toml++/toml.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 
 #include "chart/exit_status.h"
+#include "chart/lathe.h"
 #include "chart/text_util.h"
 
 namespace wheelfit::chart {
@@ -362,36 +358,11 @@ LatheDescription descriptionOf(const toml::table& root, const std::string& file)
     return d;
 }
 
-[[noreturn]] void readFailed(const std::string& path, int err) {
-    runError((path.empty() ? "''" : visibleText(path, ReaderBytes::AsciiControls)) + ": " +
-             std::strerror(err));
-}
-
 std::string descriptionBytes(const std::string& path) {
-    int fd = -1;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) readFailed(path, errno);
-    std::string bytes;
-    std::array<char, 16384> buffer{};
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            const int err = errno;
-            ::close(fd);
-            readFailed(path, err);
-        }
-        if (got == 0) break;
-        bytes.append(buffer.data(), static_cast<std::size_t>(got));
-        if (bytes.size() > kMaxDescriptionBytes) {
-            ::close(fd);
-            usageError(visibleText(path, ReaderBytes::AsciiControls) +
-                       ": more than 1 MiB: not a lathe description");
-        }
-    }
-    ::close(fd);
+    const std::string shown = visibleText(path, ReaderBytes::AsciiControls);
+    std::string bytes = fileBytes(path, shown, kMaxDescriptionBytes + 1);
+    if (bytes.size() > kMaxDescriptionBytes)
+        usageError(shown + ": more than 1 MiB: not a lathe description");
     return bytes;
 }
 
