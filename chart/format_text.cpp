@@ -547,6 +547,16 @@ std::string legendText(const Chart& chart, const Table& t, std::size_t width) {
     return text;
 }
 
+// A setting's angle kept with its "at" by a no-break space (U+00A0).
+std::string keptWhole(const std::string& cell) {
+    std::string out;
+    for (std::size_t i = 0; i < cell.size(); ++i) {
+        const bool angle = cell[i] == ' ' && i >= 2 && cell.compare(i - 2, 2, "at") == 0;
+        out += angle ? std::string("\xc2\xa0") : std::string(1, cell[i]);
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string chartHeader(const Chart& chart, std::size_t width, ReaderBytes reader) {
@@ -596,6 +606,8 @@ void ChartTable::forEachLine(const std::function<void(const ChartTableLine&)>& t
                  designationLines(chart_.threads[line.row->thread].designations, t[kThread].width))
                 cells[kThread] += (cells[kThread].empty() ? "" : "\n") + l;
         }
+        // The page may break a setting before its "at", not after.
+        cells[kMount] = keptWhole(cells[kMount]);
         out.cells.clear();
         for (ColumnId c : t.shown)
             out.cells.push_back(std::move(cells[c == kDial ? kDialInWords : c]));
