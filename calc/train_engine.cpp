@@ -700,7 +700,7 @@ class SettingSearch {
         const std::size_t wanted = k_ - known.size();
         // Only classes met in loop order are kept: the walk stops early on
         // the ground that whatever comes later stands later.
-        LevelWalk walk{done, cap, {}, {}, -1};
+        LevelWalk walk{done, cap, {}, {}, -1, {}};
         std::array<ValueIndex, kMaxMeshes> dv{};
         std::array<int, kMaxMeshes> used{};  // positions taken, per driving slot
         float looked = -1;  // the worst error a lower one was last looked for under
@@ -776,6 +776,7 @@ class SettingSearch {
         std::vector<Found> hits;         // the best classes at or above `done` met so far, ranked
         std::array<PitchBand, 2> bands;  // levelBands(done, bandsReach), kept while it holds
         float bandsReach;
+        std::array<std::size_t, 2> from;  // where the last arrangement's driven range began
         // The errors later arrangements can still matter with: with K in hand,
         // those below the worst of them (a tie comes later in loop order).
         float reach(std::size_t wanted) const {
@@ -893,12 +894,23 @@ class SettingSearch {
             walk.bands = levelBands(walk.done, reach);
             walk.bandsReach = reach;
         }
-        for (const PitchBand& band : walk.bands) {
+        for (std::size_t which = 0; which < walk.bands.size(); ++which) {
+            const PitchBand& band = walk.bands[which];
             if (band.empty()) continue;
             const DrivenBounds bounds(band, lead_);
             const double most = bounds.most(product);
-            auto begin = std::lower_bound(q.begin(), q.end(), bounds.fewest(product),
-                                          [](const Half& h, double v) { return h.product < v; });
+            // Driving products mostly grow from one arrangement to the next:
+            // the search starts where the last one ended.
+            const double fewest = bounds.fewest(product);
+            auto begin =
+                q.begin() + static_cast<std::ptrdiff_t>(std::min(walk.from[which], q.size()));
+            if (begin != q.end() && begin->product < fewest) {
+                begin = advancedTo(begin, q.end(), fewest);
+            } else if (begin != q.begin() && std::prev(begin)->product >= fewest) {
+                begin = std::lower_bound(q.begin(), begin, fewest,
+                                         [](const Half& h, double v) { return h.product < v; });
+            }
+            walk.from[which] = static_cast<std::size_t>(begin - q.begin());
             for (auto n = begin; n != q.end() && n->product <= most; ++n) {
                 if (!clearsFloor(n->values, floor) || !stockHolds(dv, n->values)) continue;
                 if (cannotStore(product / (n->product * static_cast<double>(lead_)))) continue;
