@@ -10,6 +10,7 @@
 #include "chart/row_figures.h"
 #include "chart/text_util.h"
 #include "chart/thread_value.h"
+#include "core/decimal.h"
 #include "core/failure.h"
 
 namespace wheelfit::chart {
@@ -238,18 +239,13 @@ std::string mountText(const Chart& chart, const RowTrain& rt) {
     if (!rt.placement || rt.placement->studs.empty()) return {};
     const Placement& p = *rt.placement;
     const int decimals = chart.request.geometryInches ? 3 : 1;
-    auto figure = [](double v, int d) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.*f", d, v);
-        return std::string(buf);
-    };
     std::string text = p.idler ? "idler " + numberWord(*p.idler) + ": " : "";
     for (std::size_t i = 0; i < p.studs.size(); ++i) {
         const Point s = p.studs[i];
         double angle = std::atan2(s.y, s.x) * 180 / std::numbers::pi;
         if (angle < 0) angle += 360;
-        text += (i > 0 ? ", " : "") + figure(std::sqrt(s.x * s.x + s.y * s.y), decimals) + " at " +
-                figure(angle, 1);
+        text += (i > 0 ? ", " : "") + fixedDecimal(std::sqrt(s.x * s.x + s.y * s.y), decimals) +
+                " at " + fixedDecimal(angle, 1);
     }
     if (rt.train.teeth.size() == 6) text += ", reverse";
     return text;

@@ -10,6 +10,7 @@
 #include "chart/exit_status.h"
 #include "chart/lathe.h"
 #include "chart/text_util.h"
+#include "core/decimal.h"
 
 namespace wheelfit::chart {
 namespace {
@@ -420,7 +421,8 @@ std::string lathePath(std::string_view arg, const char* (*environment)(const cha
 LatheDescription latheDescriptionOf(std::string_view text, const std::string& file) {
     if (const auto bad = unreadableCharacter(text)) {
         char code[16];
-        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(bad->second));
+        checkPrinted(std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(bad->second)),
+                     sizeof code);
         usageError(visibleText(file, ReaderBytes::AsciiControls) + ":" +
                    std::to_string(bad->first) + ": the character " + code +
                    " cannot be read here; in a quoted string write it as \\u" + (code + 2));
