@@ -90,6 +90,10 @@ std::size_t windowClassesFor(TrainKind kind) {
 // The most classes a look for a lower error goes through; a look at more
 // answers "perhaps", and the walk goes on.
 constexpr std::size_t kLookClasses = std::size_t{1} << 18;
+// The driving sides the first radius is worked out from, at least, and at
+// least so many for each train asked for.
+constexpr std::size_t kRadiusSamples = 4096;
+constexpr std::size_t kRadiusSamplesPerTrain = 2048;
 // Driving arrangements the level walk weighs between looks for a lower error.
 constexpr int kLookEvery = 4096;
 
@@ -164,6 +168,9 @@ struct engine::Prepared {
     std::vector<int> valueAt;              // the count of each stock position
     std::vector<int> rankAt;               // its rank among the wheels of that count
     std::size_t windowClasses = 0;
+    // The driving sides the first radius looks at, at least (0: as many as
+    // make the search quick; a test's few make small stocks take that path).
+    std::size_t radiusSamples = 0;
     // The driving sides, by product, ascending: the driven sides' list
     // itself, unless a fixed driver stands in for one driving wheel.
     std::vector<Half> fixedDrivers;
@@ -352,8 +359,26 @@ class SettingSearch {
 
     // A first radius from the nearest approximate pitch of each driving side:
     // those are K different classes, so the K-th of them bounds the K-th best
-    // error, up to the slack of the stored pitches.
+    // error, up to the slack of the stored pitches. A spread of the driving
+    // sides is enough where K of their classes hold (any K classes bound the
+    // K-th best error, and the window of that radius is swept once whatever
+    // it is, so a radius some steps wider costs only the few more classes it
+    // holds); else every driving side is looked at.
     double startingRadius() const {
+        const std::size_t spread = p_.radiusSamples == 0
+                                       ? std::max(kRadiusSamples, kRadiusSamplesPerTrain * k_)
+                                       : std::max(p_.radiusSamples, k_);
+        const std::size_t stride = std::max<std::size_t>(1, p_.drivers().size() / spread);
+        if (stride > 1) {
+            if (const std::optional<float> r = radiusFromNearest(stride)) return *r;
+        }
+        return radiusFromNearest(1, true).value();
+    }
+
+    // The K-th error of the classes nearest in approximate pitch for every
+    // `stride`-th driving side, when K of them hold; else none, or with
+    // `guess` an estimate from their approximate pitches.
+    std::optional<double> radiusFromNearest(std::size_t stride, bool guess = false) const {
         // Estimates only (any radius is sound): products times reciprocals.
         const std::vector<Half>& q = p_.driven;
         const double t = target_;
@@ -368,7 +393,9 @@ class SettingSearch {
         std::vector<Near> nearest;
         nearest.reserve(k_ + 1);
         double worstKept = kInfinity;  // while fewer than K are kept
+        // From a spread, only classes the stock holds at once are kept.
         auto offer = [&](const Near& n) {
+            if (!guess && !stockHolds(n.drivers->values, q[n.driven].values)) return;
             nearest.push_back(n);
             std::push_heap(nearest.begin(), nearest.end());
             if (nearest.size() > k_) {
@@ -379,11 +406,18 @@ class SettingSearch {
         };
         std::size_t j = 0;
         const double* inverse = p_.drivenInverse.data();
-        for (const Half& d : p_.drivers()) {
+        const std::vector<Half>& drivers = p_.drivers();
+        for (std::size_t i = 0; i < drivers.size(); i += stride) {
+            const Half& d = drivers[i];
             if (t > 0) {
                 // |t - P / (Q lead)| = t |Q - wanted| / Q
                 const double wanted = d.product * perWanted;
-                while (j < q.size() && q[j].product < wanted) ++j;
+                if (stride == 1) {
+                    while (j < q.size() && q[j].product < wanted) ++j;
+                } else {
+                    const auto from = q.begin() + static_cast<std::ptrdiff_t>(j);
+                    j = static_cast<std::size_t>(advancedTo(from, q.end(), wanted) - q.begin());
+                }
                 const double above =
                     j < q.size() ? (q[j].product - wanted) * inverse[j] : kInfinity;
                 const double below =
@@ -404,6 +438,8 @@ class SettingSearch {
             std::sort(weighed.begin(), weighed.end(), ranksBefore);
             return weighed[k_ - 1].error;
         }
+        if (!guess) return std::nullopt;
+        if (nearest.empty()) return kInfinity;  // no estimate is finite: any radius is sound
         const double d = nearest.front().distance;
         return (d + (std::fabs(t) + d) * 0x1p-21) * (1 + kRelativeSlack) + kAbsoluteSlack;
     }
@@ -1059,7 +1095,8 @@ class SettingSearch {
 
 TrainEngine::TrainEngine(std::vector<float> wheels, std::vector<float> settingsTpi, TrainKind kind,
                          FitRules rules)
-    : TrainEngine(std::move(wheels), std::move(settingsTpi), kind, rules, windowClassesFor(kind)) {}
+    : TrainEngine(std::move(wheels), std::move(settingsTpi), kind, rules, windowClassesFor(kind),
+                  0) {}
 
 namespace {
 
@@ -1068,7 +1105,8 @@ namespace {
 // extended.
 std::shared_ptr<Prepared> prepared(std::vector<float> wheels, std::vector<float> settingsTpi,
                                    TrainKind kind, const FitRules& rules, std::size_t windowClasses,
-                                   std::size_t added, const Prepared* base) {
+                                   std::size_t radiusSamples, std::size_t added,
+                                   const Prepared* base) {
     if (settingsTpi.empty()) throw std::invalid_argument("train engine: no leadscrew setting");
     for (float s : settingsTpi)
         if (!finitePositive(s))
@@ -1085,6 +1123,7 @@ std::shared_ptr<Prepared> prepared(std::vector<float> wheels, std::vector<float>
     p->fixedDriver = rules.fixedDriver;
     p->geometry = rules.geometry;
     p->windowClasses = windowClasses;
+    p->radiusSamples = radiusSamples;
     p->driverStockWheels = p->meshes - (rules.fixedDriver ? 1 : 0);
     prepareStock(*p, wheels, rules, added, base);
     std::vector<int> addedValues;
@@ -1125,16 +1164,16 @@ std::shared_ptr<Prepared> prepared(std::vector<float> wheels, std::vector<float>
 }  // namespace
 
 TrainEngine::TrainEngine(std::vector<float> wheels, std::vector<float> settingsTpi, TrainKind kind,
-                         FitRules rules, std::size_t windowClasses)
-    : prepared_(prepared(std::move(wheels), std::move(settingsTpi), kind, rules, windowClasses, 0,
-                         nullptr)) {}
+                         FitRules rules, std::size_t windowClasses, std::size_t radiusSamples)
+    : prepared_(prepared(std::move(wheels), std::move(settingsTpi), kind, rules, windowClasses,
+                         radiusSamples, 0, nullptr)) {}
 
 TrainEngine::TrainEngine(const TrainEngine& base, const std::vector<float>& added) {
     const Prepared& b = *base.prepared_;
     std::vector<float> wheels = b.wheels;
     wheels.insert(wheels.end(), added.begin(), added.end());
-    prepared_ =
-        prepared(std::move(wheels), b.settings, b.kind, b.rules, b.windowClasses, added.size(), &b);
+    prepared_ = prepared(std::move(wheels), b.settings, b.kind, b.rules, b.windowClasses,
+                         b.radiusSamples, added.size(), &b);
 }
 
 namespace {

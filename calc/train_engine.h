@@ -77,12 +77,13 @@ class TrainEngine {
 
   private:
     // How the engine spends its work: the most classes a window may hold
-    // before the rest are walked in loop order. The answers do not depend on
-    // it; only tests change it, through this seam, to walk the rare paths on
-    // small stocks (tests/support/engine_window.h).
+    // before the rest are walked in loop order, and how many driving sides
+    // at least its first radius looks at (0: its own choice). The answers do
+    // not depend on them; only tests change them, through this seam, to walk
+    // the rare paths on small stocks (tests/support/engine_window.h).
     friend struct EngineWindowSeam;
     TrainEngine(std::vector<float> wheels, std::vector<float> settingsTpi, TrainKind kind,
-                FitRules rules, std::size_t windowClasses);
+                FitRules rules, std::size_t windowClasses, std::size_t radiusSamples);
 
     std::shared_ptr<const engine::Prepared> prepared_;
 };

@@ -1,6 +1,8 @@
 // The train engine's one test seam: an engine whose search windows hold at
 // most `windowClasses` classes, so that small stocks walk the error levels in
-// loop order as large ones do. The answers must not change.
+// loop order as large ones do, and whose first radius looks at a spread of
+// about as few driving sides (and K), as on large stocks. The answers must
+// not change.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +16,8 @@ namespace wheelfit {
 struct EngineWindowSeam {
     static TrainEngine withWindows(std::vector<float> wheels, std::vector<float> settingsTpi,
                                    TrainKind kind, FitRules rules, std::size_t windowClasses) {
-        return TrainEngine(std::move(wheels), std::move(settingsTpi), kind, rules, windowClasses);
+        return TrainEngine(std::move(wheels), std::move(settingsTpi), kind, rules, windowClasses,
+                           windowClasses + 1);
     }
 };
 
