@@ -17,6 +17,12 @@
 // calculator's own chain, its error and its figure; the best (error, then
 // place in loop order) stands for the class.
 //
+// Ties. Of equal errors, with the thread's lead held exactly, the train
+// that cuts nearer it in exact fractions ranks first, then the first
+// setting and place in loop order (`Ranking`, the one rule). The exact cut
+// is worked out only when errors tie, and is one for every arrangement of
+// a class.
+//
 // Why that is exact. The window reaches a little beyond r, so that a class
 // it leaves out has |t - p| beyond the reach of an error of r for every
 // arrangement: its error is above r. When the K-th best class found has an
@@ -34,10 +40,11 @@
 // one walk of the driving arrangements in loop order: for each, the driven
 // sides whose pitch can give an error from there up to the worst of the best
 // K so far are weighed exactly. Trains come in loop order, so of equal errors
-// the first met stays; once K are in hand and no lower error can follow, the
-// walk stops. Under a clearance rule a driving arrangement whose studs no
-// stock wheels could clear is passed over, and driven sides below the least
-// counts its studs need are not weighed.
+// the first met stays, unless a later one cuts nearer an exact lead; once K
+// are in hand and no lower error (nor such a tie) can follow, the walk
+// stops. Under a clearance rule a driving arrangement whose studs no stock
+// wheels could clear is passed over, and driven sides below the least counts
+// its studs need are not weighed.
 //
 // Places in loop order. The loops run over stock positions, drivers first.
 // Wheels of one tooth count are alike in pitch, so of the position tuples of
@@ -128,12 +135,76 @@ struct Found {
     std::array<int, kMaxSlots> kinds{};   // its class, where the level walk needs it
     float pitch = 0;
     double ppm = 0;
+    // Its cut held exactly, worked out only when a tie in error asks: 0 not
+    // yet, 1 held in `cut`, -1 not held in 64-bit terms.
+    mutable std::int8_t cutHeld = 0;
+    mutable Fraction cut;
 };
 
-bool ranksBefore(const Found& x, const Found& y) {
-    if (x.error != y.error) return x.error < y.error;
+// Setting, then place in loop order.
+bool placedBefore(const Found& x, const Found& y) {
     if (x.setting != y.setting) return x.setting < y.setting;
     return x.places < y.places;
+}
+
+// How trains rank, the one rule: the error from the chain; among equal
+// errors, where the lead is held exactly, the train that cuts nearer it
+// exactly (an exact train first, one whose cut passes 64-bit terms after
+// every one held); then the setting, then the place in loop order.
+class Ranking {
+  public:
+    Ranking(const std::optional<ExactLead>& exact, int meshes) : meshes_(meshes) {
+        if (exact) {
+            lead_ = exact->lead;
+            settingPitches_ = exact->settingPitches;
+        }
+    }
+
+    bool operator()(const Found& x, const Found& y) const {
+        if (x.error != y.error) return x.error < y.error;
+        if (lead_) {
+            const bool xHeld = held(x), yHeld = held(y);
+            if (xHeld != yHeld) return xHeld;
+            if (xHeld && x.cut != y.cut) {
+                if (nearer(x.cut, y.cut, *lead_)) return true;
+                if (nearer(y.cut, x.cut, *lead_)) return false;
+            }
+        }
+        return placedBefore(x, y);
+    }
+
+    // Whether a train of the same error could rank before f by cutting
+    // nearer exactly.
+    bool tieMayBeat(const Found& f) const { return lead_ && !(held(f) && f.cut == *lead_); }
+
+  private:
+    bool held(const Found& f) const {
+        if (f.cutHeld == 0) {
+            f.cutHeld = -1;
+            const auto s = static_cast<std::size_t>(f.setting);
+            if (s < settingPitches_.size() && settingPitches_[s]) {
+                const std::span<const float> teeth(f.mesh.data(),
+                                                   static_cast<std::size_t>(2 * meshes_));
+                if (const std::optional<Fraction> cut = meshRatio(teeth, *settingPitches_[s])) {
+                    f.cut = *cut;
+                    f.cutHeld = 1;
+                }
+            }
+        }
+        return f.cutHeld > 0;
+    }
+
+    int meshes_;
+    std::optional<Fraction> lead_;
+    std::span<const std::optional<Fraction>> settingPitches_;
+};
+
+// The rule without its exact step: for two arrangements of one class,
+// whose exact cut is one (the same wheels in another order), the rule
+// itself; for sorts that need only the errors in order, cheaper.
+bool byError(const Found& x, const Found& y) {
+    if (x.error != y.error) return x.error < y.error;
+    return placedBefore(x, y);
 }
 
 // Sorts the first `count` of a handful of values (insertion; std::sort on a
@@ -305,8 +376,9 @@ std::vector<Half>::const_iterator advancedTo(std::vector<Half>::const_iterator f
 // Searches one setting.
 class SettingSearch {
   public:
-    SettingSearch(const Prepared& p, int setting, float target, int k)
+    SettingSearch(const Prepared& p, const Ranking& rank, int setting, float target, int k)
         : p_(p),
+          rank_(rank),
           setting_(setting),
           lead_(p.settings[static_cast<std::size_t>(setting)]),
           target_(target),
@@ -435,7 +507,7 @@ class SettingSearch {
         std::vector<Found> weighed;
         for (const Near& n : nearest) weighClass(*n.drivers, q[n.driven], weighed);
         if (weighed.size() >= k_) {
-            std::sort(weighed.begin(), weighed.end(), ranksBefore);
+            std::sort(weighed.begin(), weighed.end(), byError);
             return weighed[k_ - 1].error;
         }
         if (!guess) return std::nullopt;
@@ -458,7 +530,7 @@ class SettingSearch {
             found.clear();
             weighClass(d, n, found);
             if (found.empty() || found.front().error > r) return;
-            if (best && !ranksBefore(found.front(), *best)) return;
+            if (best && !rank_(found.front(), *best)) return;
             best = found.front();
             band = bandWithin(best->error);
         };
@@ -494,9 +566,12 @@ class SettingSearch {
         return known.size() >= k_ && known[k_ - 1].error <= r;
     }
 
+    // Ties are ranked exactly only as far as the first K need.
     std::vector<Found> firstK(std::vector<Found> known) const {
-        std::sort(known.begin(), known.end(), ranksBefore);
-        if (known.size() > k_) known.resize(k_);
+        const std::size_t k = std::min(k_, known.size());
+        std::partial_sort(known.begin(), known.begin() + static_cast<std::ptrdiff_t>(k),
+                          known.end(), rank_);
+        known.resize(k);
         return known;
     }
 
@@ -574,7 +649,7 @@ class SettingSearch {
     // chain, the classes are weighed nearest the target first, and the rest
     // are left once K are in hand and the band of the K-th error holds none
     // of them (their errors lie above it): so every class of the window with
-    // an error up to the K-th found is there.
+    // an error up to the K-th found is there. By error.
     std::vector<Found> weigh(const Window& w) const {
         std::vector<Found> found;
         if (!p_.fit.dear()) {
@@ -584,7 +659,7 @@ class SettingSearch {
         } else {
             weighNearestFirst(w, found);
         }
-        std::sort(found.begin(), found.end(), ranksBefore);
+        std::sort(found.begin(), found.end(), byError);
         return found;
     }
 
@@ -708,7 +783,7 @@ class SettingSearch {
                 if (!arrange(dv, nv, c) || c.error < done || c.error > reach) continue;
                 if (rules) {
                     candidates[count++] = c;
-                } else if ((!any || ranksBefore(c, best)) && figured(c)) {
+                } else if ((!any || byError(c, best)) && figured(c)) {
                     best = c;
                     any = true;
                 }
@@ -716,7 +791,7 @@ class SettingSearch {
         } while (std::next_permutation(dv.begin(), dv.begin() + dc));
         if (!rules) return any;
         std::sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(count),
-                  ranksBefore);
+                  byError);
         for (std::size_t i = 0; i < count; ++i) {
             if (p_.fit.admitsDearly(meshOf(candidates[i])) && figured(candidates[i])) {
                 best = candidates[i];
@@ -735,11 +810,13 @@ class SettingSearch {
                                   bool& studsCanClear) const {
         const std::size_t wanted = k_ - known.size();
         // Only classes met in loop order are kept: the walk stops early on
-        // the ground that whatever comes later stands later.
-        LevelWalk walk{done, cap, {}, {}, -1, {}};
+        // the ground that whatever comes later stands later, unless it cuts
+        // nearer exactly.
+        LevelWalk walk{done, cap, {}, {}, -1, {}, 0};
         std::array<ValueIndex, kMaxMeshes> dv{};
         std::array<int, kMaxMeshes> used{};  // positions taken, per driving slot
-        float looked = -1;  // the worst error a lower one was last looked for under
+        float looked = -1;         // the worst error a lower one was last looked for under
+        std::size_t lookedAt = 0;  // the kept classes' changes by then
         int sinceLooked = 0;
         bool roomy = false;  // whether the last driving slot's arrangements so far had room
         auto visitDrivers = [&](auto&& self, int slot, double product) -> bool {
@@ -751,18 +828,22 @@ class SettingSearch {
                     weighLevel(dv, product, *floor, known, wanted, walk);
                 }
                 // Later driving arrangements come later in loop order: with
-                // K in hand, only a lower error could still matter.
+                // K in hand, only a lower error could still matter, or an
+                // equal one that cuts nearer exactly.
                 if (walk.hits.size() < wanted) return true;
-                const float worst = walk.hits.back().error;
-                if (worst == done) return false;
+                const Found& worstKept = walk.hits.back();
+                const float worst = worstKept.error;
+                const bool ties = rank_.tieMayBeat(worstKept);
+                if (worst == done && !ties) return false;
                 // Looking is a sweep of its own: at once when K are first in
                 // hand (ties end there), then now and again.
                 ++sinceLooked;
-                if (worst != looked && (looked < 0 || sinceLooked >= kLookEvery)) {
+                if ((worst != looked || (ties && walk.changes != lookedAt)) &&
+                    (looked < 0 || sinceLooked >= kLookEvery)) {
                     looked = worst;
+                    lookedAt = walk.changes;
                     sinceLooked = 0;
-                    if (!unmetClassWithErrors(done, std::nextafter(worst, 0.0f), walk.hits))
-                        return false;
+                    if (!unmetClassBefore(done, worstKept, walk.hits)) return false;
                 }
                 return true;
             }
@@ -813,11 +894,15 @@ class SettingSearch {
         std::array<PitchBand, 2> bands;  // levelBands(done, bandsReach), kept while it holds
         float bandsReach;
         std::array<std::size_t, 2> from;  // where the last arrangement's driven range began
+        std::size_t changes;              // how often `hits` changed
         // The errors later arrangements can still matter with: with K in hand,
-        // those below the worst of them (a tie comes later in loop order).
-        float reach(std::size_t wanted) const {
+        // those below the worst of them (a tie comes later in loop order),
+        // and its own where a tie can cut nearer exactly.
+        float reach(std::size_t wanted, const Ranking& rank) const {
             if (hits.size() < wanted) return cap;
-            return std::min(cap, std::nextafter(hits.back().error, 0.0f));
+            const float worst = hits.back().error;
+            return std::min(cap,
+                            rank.tieMayBeat(hits.back()) ? worst : std::nextafter(worst, 0.0f));
         }
     };
 
@@ -827,12 +912,13 @@ class SettingSearch {
         return {bands.below, bands.above};
     }
 
-    // Whether a class not among `met` could have an error from `from` to
-    // `to` under the rules: the classes of the bands that the stock holds and
-    // whose driven wheels stand above the least counts the clearance leaves
-    // are weighed exactly, when the bands are narrow enough to hold few
-    // classes (as they are near the end); else perhaps.
-    bool unmetClassWithErrors(float from, float to, const std::vector<Found>& met) const {
+    // Whether a class not among `met` could have an error from `from` on and
+    // rank before `worst` under the rules: the classes of the bands that the
+    // stock holds and whose driven wheels stand within the bounds are weighed
+    // exactly, when the bands are narrow enough to hold few classes (as they
+    // are near the end); else perhaps.
+    bool unmetClassBefore(float from, const Found& worst, const std::vector<Found>& met) const {
+        const float to = rank_.tieMayBeat(worst) ? worst.error : std::nextafter(worst.error, 0.0f);
         if (to < from) return false;
         std::size_t looked = 0;
         bool unmet = false;
@@ -852,7 +938,8 @@ class SettingSearch {
                     std::array<ValueIndex, kMaxMeshes> dv = d.values;
                     do {
                         Found c;
-                        if (bestAtLevel(dv, n.values, from, to, c) && !isKnown(c, met))
+                        if (bestAtLevel(dv, n.values, from, to, c) && rank_(c, worst) &&
+                            !isKnown(c, met))
                             unmet = true;
                     } while (!unmet &&
                              std::next_permutation(dv.begin(), dv.begin() + p_.driverStockWheels));
@@ -923,8 +1010,8 @@ class SettingSearch {
         // The driven sides are distinct classes here: the best arrangement of
         // each, and of those the best `wanted` by error, then place.
         std::vector<Found> best;
-        auto worse = [](const Found& x, const Found& y) { return ranksBefore(x, y); };
-        const float reach = walk.reach(wanted);
+        auto worse = [this](const Found& x, const Found& y) { return rank_(x, y); };
+        const float reach = walk.reach(wanted, rank_);
         if (reach < walk.done) return;
         if (reach != walk.bandsReach) {
             walk.bands = levelBands(walk.done, reach);
@@ -954,11 +1041,12 @@ class SettingSearch {
                 // whose first driven wheel must stand later than the worst
                 // kept one's cannot rank before it: no need to weigh it.
                 if (best.size() == wanted && best.front().error == walk.done &&
+                    !rank_.tieMayBeat(best.front()) &&
                     firstDrivenPlace(n->values) > best.front().places[p_.meshes])
                     continue;
                 Found c;
                 if (!bestAtLevel(dv, n->values, walk.done, reach, c) || isKnown(c, known)) continue;
-                if (best.size() == wanted && !ranksBefore(c, best.front())) continue;
+                if (best.size() == wanted && !rank_(c, best.front())) continue;
                 if (std::any_of(best.begin(), best.end(),
                                 [&](const Found& b) { return sameClass(b, c); }))
                     continue;  // the bands overlap where the error is small
@@ -970,7 +1058,7 @@ class SettingSearch {
                 }
             }
         }
-        std::sort(best.begin(), best.end(), ranksBefore);
+        std::sort(best.begin(), best.end(), rank_);
         for (const Found& c : best) offerHit(c, wanted, walk);
     }
 
@@ -1013,14 +1101,16 @@ class SettingSearch {
         std::vector<Found>& hits = walk.hits;
         for (Found& h : hits) {
             if (!sameClass(h, c)) continue;
-            if (ranksBefore(c, h)) {
+            if (rank_(c, h)) {
                 h = c;
-                std::sort(hits.begin(), hits.end(), ranksBefore);
+                std::sort(hits.begin(), hits.end(), rank_);
+                ++walk.changes;
             }
             return;
         }
-        if (hits.size() == wanted && !ranksBefore(c, hits.back())) return;
-        hits.insert(std::upper_bound(hits.begin(), hits.end(), c, ranksBefore), c);
+        if (hits.size() == wanted && !rank_(c, hits.back())) return;
+        hits.insert(std::upper_bound(hits.begin(), hits.end(), c, rank_), c);
+        ++walk.changes;
         if (hits.size() > wanted) hits.pop_back();
     }
 
@@ -1085,6 +1175,7 @@ class SettingSearch {
     }
 
     const Prepared& p_;
+    const Ranking& rank_;
     int setting_;
     float lead_;
     float target_;
@@ -1190,18 +1281,20 @@ ChartTrain chartTrainOf(const Prepared& p, const Found& f) {
 
 }  // namespace
 
-std::vector<ChartTrain> TrainEngine::nearest(float targetPitch, int k) const {
+std::vector<ChartTrain> TrainEngine::nearest(float targetPitch, int k,
+                                             const std::optional<ExactLead>& exact) const {
     if (k < 1 || k > kMaxNearestTrains)
         throw std::invalid_argument("train engine: K is not from 1 to 100");
     const Prepared& p = *prepared_;
     // An infinite or NaN target fails every train's error.
     if (p.noTrain || !std::isfinite(targetPitch)) return {};
+    const Ranking rank(exact, p.meshes);
     std::vector<Found> all;
     for (int s = 0; s < static_cast<int>(p.settings.size()); ++s) {
-        std::vector<Found> some = SettingSearch(p, s, targetPitch, k).nearest();
+        std::vector<Found> some = SettingSearch(p, rank, s, targetPitch, k).nearest();
         all.insert(all.end(), some.begin(), some.end());
     }
-    std::sort(all.begin(), all.end(), ranksBefore);
+    std::sort(all.begin(), all.end(), rank);
     if (all.size() > static_cast<std::size_t>(k)) all.resize(static_cast<std::size_t>(k));
     std::vector<ChartTrain> out;
     out.reserve(all.size());
@@ -1209,19 +1302,21 @@ std::vector<ChartTrain> TrainEngine::nearest(float targetPitch, int k) const {
     return out;
 }
 
-std::optional<ChartTrain> TrainEngine::nearestWithAdded(float targetPitch, float below) const {
+std::optional<ChartTrain> TrainEngine::nearestWithAdded(
+    float targetPitch, float below, const std::optional<ExactLead>& exact) const {
     const Prepared& p = *prepared_;
     if (p.noTrain || !std::isfinite(targetPitch) || !(below > 0)) return std::nullopt;
     if (!std::isfinite(below)) {
-        std::vector<ChartTrain> first = nearest(targetPitch, 1);
+        std::vector<ChartTrain> first = nearest(targetPitch, 1, exact);
         if (first.empty()) return std::nullopt;
         return std::move(first.front());
     }
     float r = sweep::previousSingle(below);
+    const Ranking rank(exact, p.meshes);
     std::optional<Found> best;
     for (int s = 0; s < static_cast<int>(p.settings.size()); ++s) {
-        const std::optional<Found> f = SettingSearch(p, s, targetPitch, 1).bestAddedWithin(r);
-        if (!f || (best && !ranksBefore(*f, *best))) continue;
+        const std::optional<Found> f = SettingSearch(p, rank, s, targetPitch, 1).bestAddedWithin(r);
+        if (!f || (best && !rank(*f, *best))) continue;
         best = f;
         r = f->error;
     }

@@ -8,8 +8,10 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
+#include "calc/exact_fraction.h"
 #include "calc/lathe_geometry.h"
 
 namespace wheelfit {
@@ -35,6 +37,15 @@ struct ChartTrain {
     float pitch = 0;           // single, inches (the lead when the target is a lead)
     float error = 0;           // store(|target - pitch|), the calculator's error
     double ppm = 0;            // ((pitch - target) / pitch) * 1e6, the report's figure
+};
+
+// The thread's lead and the leadscrew's or each setting's pitch, in inches,
+// held exactly where they are (a setting not held, or past the end, has
+// none): of trains whose errors from the chain are equal, the one that cuts
+// nearer the lead exactly ranks first, an exact train before all.
+struct ExactLead {
+    Fraction lead;
+    std::span<const std::optional<Fraction>> settingPitches;
 };
 
 // The most wheels one engine takes (as many as a gear stock holds), and the
@@ -64,16 +75,19 @@ class TrainEngine {
     // sides the added wheels make merged in, not made and sorted again.
     TrainEngine(const TrainEngine& base, const std::vector<float>& added);
     // The K nearest distinct trains (1 <= K <= 100), best first; empty when no train fits.
-    // Safe to call from several threads at once. Throws std::invalid_argument for K
-    // outside 1..100.
-    std::vector<ChartTrain> nearest(float targetPitch, int k) const;
+    // Ties in error go to the train nearer `exact` where it is given, then to
+    // the first setting, then to the first in loop order. Safe to call from
+    // several threads at once. Throws std::invalid_argument for K outside 1..100.
+    std::vector<ChartTrain> nearest(float targetPitch, int k,
+                                    const std::optional<ExactLead>& exact = std::nullopt) const;
     // The nearest train with an error below `below`, given that the stock
     // without its added wheels has none: only the trains that hold an added
     // wheel (on either side, or as the idler of a 2-wheel train placed on the
     // lathe) are searched, within the band that error allows. Ties as in
     // nearest. None when no train is below; with `below` infinite, nearest's
     // first. Safe to call from several threads at once.
-    std::optional<ChartTrain> nearestWithAdded(float targetPitch, float below) const;
+    std::optional<ChartTrain> nearestWithAdded(
+        float targetPitch, float below, const std::optional<ExactLead>& exact = std::nullopt) const;
 
   private:
     // How the engine spends its work: the most classes a window may hold

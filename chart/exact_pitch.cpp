@@ -8,20 +8,16 @@ namespace {
 // 25.4 mm to the inch: 1 mm is 5/127 in.
 constexpr Fraction kInchesPerMm{5, 127};
 
-Fraction inverse(const Fraction& f) {
-    return {f.den, f.num};
-}
-
 std::optional<Fraction> pitchInches(Measure measure, const Fraction& n) {
     switch (measure) {
         case Measure::ThreadsPerInch:
-            return inverse(n);
+            return exactInverse(n);
         case Measure::PitchInches:
             return n;
         case Measure::PitchMm:
             return exactProduct(n, kInchesPerMm);
         case Measure::ThreadsPerMm:
-            return exactProduct(inverse(n), kInchesPerMm);
+            return exactProduct(exactInverse(n), kInchesPerMm);
         case Measure::DiametralPitch:
         case Measure::Module:
             break;
@@ -53,9 +49,7 @@ std::optional<Fraction> exactThreadLead(Measure measure, std::string_view number
 bool cutsExactly(std::span<const float> meshTeeth, const std::optional<Fraction>& settingPitch,
                  const std::optional<Fraction>& lead) {
     if (!settingPitch || !lead) return false;
-    const std::optional<Fraction> turns = leadscrewTurnsPerSpindleTurn(meshTeeth);
-    if (!turns) return false;
-    const std::optional<Fraction> cut = exactProduct(*turns, *settingPitch);
+    const std::optional<Fraction> cut = meshRatio(meshTeeth, *settingPitch);
     return cut && *cut == *lead;
 }
 

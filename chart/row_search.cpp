@@ -69,7 +69,9 @@ ChartRow searchRow(const TrainEngine& engine, std::size_t threadIndex, TrainKind
     ChartRow row;
     row.thread = threadIndex;
     row.kind = kind;
-    for (const ChartTrain& train : engine.nearest(thread.lead, request.alternatives)) {
+    std::optional<ExactLead> exact;
+    if (thread.exactLead) exact = ExactLead{*thread.exactLead, settingPitches};
+    for (const ChartTrain& train : engine.nearest(thread.lead, request.alternatives, exact)) {
         if (auto r = rowTrainOf(train, thread, request, lathe, settingPitches)) {
             row.trains.push_back(std::move(*r));
         }

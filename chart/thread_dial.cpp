@@ -26,14 +26,8 @@ Fraction reduced(std::uint64_t num, std::uint64_t den) {
     return {num / g, den / g};
 }
 
-// a × b, cross-reduced first so that the terms stay as small as they can.
 std::optional<Fraction> times(const Fraction& a, const Fraction& b) {
-    const std::uint64_t g1 = std::gcd(a.num, b.den);
-    const std::uint64_t g2 = std::gcd(b.num, a.den);
-    const auto num = product(a.num / g1, b.num / g2);
-    const auto den = product(a.den / g2, b.den / g1);
-    if (!num || !den) return std::nullopt;
-    return Fraction{*num, *den};
+    return exactProduct(a, b);
 }
 
 std::optional<Fraction> times(const std::optional<Fraction>& a, const Fraction& b) {
@@ -42,26 +36,7 @@ std::optional<Fraction> times(const std::optional<Fraction>& a, const Fraction& 
 }
 
 Fraction inverse(const Fraction& f) {
-    return {f.den, f.num};
-}
-
-// A float's exact binary value: M × 2^e with M below 2^24.
-std::optional<Fraction> exactValue(float value) {
-    if (!std::isfinite(value) || !(value > 0)) return std::nullopt;
-    int exponent = 0;
-    const float mantissa = std::frexp(value, &exponent);
-    auto whole = static_cast<std::uint64_t>(std::ldexp(mantissa, 24));
-    exponent -= 24;
-    while ((whole & 1U) == 0 && exponent < 0) {
-        whole >>= 1U;
-        ++exponent;
-    }
-    if (exponent >= 0) {
-        if (exponent > 39) return std::nullopt;  // M < 2^24: the shift keeps within 64 bits
-        return Fraction{whole << static_cast<unsigned>(exponent), 1};
-    }
-    if (exponent < -63) return std::nullopt;
-    return Fraction{whole, std::uint64_t{1} << static_cast<unsigned>(-exponent)};
+    return exactInverse(f);
 }
 
 // A plain decimal such as "1.5" or "8." exactly; nullopt for 0 or past 64 bits.
@@ -129,10 +104,6 @@ std::optional<Fraction> exactNumber(std::string_view text) {
     return settingNumber(text);
 }
 
-std::optional<Fraction> exactProduct(const Fraction& a, const Fraction& b) {
-    return times(a, b);
-}
-
 std::optional<Fraction> settingPitchInches(std::string_view text) {
     if (endsWithIgnoringCase(text, "tpi")) {
         const auto tpi = settingNumber(text.substr(0, text.size() - 3));
@@ -154,14 +125,7 @@ std::optional<Fraction> settingOverLeadscrew(std::string_view setting, std::stri
 
 std::optional<Fraction> leadscrewTurnsPerSpindleTurn(std::span<const float> meshTeeth,
                                                      Fraction settingOverLeadscrew) {
-    if (meshTeeth.empty() || meshTeeth.size() % 2 != 0) return std::nullopt;
-    std::optional<Fraction> r = settingOverLeadscrew;
-    for (std::size_t i = 0; i < meshTeeth.size() && r; ++i) {
-        const auto teeth = exactValue(meshTeeth[i]);
-        if (!teeth) return std::nullopt;
-        r = times(*r, i % 2 == 0 ? *teeth : inverse(*teeth));
-    }
-    return r;
+    return meshRatio(meshTeeth, settingOverLeadscrew);
 }
 
 DialInstruction dialInstructionFor(const std::optional<Fraction>& r, int teeth, int marks) {

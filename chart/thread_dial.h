@@ -11,14 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "calc/exact_fraction.h"
+
 namespace wheelfit::chart {
 
-// num/den in lowest terms, both above 0.
-struct Fraction {
-    std::uint64_t num = 1;
-    std::uint64_t den = 1;
-    bool operator==(const Fraction&) const = default;
-};
+using wheelfit::exactProduct;
+using wheelfit::Fraction;
 
 // The pitch a leadscrew or gearbox setting names ("8tpi", "1.5mm",
 // "14/11mm", any case of the unit, a plain decimal or a fraction of two
@@ -31,9 +29,6 @@ std::optional<Fraction> settingPitchInches(std::string_view text);
 // other text, or terms past 64 bits.
 std::optional<Fraction> exactNumber(std::string_view text);
 
-// a × b in lowest terms; nullopt when a term passes 64 bits.
-std::optional<Fraction> exactProduct(const Fraction& a, const Fraction& b);
-
 // The gearbox setting's pitch over the physical leadscrew's, or nullopt when
 // either cannot be read exactly.
 std::optional<Fraction> settingOverLeadscrew(std::string_view setting, std::string_view leadscrew);
@@ -41,9 +36,8 @@ std::optional<Fraction> settingOverLeadscrew(std::string_view setting, std::stri
 // r, the leadscrew turns per spindle turn of a train in mesh order
 // A B [C D [E F]] (drivers A C E, driven B D F; 2 wheels mesh through an
 // idler): the drivers' product over the driven product, times
-// `settingOverLeadscrew` (1 on a lathe without a gearbox). A tooth count is
-// taken at its exact binary value. Nullopt when a count is not above 0, not
-// finite, or a term passes 64 bits.
+// `settingOverLeadscrew` (1 on a lathe without a gearbox), as `meshRatio`
+// works it.
 std::optional<Fraction> leadscrewTurnsPerSpindleTurn(std::span<const float> meshTeeth,
                                                      Fraction settingOverLeadscrew = {});
 

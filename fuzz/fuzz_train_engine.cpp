@@ -1,8 +1,12 @@
 // The train engine on small stocks of any tooth counts, settings, rules,
 // targets and K: it never fails, and its trains are those of the plain loops
 // over every train, bit for bit, with its windows as they are and with
-// windows so small that the rest is found by walking in loop order.
+// windows so small that the rest is found by walking in loop order; with an
+// exact lead too, which ranks ties in error by the exact cut.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <numeric>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -60,6 +64,14 @@ bool sameTrains(const std::vector<ChartTrain>& a, const std::vector<ChartTrain>&
     return true;
 }
 
+// Whether the reference can weigh trains of this count exactly: whole or
+// quarter teeth, or a count no 64-bit fraction holds.
+bool weighable(float w) {
+    if (!(w > 0) || w >= 0x1p64f || w < 0x1p-64f) return true;
+    const float quarters = w * 4;
+    return quarters == std::floor(quarters) && quarters <= 4096;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -80,10 +92,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rules.largestWheel = in.rule();
     rules.fixedDriver = in.rule();
     rules.requiredWheel = in.rule();
-    const float target =
-        in.byte() % 2 == 0 ? in.single() : 1.0f / static_cast<float>(in.byte() % 90 + 2);
+    const bool anyTarget = in.byte() % 2 == 0;
+    const std::uint8_t threads = anyTarget ? 0 : static_cast<std::uint8_t>(in.byte() % 90 + 2);
+    const float target = anyTarget ? in.single() : 1.0f / static_cast<float>(threads);
     const int k = in.byte() % 100 + 1;
     const auto small = static_cast<std::size_t>(in.byte() % 8);
+    // The exact lead: 1/n for a target of 1/n, else a small fraction; each
+    // whole setting's pitch held, the others not.
+    std::optional<ExactLead> exact;
+    std::vector<std::optional<Fraction>> settingPitches;
+    for (float s : settings) {
+        if (s == std::floor(s) && s >= 1 && s <= 20)
+            settingPitches.push_back(Fraction{1, static_cast<std::uint64_t>(s)});
+        else
+            settingPitches.push_back(std::nullopt);
+    }
+    const bool inRange = std::all_of(wheels.begin(), wheels.end(), weighable) &&
+                         (!rules.fixedDriver || weighable(*rules.fixedDriver));
+    if (in.byte() % 2 == 0 && inRange) {
+        Fraction lead{1, threads};
+        if (anyTarget) {
+            const std::uint64_t num = in.byte() % 64 + 1, den = in.byte() % 255 + 1;
+            lead = {num / std::gcd(num, den), den / std::gcd(num, den)};
+        }
+        exact = ExactLead{lead, settingPitches};
+    }
 
     std::optional<TrainEngine> engine, walking;
     try {
@@ -93,10 +126,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;  // settings or rules the interface rules out
     }
     const std::vector<ChartTrain> plain =
-        testing::PlainTrains(wheels, settings, kind, rules).nearest(target, k);
-    fuzz::require(sameTrains(engine->nearest(target, k), plain),
+        testing::PlainTrains(wheels, settings, kind, rules).nearest(target, k, exact);
+    fuzz::require(sameTrains(engine->nearest(target, k, exact), plain),
                   "the engine's trains differ from the plain loops'");
-    fuzz::require(sameTrains(walking->nearest(target, k), plain),
+    fuzz::require(sameTrains(walking->nearest(target, k, exact), plain),
                   "the engine's trains, walked in loop order, differ from the plain loops'");
     return 0;
 }

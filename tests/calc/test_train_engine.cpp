@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -78,6 +79,15 @@ struct Case {
     FitRules rules;
     float target = 0;
     int k = 1;
+    // Each setting's pitch held exactly, and the lead the target stands for,
+    // where the case has them: ties in error then rank by the exact cut.
+    std::vector<std::optional<Fraction>> settingPitches;
+    std::optional<Fraction> lead;
+
+    std::optional<ExactLead> exact() const {
+        if (!lead) return std::nullopt;
+        return ExactLead{*lead, settingPitches};
+    }
 
     std::string describe() const {
         std::ostringstream s;
@@ -94,6 +104,7 @@ struct Case {
         if (rules.largestWheel) s << "; largest " << show(*rules.largestWheel);
         if (rules.fixedDriver) s << "; fixed " << show(*rules.fixedDriver);
         if (rules.requiredWheel) s << "; required " << show(*rules.requiredWheel);
+        if (lead) s << "; exact lead " << lead->num << "/" << lead->den;
         return s.str();
     }
 };
@@ -118,6 +129,8 @@ class CaseMaker {
         c.rules = rules(c.wheels);
         c.target = target(c);
         c.k = chance(0.4) ? 1 : chance(0.7) ? uniform(2, 12) : uniform(1, 100);
+        for (float s : c.settings) c.settingPitches.push_back(pitchOfSetting(s));
+        c.lead = leadOfTarget(c);
         return c;
     }
 
@@ -127,6 +140,34 @@ class CaseMaker {
         return static_cast<std::size_t>(uniform(0, static_cast<int>(n) - 1));
     }
     bool chance(double p) { return std::bernoulli_distribution(p)(rng_); }
+
+    // The pitch in inches of each usual setting, as a machinist types it.
+    static std::optional<Fraction> pitchOfSetting(float tpi) {
+        if (tpi == tpiOfPitchMm(3)) return Fraction{15, 127};
+        if (tpi == tpiOfPitchMm(1.5f)) return Fraction{15, 254};
+        if (tpi == 3.5f) return Fraction{2, 7};
+        if (tpi == std::floor(tpi) && tpi >= 1 && tpi <= 16)
+            return Fraction{1, static_cast<std::uint64_t>(tpi)};
+        return std::nullopt;
+    }
+
+    // The lead the target was drawn as: the exact cut of the train it came
+    // from (whole or quarter teeth only), or 1/n.
+    std::optional<Fraction> leadOfTarget(const Case& c) const {
+        if (fromThreads_) return Fraction{1, static_cast<std::uint64_t>(fromThreads_)};
+        if (fromTrain_.empty()) return std::nullopt;
+        const std::optional<Fraction> pitch = c.settingPitches[fromSetting_];
+        if (!pitch) return std::nullopt;
+        std::uint64_t over = pitch->num, under = pitch->den;
+        for (std::size_t i = 0; i < fromTrain_.size(); ++i) {
+            const float quarters = fromTrain_[i] * 4;
+            if (!(quarters >= 1 && quarters <= 1024) || quarters != std::floor(quarters))
+                return std::nullopt;
+            (i % 2 == 0 ? over : under) *= static_cast<std::uint64_t>(quarters);
+        }
+        const std::uint64_t g = std::gcd(over, under);
+        return Fraction{over / g, under / g};
+    }
 
     float toothCount() {
         const double r = std::uniform_real_distribution<double>(0, 1)(rng_);
@@ -173,14 +214,18 @@ class CaseMaker {
     // Mostly a pitch some train cuts (an exact match), or a few steps beside
     // one; else threads of a usual range, and the odd ones.
     float target(const Case& c) {
+        fromTrain_.clear();
+        fromThreads_ = 0;
         const double r = std::uniform_real_distribution<double>(0, 1)(rng_);
         if (r < 0.5) {
             std::vector<float> m;
             const int count = static_cast<int>(c.kind);
             for (int i = 0; i < count; ++i) m.push_back(c.wheels[pick(c.wheels.size())]);
+            fromTrain_ = m;
+            fromSetting_ = pick(c.settings.size());
             float p = 0;
             try {
-                p = meshPitch(m, c.settings[pick(c.settings.size())]);
+                p = meshPitch(m, c.settings[fromSetting_]);
             } catch (const Failure&) {
                 p = 0.1f;
             }
@@ -190,7 +235,10 @@ class CaseMaker {
                 p = std::nextafter(p, steps > 0 ? 1e30f : -1e30f);
             return p;
         }
-        if (r < 0.85) return 1.0f / static_cast<float>(uniform(4, 80));
+        if (r < 0.85) {
+            fromThreads_ = uniform(4, 80);
+            return 1.0f / static_cast<float>(fromThreads_);
+        }
         const float odd[] = {0, -0.05f, 1e-30f, 1e30f, 3e38f, -3e38f, 2.5f, 1e-44f};
         return odd[pick(std::size(odd))];
     }
@@ -221,6 +269,9 @@ class CaseMaker {
     }
 
     std::mt19937 rng_;
+    std::vector<float> fromTrain_;  // the train the last target came from, if any
+    std::size_t fromSetting_ = 0;
+    int fromThreads_ = 0;  // n of a target of 1/n, else 0
 
   public:
     double geometryChance_ = 0;
@@ -245,6 +296,15 @@ void checkAgainstPlainLoops(TrainKind kind, int mostWheels, int fullCount, unsig
             EngineWindowSeam::withWindows(c.wheels, c.settings, c.kind, c.rules, small);
         ASSERT_TRUE(sameTrains(walking.nearest(c.target, c.k), expected))
             << "case " << i << " walking levels (windows of " << small << "): " << c.describe();
+        // Ties in error ranked by the exact cut, in the windows and in the walk.
+        if (const std::optional<ExactLead> exact = c.exact()) {
+            const std::vector<ChartTrain> nearer = plain.nearest(c.target, c.k, exact);
+            ASSERT_TRUE(sameTrains(engine.nearest(c.target, c.k, exact), nearer))
+                << "case " << i << " with the exact lead: " << c.describe();
+            ASSERT_TRUE(sameTrains(walking.nearest(c.target, c.k, exact), nearer))
+                << "case " << i << " with the exact lead, walking levels (windows of " << small
+                << "): " << c.describe();
+        }
     }
 }
 

@@ -471,6 +471,43 @@ TEST_F(Wheelchart, ExactTrainsAreShownExactAndMeetAnyTolerance) {
     EXPECT_EQ(g[24], "no");
 }
 
+// Of trains whose chain figures are equal, an exact one comes first: here
+// the calculator's chain puts a train that is not exact first in loop order
+// at the same figure (-0.1 ppm on a 2 mm leadscrew; 0.0 ppm, an error of 0,
+// on 12 tpi), and the exact train shows "exact" above it.
+TEST_F(Wheelchart, AnExactTrainComesFirstOfTrainsWhoseFiguresTie) {
+    struct Case {
+        const char* leadscrew;
+        const char* thread;
+        std::vector<std::string> rows;
+    };
+    const std::vector<Case> cases = {
+        {"2mm",
+         "2.31mm",
+         {"2.31mm     20/24 33/25 42/40  2.31000  2.31000 mm  exact",
+          "           20/25 33/30 42/32           2.31000 mm  exact"}},
+        {"12tpi",
+         "1.69mm",
+         {"1.69mm     26/20 33/22 52/127  1.69000  1.69000 mm  exact",
+          "           26/20 36/24 52/127           1.69000 mm  exact"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.thread);
+        const ProgramRun r = run({"--fit", "none", "-w", "20..60,127", "-l", c.leadscrew, "-t", "6",
+                                  "-a", "2", "-q", c.thread});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<std::string> lines = linesOf(r.out);
+        const auto table = std::find(lines.begin(), lines.end(), "") + 2;
+        ASSERT_LE(table + 2, lines.end());
+        EXPECT_EQ(std::vector<std::string>(table, table + 2), c.rows);
+        const ProgramRun csv = run({"--fit", "none", "-w", "20..60,127", "-l", c.leadscrew, "-t",
+                                    "6", "-q", "-f", "csv", c.thread});
+        const std::vector<std::string> f = fieldsOf(linesOf(csv.out, "\r\n").at(1));
+        ASSERT_EQ(f.size(), 25u);
+        EXPECT_EQ(f[24], "yes");
+    }
+}
+
 TEST_F(Wheelchart, NoTrainFitsIsARowAndStillSuccess) {
     const ProgramRun r = run({"--require", "127", "20tpi"});
     EXPECT_EQ(r.status, 0);

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <tuple>
 #include <vector>
 
@@ -46,9 +49,71 @@ inline bool plainClears(const std::vector<float>& m, float k) {
     return true;
 }
 
+struct PlainBigGap;
+
 struct PlainTrain {
     ChartTrain train;
     std::vector<int> places;  // positions in loop order; the fixed driver has none
+    // With an exact lead, its cut's distance (none where it is not held),
+    // worked out when a tie asks.
+    mutable std::shared_ptr<const PlainBigGap> gap;
+    mutable bool weighedExactly = false;
+};
+
+// Unsigned integers of any size, in 32-bit limbs, least first: what the
+// reference needs to weigh exact cuts without reducing a fraction.
+class PlainBig {
+  public:
+    explicit PlainBig(std::uint64_t v) {
+        for (; v != 0; v >>= 32) limbs_.push_back(static_cast<std::uint32_t>(v));
+    }
+    bool isZero() const { return limbs_.empty(); }
+
+    friend PlainBig operator*(const PlainBig& a, const PlainBig& b) {
+        PlainBig out(0);
+        out.limbs_.assign(a.limbs_.size() + b.limbs_.size(), 0);
+        for (std::size_t i = 0; i < a.limbs_.size(); ++i) {
+            std::uint64_t carry = 0;
+            for (std::size_t j = 0; j < b.limbs_.size(); ++j) {
+                const std::uint64_t t =
+                    std::uint64_t{a.limbs_[i]} * b.limbs_[j] + out.limbs_[i + j] + carry;
+                out.limbs_[i + j] = static_cast<std::uint32_t>(t);
+                carry = t >> 32;
+            }
+            out.limbs_[i + b.limbs_.size()] = static_cast<std::uint32_t>(carry);
+        }
+        out.trim();
+        return out;
+    }
+    friend bool operator<(const PlainBig& a, const PlainBig& b) {
+        if (a.limbs_.size() != b.limbs_.size()) return a.limbs_.size() < b.limbs_.size();
+        return std::lexicographical_compare(a.limbs_.rbegin(), a.limbs_.rend(), b.limbs_.rbegin(),
+                                            b.limbs_.rend());
+    }
+    friend PlainBig distance(const PlainBig& a, const PlainBig& b) {
+        if (a < b) return distance(b, a);
+        PlainBig out = a;
+        std::int64_t borrow = 0;
+        for (std::size_t i = 0; i < out.limbs_.size(); ++i) {
+            std::int64_t t = std::int64_t{out.limbs_[i]} - borrow -
+                             (i < b.limbs_.size() ? std::int64_t{b.limbs_[i]} : 0);
+            borrow = t < 0 ? 1 : 0;
+            out.limbs_[i] = static_cast<std::uint32_t>(t + (borrow << 32));
+        }
+        out.trim();
+        return out;
+    }
+
+  private:
+    void trim() {
+        while (!limbs_.empty() && limbs_.back() == 0) limbs_.pop_back();
+    }
+    std::vector<std::uint32_t> limbs_;
+};
+
+// |cut - lead| as a fraction not reduced.
+struct PlainBigGap {
+    PlainBig over, under;
 };
 
 class PlainTrains {
@@ -60,10 +125,18 @@ class PlainTrains {
             if (w > 0) stock_.push_back(w);
     }
 
-    std::vector<ChartTrain> nearest(float target, int k) const {
+    // With `exact`, ties in error go to the train that cuts nearer its lead
+    // exactly. Its tooth counts must then be whole or quarter counts up to
+    // 1024 (or counts no 64-bit fraction holds, from 2^64 up or below
+    // 2^-64), its settings' pitches held with terms below 2^24: the range
+    // in which a train's cut is always held, which the suites draw from.
+    std::vector<ChartTrain> nearest(float target, int k,
+                                    const std::optional<ExactLead>& exact = std::nullopt) const {
         std::vector<PlainTrain> all;
         tryAll(target, [&](PlainTrain&& t) { all.push_back(std::move(t)); });
-        std::stable_sort(all.begin(), all.end(), ranksBefore);
+        std::stable_sort(all.begin(), all.end(), [&](const PlainTrain& x, const PlainTrain& y) {
+            return ranksBefore(x, y, exact);
+        });
         std::vector<ChartTrain> out;
         std::vector<std::tuple<int, std::vector<float>, std::vector<float>>> seen;
         for (const PlainTrain& t : all) {
@@ -83,19 +156,71 @@ class PlainTrains {
 
     // The best train alone, kept as the loops go: for stocks whose trains
     // are too many to hold.
-    std::optional<ChartTrain> best(float target) const {
+    std::optional<ChartTrain> best(float target,
+                                   const std::optional<ExactLead>& exact = std::nullopt) const {
         std::optional<PlainTrain> best;
         tryAll(target, [&](PlainTrain&& t) {
-            if (!best || ranksBefore(t, *best)) best = std::move(t);
+            if (!best || ranksBefore(t, *best, exact)) best = std::move(t);
         });
         if (!best) return std::nullopt;
         return best->train;
     }
 
   private:
-    static bool ranksBefore(const PlainTrain& x, const PlainTrain& y) {
+    // Error; then, with the lead exact, a train whose cut is held before
+    // one whose is not, and of two held the nearer the lead; then setting
+    // and place.
+    static bool ranksBefore(const PlainTrain& x, const PlainTrain& y,
+                            const std::optional<ExactLead>& exact) {
         if (x.train.error != y.train.error) return x.train.error < y.train.error;
+        if (exact) {
+            weighExactly(x, *exact);
+            weighExactly(y, *exact);
+            if ((x.gap != nullptr) != (y.gap != nullptr)) return x.gap != nullptr;
+            if (x.gap) {
+                const PlainBig gx = x.gap->over * y.gap->under;
+                const PlainBig gy = y.gap->over * x.gap->under;
+                if (gx < gy) return true;
+                if (gy < gx) return false;
+            }
+        }
         return std::tie(x.train.setting, x.places) < std::tie(y.train.setting, y.places);
+    }
+
+    // A train's cut exactly, not reduced: the drivers' quarter teeth times
+    // the setting's numerator over the driven quarter teeth times its
+    // denominator (as many drivers as driven, so the quarters cancel).
+    struct ExactCut {
+        PlainBig over{1}, under{1};
+    };
+    // |a/b - n/m| = |a m - n b| / (b m).
+    static void weighExactly(const PlainTrain& t, const ExactLead& exact) {
+        if (t.weighedExactly) return;
+        t.weighedExactly = true;
+        const std::optional<ExactCut> cut = exactCut(t.train, exact);
+        if (!cut) return;
+        const PlainBig n(exact.lead.num), m(exact.lead.den);
+        t.gap = std::make_shared<const PlainBigGap>(
+            PlainBigGap{distance(cut->over * m, n * cut->under), cut->under * m});
+    }
+
+    static std::optional<ExactCut> exactCut(const ChartTrain& t, const ExactLead& exact) {
+        const auto s = static_cast<std::size_t>(t.setting);
+        if (s >= exact.settingPitches.size() || !exact.settingPitches[s]) return std::nullopt;
+        const Fraction pitch = *exact.settingPitches[s];
+        if (pitch.num >= (1U << 24) || pitch.den >= (1U << 24))
+            throw std::domain_error("plain trains: a setting's pitch past the reference's range");
+        ExactCut cut{PlainBig(pitch.num), PlainBig(pitch.den)};
+        for (std::size_t i = 0; i < t.teeth.size(); ++i) {
+            const float w = t.teeth[i];
+            if (w >= 0x1p64f || w < 0x1p-64f) return std::nullopt;
+            const float quarters = w * 4;
+            if (quarters != std::floor(quarters) || quarters > 4096)
+                throw std::domain_error("plain trains: a tooth count past the reference's range");
+            PlainBig& side = i % 2 == 0 ? cut.over : cut.under;
+            side = side * PlainBig(static_cast<std::uint64_t>(quarters));
+        }
+        return cut;
     }
 
     template <class Sink>
