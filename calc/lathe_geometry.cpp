@@ -630,11 +630,34 @@ bool trainFits(const LatheGeometry& g, std::span<const float> teeth,
     if (!(fixedLeast(placer, g, teeth) >= -kFitMargin - roundingOf(g, teeth))) return false;
     const Swing swing = swingOf(placer, g, teeth);
     if (!swingCanClose(swing, g)) return false;
+    // At each angle, first the margins that move with the studs in short
+    // (swingAngles): the first stud's distance from the pivot and the second
+    // stud's from the driving shaft against the least and most that every
+    // rule on them leaves, beyond rounding; only where both pass are all the
+    // margins weighed.
+    auto tip = [&](int p) { return placer.tipRadius(teeth[static_cast<std::size_t>(p)]); };
+    const double rd = g.driverShaftDiameter / 2, rs = g.studDiameter / 2,
+                 rl = g.leadscrewDiameter / 2, e = kFitMargin;
+    const double slack = roundingOf(g, teeth);
+    const double firstLeast =
+        std::max({g.studRadiusMin - e, tip(B) + rl + g.gap - e, tip(C) + rl + g.gap - e,
+                  tip(F) + rs + g.gap - e, tip(B) + tip(F) + g.gap - e}) -
+        slack;
+    const double firstMost = g.studRadiusMax + e + slack;
+    const double secondLeast = std::max({tip(A) + rs + g.gap - e, tip(D) + rd + g.gap - e,
+                                         tip(E) + rd + g.gap - e, tip(A) + tip(E) + g.gap - e}) -
+                               slack;
     for (double angle : swingAngles(swing, placer, teeth)) {
-        for (int side = 0; side < 2; ++side) {
-            double closing = 0;
-            const auto at = swing.studs(angle, side, closing);
-            if (at && placer.least(*at, std::nullopt, -kFitMargin) >= -kFitMargin) return true;
+        const Point second{swing.ef * std::cos(angle), swing.ef * std::sin(angle)};
+        if (!(distance(second, g.driverShaft) >= secondLeast)) continue;
+        double closing = 0;
+        const auto first = crossings(g.driverShaft, swing.ab, second, swing.cd, closing);
+        if (!first) continue;
+        for (const Point& stud : *first) {
+            const double r = lengthOf(stud.x, stud.y);
+            if (!(r >= firstLeast && r <= firstMost)) continue;
+            const std::array<Point, 2> studs{stud, second};
+            if (placer.least(studs, std::nullopt, -kFitMargin) >= -kFitMargin) return true;
         }
     }
     return false;
