@@ -256,6 +256,10 @@ struct engine::Prepared {
     // Per prefix of driving counts, what the walk learnt of its room
     // (SettingSearch::roomAfter); empty without bounds or prefixes.
     mutable std::vector<std::atomic<std::uint8_t>> roomAfter;
+    // How many prefixes the walk can meet, and how many it found without
+    // room: when they are all, no train can fit.
+    std::size_t prefixes = 0;
+    mutable std::atomic<std::size_t> prefixesWithoutRoom{0};
     // What the engine was made from, for an engine of more wheels.
     std::vector<float> wheels;
     FitRules rules;
@@ -867,7 +871,9 @@ class SettingSearch {
                 used[slot] = pos;
                 if (!self(self, slot + 1, product * static_cast<double>(p_.teeth[v]))) return false;
             }
-            if (seen) seen->store(roomy ? kRoom : kNoRoom, std::memory_order_relaxed);
+            std::uint8_t unseen = 0;
+            if (seen && seen->compare_exchange_strong(unseen, roomy ? kRoom : kNoRoom) && !roomy)
+                ++p_.prefixesWithoutRoom;
             return true;
         };
         visitDrivers(visitDrivers, 0, p_.fixedDriver ? static_cast<double>(*p_.fixedDriver) : 1);
@@ -1241,9 +1247,15 @@ std::shared_ptr<Prepared> prepared(std::vector<float> wheels, std::vector<float>
         p->drivenWithAdded = sidesHolding(p->driven, p->meshes, addedValues);
         for (const Half& h : p->driven) p->drivenInverse.push_back(1 / h.product);
         if (p->fit.bounds() && p->driverStockWheels >= 2) {
-            std::size_t prefixes = 1;
-            for (int s = 0; s + 1 < p->driverStockWheels; ++s) prefixes *= p->teeth.size();
-            p->roomAfter = std::vector<std::atomic<std::uint8_t>>(prefixes);
+            const std::size_t counts = p->teeth.size();
+            const bool pairs = p->driverStockWheels == 3;
+            p->roomAfter = std::vector<std::atomic<std::uint8_t>>(pairs ? counts * counts : counts);
+            // A pair of one count needs two wheels of it.
+            p->prefixes = counts;
+            if (pairs) {
+                p->prefixes = counts * counts;
+                for (const auto& at : p->places) p->prefixes -= at.size() < 2 ? 1 : 0;
+            }
         }
         p->addedIdlers = !addedValues.empty() && p->geometry && p->meshes == 1;
     }
@@ -1288,6 +1300,9 @@ std::vector<ChartTrain> TrainEngine::nearest(float targetPitch, int k,
     const Prepared& p = *prepared_;
     // An infinite or NaN target fails every train's error.
     if (p.noTrain || !std::isfinite(targetPitch)) return {};
+    // Once walks have found every driving prefix without room under the
+    // rules' bounds, no train fits.
+    if (p.prefixes > 0 && p.prefixesWithoutRoom.load() == p.prefixes) return {};
     const Ranking rank(exact, p.meshes);
     std::vector<Found> all;
     for (int s = 0; s < static_cast<int>(p.settings.size()); ++s) {

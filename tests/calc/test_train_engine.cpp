@@ -305,6 +305,14 @@ void checkAgainstPlainLoops(TrainKind kind, int mostWheels, int fullCount, unsig
                 << "case " << i << " with the exact lead, walking levels (windows of " << small
                 << "): " << c.describe();
         }
+        // The engine learns, walk by walk, which driving arrangements leave
+        // no room under the rules' bounds: asked again, for another pitch,
+        // it still answers as the plain loops do.
+        if (i % 3 != 0) continue;
+        const float again = maker.make(kind, mostWheels, leastWheels).target;
+        ASSERT_TRUE(sameTrains(walking.nearest(again, c.k), plain.nearest(again, c.k)))
+            << "case " << i << " asked again for " << show(again) << " (windows of " << small
+            << "): " << c.describe();
     }
 }
 
