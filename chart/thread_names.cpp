@@ -74,6 +74,38 @@ const SeriesThread* isoCoarse(std::string_view diameter) {
     return nullptr;
 }
 
+// The combinations ISO 261 lists that the built-in series leave out: the
+// fine pitches below 1 mm of the first and second choice sizes, and every
+// pitch of the third choice sizes up to M65.
+struct IsoSize {
+    std::string_view diameter;
+    std::string_view pitches;  // blank-separated
+};
+constexpr std::array<IsoSize, 35> kIsoBesideTheSeries = {{
+    {"1", "0.2"},         {"1.1", "0.2"},      {"1.2", "0.2"},       {"1.4", "0.2"},
+    {"1.6", "0.2"},       {"1.8", "0.2"},      {"2", "0.25"},        {"2.2", "0.25"},
+    {"2.5", "0.35"},      {"3", "0.35"},       {"3.5", "0.35"},      {"4", "0.5"},
+    {"4.5", "0.5"},       {"5", "0.5"},        {"5.5", "0.5"},       {"6", "0.75"},
+    {"7", "0.75"},        {"8", "0.75"},       {"9", "1.25 1 0.75"}, {"10", "0.75"},
+    {"11", "1.5 1 0.75"}, {"15", "1.5 1"},     {"17", "1.5 1"},      {"25", "2 1.5 1"},
+    {"26", "1.5"},        {"28", "2 1.5 1"},   {"32", "2 1.5"},      {"35", "1.5"},
+    {"38", "1.5"},        {"40", "3 2 1.5"},   {"50", "3 2 1.5"},    {"55", "4 3 2 1.5"},
+    {"58", "4 3 2 1.5"},  {"62", "4 3 2 1.5"}, {"65", "4 3 2 1.5"},
+}};
+
+bool listedBesideTheSeries(std::string_view diameter, std::string_view pitch) {
+    for (const IsoSize& size : kIsoBesideTheSeries) {
+        if (!sameDecimal(size.diameter, diameter)) continue;
+        std::string_view rest = size.pitches;
+        while (!rest.empty()) {
+            const auto blank = rest.find(' ');
+            if (sameDecimal(rest.substr(0, blank), pitch)) return true;
+            rest = blank == std::string_view::npos ? std::string_view{} : rest.substr(blank + 1);
+        }
+    }
+    return false;
+}
+
 bool isoListed(std::string_view diameter, std::string_view pitch) {
     if (const SeriesThread* c = isoCoarse(diameter); c && sameDecimal(c->figure, pitch)) {
         return true;
@@ -82,7 +114,7 @@ bool isoListed(std::string_view diameter, std::string_view pitch) {
         const std::string_view d = t.designation.substr(1, t.designation.find('x') - 1);
         if (sameDecimal(d, diameter) && sameDecimal(t.figure, pitch)) return true;
     }
-    return false;
+    return listedBesideTheSeries(diameter, pitch);
 }
 
 bool hasNonZeroDigit(std::string_view number) {

@@ -131,8 +131,9 @@ TEST(ChartThreads, NamesNoTableListsCarryANote) {
     };
     for (const NoteCase& c :
          {NoteCase{"M10x1.5", ""}, NoteCase{"M10x1.25", ""}, NoteCase{"M8 x 1", ""},
-          NoteCase{"M8x0.75", "'M8x0.75' is in no built-in ISO 261 table; cut at 0.75 mm as typed"},
-          NoteCase{"M9x1", "'M9x1' is in no built-in ISO 261 table; cut at 1 mm as typed"},
+          NoteCase{"M8x0.7", "'M8x0.7' is in no built-in ISO 261 table; cut at 0.7 mm as typed"},
+          NoteCase{"M9x0.5", "'M9x0.5' is in no built-in ISO 261 table; cut at 0.5 mm as typed"},
+          NoteCase{"M66x4", "'M66x4' is in no built-in ISO 261 table; cut at 4 mm as typed"},
           NoteCase{"1/4-20UNC", ""}, NoteCase{"1/4-20", ""}, NoteCase{"1/4-28UN", ""},
           NoteCase{"5/16-32UNEF", ""}, NoteCase{"1/4-28UNF", ""}, NoteCase{"1/4-20BSW", ""},
           NoteCase{

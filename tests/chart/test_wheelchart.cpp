@@ -734,18 +734,95 @@ TEST_F(Wheelchart, WheelRangesFractionSettingsAndNotesOnNamedThreads) {
     EXPECT_EQ(linesOf(chartWith({"--gearbox", "16/2tpi,14/11mm"}).out)[2],
               "Gearbox settings: 16/2tpi 14/11mm");
 
-    const ProgramRun noted = run({"M8x0.75", "#10-32", "1/4-28UNC"});
+    const ProgramRun noted = run({"M8x0.7", "#10-32", "1/4-28UNC"});
     EXPECT_EQ(noted.status, 0);
     EXPECT_EQ(noted.err,
-              "wheelchart: note: 'M8x0.75' is in no built-in ISO 261 table; cut at 0.75 mm as "
+              "wheelchart: note: 'M8x0.7' is in no built-in ISO 261 table; cut at 0.7 mm as "
               "typed\n"
               "wheelchart: note: '1/4-28UNC' is in no built-in table (1/4UNC has 20 tpi); cut at "
               "28 tpi as typed\n");
-    EXPECT_NE(noted.out.find("\nM8x0.75 "), std::string::npos) << noted.out;
+    EXPECT_NE(noted.out.find("\nM8x0.7 "), std::string::npos) << noted.out;
     EXPECT_NE(noted.out.find("\n#10-32 "), std::string::npos) << noted.out;
-    const ProgramRun quiet = run({"-q", "M8x0.75", "#10-32", "1/4-28UNC"});
+    const ProgramRun quiet = run({"-q", "M8x0.7", "#10-32", "1/4-28UNC"});
     EXPECT_EQ(quiet.err, "");
     EXPECT_EQ(quiet.out, noted.out);
+}
+
+// Every combination ISO 261 lists, coarse and fine, is taken without a note:
+// its table of sizes to M64 (and the third choice sizes to M65, which have
+// fine pitches only, but M9 and M11), row by row as printed.
+TEST_F(Wheelchart, EveryIso261CombinationIsTakenWithoutANote) {
+    const std::vector<std::pair<std::string, std::vector<std::string>>> iso261 = {
+        {"1", {"0.25", "0.2"}},
+        {"1.1", {"0.25", "0.2"}},
+        {"1.2", {"0.25", "0.2"}},
+        {"1.4", {"0.3", "0.2"}},
+        {"1.6", {"0.35", "0.2"}},
+        {"1.8", {"0.35", "0.2"}},
+        {"2", {"0.4", "0.25"}},
+        {"2.2", {"0.45", "0.25"}},
+        {"2.5", {"0.45", "0.35"}},
+        {"3", {"0.5", "0.35"}},
+        {"3.5", {"0.6", "0.35"}},
+        {"4", {"0.7", "0.5"}},
+        {"4.5", {"0.75", "0.5"}},
+        {"5", {"0.8", "0.5"}},
+        {"5.5", {"0.5"}},
+        {"6", {"1", "0.75"}},
+        {"7", {"1", "0.75"}},
+        {"8", {"1.25", "1", "0.75"}},
+        {"9", {"1.25", "1", "0.75"}},
+        {"10", {"1.5", "1.25", "1", "0.75"}},
+        {"11", {"1.5", "1", "0.75"}},
+        {"12", {"1.75", "1.5", "1.25", "1"}},
+        {"14", {"2", "1.5", "1.25", "1"}},
+        {"15", {"1.5", "1"}},
+        {"16", {"2", "1.5", "1"}},
+        {"17", {"1.5", "1"}},
+        {"18", {"2.5", "2", "1.5", "1"}},
+        {"20", {"2.5", "2", "1.5", "1"}},
+        {"22", {"2.5", "2", "1.5", "1"}},
+        {"24", {"3", "2", "1.5", "1"}},
+        {"25", {"2", "1.5", "1"}},
+        {"26", {"1.5"}},
+        {"27", {"3", "2", "1.5", "1"}},
+        {"28", {"2", "1.5", "1"}},
+        {"30", {"3.5", "3", "2", "1.5", "1"}},
+        {"32", {"2", "1.5"}},
+        {"33", {"3.5", "3", "2", "1.5"}},
+        {"35", {"1.5"}},
+        {"36", {"4", "3", "2", "1.5"}},
+        {"38", {"1.5"}},
+        {"39", {"4", "3", "2", "1.5"}},
+        {"40", {"3", "2", "1.5"}},
+        {"42", {"4.5", "4", "3", "2", "1.5"}},
+        {"45", {"4.5", "4", "3", "2", "1.5"}},
+        {"48", {"5", "4", "3", "2", "1.5"}},
+        {"50", {"3", "2", "1.5"}},
+        {"52", {"5", "4", "3", "2", "1.5"}},
+        {"55", {"4", "3", "2", "1.5"}},
+        {"56", {"5.5", "4", "3", "2", "1.5"}},
+        {"58", {"4", "3", "2", "1.5"}},
+        {"60", {"5.5", "4", "3", "2", "1.5"}},
+        {"62", {"4", "3", "2", "1.5"}},
+        {"64", {"6", "4", "3", "2", "1.5"}},
+        {"65", {"4", "3", "2", "1.5"}},
+    };
+    std::vector<std::string> args = {"-t", "2", "--fit", "none"};
+    std::size_t combinations = 0;
+    for (const auto& [size, pitches] : iso261) {
+        for (const std::string& pitch : pitches) {
+            args.push_back("M" + size + "x" + pitch);
+            ++combinations;
+        }
+    }
+    ASSERT_EQ(combinations, 166u);
+    const ProgramRun r = run(args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err.find("note:"), std::string::npos) << r.err;
+    // One beside them is noted.
+    EXPECT_NE(run({"-t", "2", "--fit", "none", "M10x0.5"}).err.find("'M10x0.5' is in no built-in"),
+              std::string::npos);
 }
 
 // The leadscrew beside a gearbox serves the dial alone: the chart is the
