@@ -427,12 +427,12 @@ SwingBest bestBetween(const Swing& swing, int side, double lo, double hi) {
 }
 
 // The best placement of two studs over the swing, for the figures shown:
-// the swing's angles (swingAngles, which decide whether it fits), a fine
-// scan (a quarter of a degree at most between angles), and a golden-section
-// search about every local best of the scan and about the best angle on
-// each side. A placement found between the angles is kept only where it
-// does not make a train fit that fits at none of them, so that whether the
-// placement fits is trainFits's answer.
+// the best of the swing's angles (swingAngles, which decide whether it
+// fits), then a golden-section search about each of the best few on each
+// side, within its neighbours, for the angle of the largest least margin.
+// A placement found between the angles is kept only where it does not make
+// a train fit that fits at none of them, so that whether the placement fits
+// is trainFits's answer.
 void placeTwoStuds(const Placer& placer, const LatheGeometry& g, std::span<const float> t,
                    std::optional<Placement>& best) {
     const Swing swing = swingOf(placer, g, t);
@@ -442,75 +442,38 @@ void placeTwoStuds(const Placer& placer, const LatheGeometry& g, std::span<const
         bool placed = false;
         double least = kNoRoom;
         bool any = false;
-        void offer(double a, int s, bool p, double l) {
-            if (!any || (p && !placed) || (p == placed && l > least)) *this = {a, s, p, l, true};
+        bool before(const Best& o) const {
+            return !o.any || (placed && !o.placed) || (placed == o.placed && least > o.least);
         }
     };
-    // The swing's angles first, and about the best of them on each side.
-    Best solved;
     const std::vector<double> angles = swingAngles(swing, placer, t);
-    for (int side = 0; side < 2; ++side) {
-        Best onSide;
-        std::size_t at = 0;
-        for (std::size_t i = 0; i < angles.size(); ++i) {
-            bool placed = false;
-            const double least = swing.least(angles[i], side, placed);
-            const Best before = onSide;
-            onSide.offer(angles[i], side, placed, least);
-            if (onSide.least != before.least || onSide.placed != before.placed || i == 0) at = i;
-        }
-        solved.offer(onSide.angle, side, onSide.placed, onSide.least);
-        if (angles.size() < 2 || !onSide.placed) continue;
-        const SwingBest r = bestBetween(swing, side, angles[at > 0 ? at - 1 : 0],
-                                        angles[std::min(angles.size() - 1, at + 1)]);
-        if (r.placed) solved.offer(r.angle, side, r.placed, r.least);
-    }
-    const bool fitsAtAngles = solved.placed && solved.least >= -kFitMargin;
-    // Then the scan, coarse angles first, and about its local bests; of
-    // equal margins the first found stays.
     Best b;
-    auto offer = [&](double angle, int side, bool placed, double least) {
-        if (!fitsAtAngles && placed && least >= -kFitMargin) return;
-        b.offer(angle, side, placed, least);
-    };
-    constexpr double kMostStep = 0.25 * std::numbers::pi / 180;
-    const auto [from, to] = swing.range();
-    const int steps = std::max(2, static_cast<int>(std::ceil((to - from) / kMostStep)) + 1);
-    const double step = (to - from) / (steps - 1);
-    // A local best shorter than the margin can change by within a step is
-    // not searched about (the studs move at most by their distances times
-    // the angle, barring near where the distances barely meet).
-    const double reach = 4 * step * (swing.ab + swing.cd + swing.ef);
-    std::vector<double> least(static_cast<std::size_t>(steps));
-    std::vector<char> placedAt(static_cast<std::size_t>(steps));
+    std::array<std::vector<std::pair<Best, std::size_t>>, 2> at;
     for (int side = 0; side < 2; ++side) {
-        for (int stride = 64; stride >= 1; stride /= 2) {
-            for (int i = 0; i < steps; i += stride) {
-                if (stride < 64 && i % (2 * stride) == 0) continue;
-                bool placed = false;
-                least[i] = swing.least(from + i * step, side, placed);
-                placedAt[i] = placed;
-                if (placed && least[i] >= -kFitMargin)
-                    offer(from + i * step, side, placed, least[i]);
-            }
-        }
-        for (int i = 0; i < steps; ++i) offer(from + i * step, side, placedAt[i] != 0, least[i]);
-        for (int i = 0; i < steps; ++i) {
-            const double before = i > 0 ? least[i - 1] : kNoRoom;
-            const double after = i + 1 < steps ? least[i + 1] : kNoRoom;
-            if (least[i] < before || least[i] < after || least[i] < -reach) continue;
-            const SwingBest r = bestBetween(swing, side, from + std::max(0, i - 1) * step,
-                                            from + std::min(steps - 1, i + 1) * step);
-            offer(r.angle, side, r.placed, r.least);
+        for (std::size_t i = 0; i < angles.size(); ++i) {
+            Best c{angles[i], side, false, 0, true};
+            c.least = swing.least(angles[i], side, c.placed);
+            at[side].push_back({c, i});
+            if (c.before(b)) b = c;
         }
     }
-    // The solved angles' best where the scan found no fit, or where it is
-    // better by more than rounding (on a margin that does not move with the
-    // studs, the angles tie but for the last bits).
-    const bool scanFits = b.placed && b.least >= -kFitMargin;
-    if ((fitsAtAngles && !scanFits) || (solved.placed && !b.placed) ||
-        solved.least > b.least + roundingOf(g, t))
-        b = solved;
+    const bool fitsAtAngles = b.placed && b.least >= -kFitMargin;
+    constexpr std::size_t kSearched = 3;
+    for (auto& found : at) {
+        const std::size_t searched = std::min(kSearched, found.size());
+        std::partial_sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(searched),
+                          found.end(),
+                          [](const auto& x, const auto& y) { return x.first.before(y.first); });
+        for (std::size_t k = 0; k < searched && angles.size() > 1; ++k) {
+            if (!found[k].first.placed) break;
+            const std::size_t i = found[k].second;
+            const SwingBest r = bestBetween(swing, found[k].first.side, angles[i > 0 ? i - 1 : 0],
+                                            angles[std::min(angles.size() - 1, i + 1)]);
+            const Best c{r.angle, found[k].first.side, r.placed, r.least, true};
+            if (!r.placed || (!fitsAtAngles && r.least >= -kFitMargin)) continue;
+            if (c.before(b)) b = c;
+        }
+    }
     keepBetter(best, swing.placement(b.angle, b.side));
 }
 
