@@ -97,16 +97,35 @@ class ToothCountRule final : public TrainRule {
   public:
     explicit ToothCountRule(float k) : k_(k) {}
 
+    // Each rule in double first: a sum of at most four singles rounds by at
+    // most 2^-52 of their magnitudes, so a difference beyond 2^-40 of them
+    // decides as the extended sums would; nearer, those decide.
     bool admits(std::span<const float> m) const override {
-        using namespace num;
-        const Ext k = ext(k_);
+        const double k = k_;
         for (const ToothRule& r : toothRules(m.size())) {
-            const Ext room = add(ext(m[r.plus[0]]), ext(m[r.plus[1]]));
-            Ext need = add(ext(m[r.minus[0]]), k);
-            if (r.minusCount == 2) need = add(need, add(ext(m[r.minus[1]]), k));
-            if (!(room >= need)) return false;
+            const double a = m[r.plus[0]], b = m[r.plus[1]], c = m[r.minus[0]];
+            const double d = r.minusCount == 2 ? m[r.minus[1]] : 0.0;
+            const double room = a + b;
+            const double need = r.minusCount == 2 ? (c + k) + (d + k) : c + k;
+            const double near = 0x1p-40 * (std::fabs(a) + std::fabs(b) + std::fabs(c) +
+                                           std::fabs(d) + 2 * std::fabs(k));
+            if (!std::isfinite(room) || !std::isfinite(need) || !std::isfinite(near) ||
+                std::fabs(room - need) <= near) {
+                if (!admitsExactly(m, r)) return false;
+            } else if (room < need) {
+                return false;
+            }
         }
         return true;
+    }
+
+    bool admitsExactly(std::span<const float> m, const ToothRule& r) const {
+        using namespace num;
+        const Ext k = ext(k_);
+        const Ext room = add(ext(m[r.plus[0]]), ext(m[r.plus[1]]));
+        Ext need = add(ext(m[r.minus[0]]), k);
+        if (r.minusCount == 2) need = add(need, add(ext(m[r.minus[1]]), k));
+        return room >= need;
     }
 
     bool bounds() const override { return true; }
