@@ -78,26 +78,25 @@ PitchSide::Witnesses PitchSide::witnesses(double below, double aboveFrom, double
             if (!table_.holds(ap.first, ap.second, dp.first, dp.second)) return std::nullopt;
             return ap.product / (dp.product * lead_);
         };
-        sweep::forEachRange(driven, drivers, under,
-                            [&](const Pair& dp, std::size_t, std::size_t end) {
-                                for (std::size_t k = end; k-- > 0;) {
-                                    const std::optional<double> r = pitchIfHeld(dp, k);
-                                    if (!r) continue;
-                                    if (!w.below || *r > *w.below) w.below = r;
-                                    break;
-                                }
-                                return true;
-                            });
-        sweep::forEachRange(driven, drivers, over,
-                            [&](const Pair& dp, std::size_t begin, std::size_t end) {
-                                for (std::size_t k = begin; k < end; ++k) {
-                                    const std::optional<double> r = pitchIfHeld(dp, k);
-                                    if (!r) continue;
-                                    if (!w.above || *r < *w.above) w.above = r;
-                                    break;
-                                }
-                                return true;
-                            });
+        // One sweep for both: the drivers surely below end at the first
+        // range's end, those surely above start at the second's begin.
+        sweep::forEachRanges<2>(driven, drivers, std::array<sweep::Pairing, 2>{under, over},
+                                [&](const Pair& dp, const std::array<std::size_t, 2>& begin,
+                                    const std::array<std::size_t, 2>& end) {
+                                    for (std::size_t k = end[0]; k-- > 0;) {
+                                        const std::optional<double> r = pitchIfHeld(dp, k);
+                                        if (!r) continue;
+                                        if (!w.below || *r > *w.below) w.below = r;
+                                        break;
+                                    }
+                                    for (std::size_t k = begin[1]; k < end[1]; ++k) {
+                                        const std::optional<double> r = pitchIfHeld(dp, k);
+                                        if (!r) continue;
+                                        if (!w.above || *r < *w.above) w.above = r;
+                                        break;
+                                    }
+                                    return true;
+                                });
         return true;
     });
     return w;

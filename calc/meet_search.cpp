@@ -69,14 +69,4 @@ FourWheelPairs::FourWheelPairs(const SideTable& table) : table_(table) {
     }
 }
 
-bool FourWheelPairs::holds(int driver1, int driver2, int driven1, int driven2) const {
-    const std::array<int, 4> g{driver1, driver2, driven1, driven2};
-    for (std::size_t x = 0; x < 4; ++x) {
-        int needed = 0;
-        for (std::size_t y = 0; y < 4; ++y) needed += g[y] == g[x] ? 1 : 0;
-        if (needed > group(g[x]).count) return false;
-    }
-    return true;
-}
-
 }  // namespace wheelfit

@@ -54,7 +54,15 @@ class FourWheelPairs {
     PositionSet positionsUpTo(int sign, std::size_t rank) const { return prefix_[sign][rank]; }
 
     // Whether the stock holds enough wheels of each group for the four.
-    bool holds(int driver1, int driver2, int driven1, int driven2) const;
+    bool holds(int driver1, int driver2, int driven1, int driven2) const {
+        const std::array<int, 4> g{driver1, driver2, driven1, driven2};
+        for (std::size_t x = 0; x < 4; ++x) {
+            int needed = 0;
+            for (std::size_t y = 0; y < 4; ++y) needed += g[y] == g[x] ? 1 : 0;
+            if (needed > group(g[x]).count) return false;
+        }
+        return true;
+    }
 
   private:
     const SideTable& table_;

@@ -16,12 +16,8 @@ constexpr auto byProduct = [](const SideTable::Side& x, const SideTable::Side& y
     return x.product < y.product;
 };
 
-// How many of the first `size` groups of a side are g.
-int countIn(const SideTable::Side& s, int g, int size) {
-    return static_cast<int>(std::count(s.groups.begin(), s.groups.begin() + size, g));
-}
 int countIn(const SideTable::Side& s, int g) {
-    return countIn(s, g, s.size);
+    return static_cast<int>(std::count(s.groups.begin(), s.groups.begin() + s.size, g));
 }
 
 }  // namespace
@@ -110,24 +106,47 @@ std::vector<SideTable::Side> SideTable::sidesHolding(int size, const std::vector
 // groups and sorted, so that sides of equal products always stand in one
 // order, whichever way the table was made.
 std::vector<SideTable::Side> SideTable::everySide(int size) const {
+    const int count = groupCount();
     std::vector<Side> out;
-    Side s;
-    s.size = static_cast<std::uint8_t>(size);
-    auto extend = [&](auto&& self, int depth, int from, double product, std::uint8_t sign) -> void {
-        if (depth == size) {
-            s.product = product;
-            s.sign = sign;
-            out.push_back(s);
-            return;
-        }
-        for (int g = from; g < groupCount(); ++g) {
-            if (countIn(s, g, depth) >= group(g).count) continue;
-            s.groups[static_cast<std::size_t>(depth)] = static_cast<std::uint8_t>(g);
-            self(self, depth + 1, g, product * static_cast<double>(group(g).magnitude),
-                 static_cast<std::uint8_t>(sign ^ group(g).sign));
-        }
+    // At most every multiset of `size` groups.
+    std::size_t most = 1;
+    for (int i = 0; i < size; ++i)
+        most = most * static_cast<std::size_t>(count + i) / static_cast<std::size_t>(i + 1);
+    out.reserve(most);
+    auto push = [&](double product, int sign, std::array<int, kMostSideWheels> at) {
+        Side s;
+        s.product = product;
+        s.size = static_cast<std::uint8_t>(size);
+        s.sign = static_cast<std::uint8_t>(sign);
+        for (int i = 0; i < size; ++i)
+            s.groups[static_cast<std::size_t>(i)] =
+                static_cast<std::uint8_t>(at[static_cast<std::size_t>(i)]);
+        out.push_back(s);
     };
-    extend(extend, 0, 0, 1.0, 0);
+    for (int a = 0; a < count; ++a) {
+        const Group& ga = group(a);
+        const double pa = static_cast<double>(ga.magnitude);
+        if (size == 1) {
+            push(pa, ga.sign, {a, 0, 0});
+            continue;
+        }
+        for (int b = a; b < count; ++b) {
+            const Group& gb = group(b);
+            if (b == a && ga.count < 2) continue;
+            const double pb = pa * static_cast<double>(gb.magnitude);
+            if (size == 2) {
+                push(pb, ga.sign ^ gb.sign, {a, b, 0});
+                continue;
+            }
+            for (int c = b; c < count; ++c) {
+                const Group& gc = group(c);
+                const int wanted = 1 + (c == b ? 1 : 0) + (c == a ? 1 : 0);
+                if (wanted > gc.count) continue;
+                push(pb * static_cast<double>(gc.magnitude), ga.sign ^ gb.sign ^ gc.sign,
+                     {a, b, c});
+            }
+        }
+    }
     std::sort(out.begin(), out.end(), byProduct);
     return out;
 }

@@ -705,9 +705,9 @@ class SettingSearch {
     }
 
     // The largest radius from `from` below `above` whose window holds few
-    // enough classes (`from` itself when even its window holds too many).
+    // enough classes, given that the window of `from` does (the caller has
+    // counted it: each count is a sweep of every driving side).
     float largestFewWithin(float from, float above, float tie) const {
-        if (classesWithin(from) > p_.windowClasses) return from;
         // Just below the errors that tie in great numbers, if that holds few.
         if (tie > from && tie <= above) {
             const float under = sweep::previousSingle(tie);

@@ -18,6 +18,7 @@
 // together stay far below it.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -155,20 +156,34 @@ inline Pairing drivingFor(const RealBand& band, double lead) {
                    band.hi == kInfinity ? kInfinity : lead * band.hi * (1 + kDivisionSlack)};
 }
 
-// For each side of `outer` in order, the range [begin, end) of `inner`
-// that pairs with it: both ends only move up. visit(side, begin, end)
-// returns false to stop; so does the sweep.
-template <class Outer, class Inner, class Visit>
-bool forEachRange(const Outer& outer, const Inner& inner, const Pairing& pairing, Visit&& visit) {
-    std::size_t begin = 0, end = 0;
+// For each side of `outer` in order, the ranges [begin, end) of `inner`
+// that pair with it under each of N pairings at once: all their ends only
+// move up. visit(side, begins, ends) returns false to stop; so does the
+// sweep.
+template <std::size_t N, class Outer, class Inner, class Visit>
+bool forEachRanges(const Outer& outer, const Inner& inner, const std::array<Pairing, N>& pairings,
+                   Visit&& visit) {
+    std::array<std::size_t, N> begin{}, end{};
     for (const auto& side : outer) {
-        const double low = side.product * pairing.low, high = side.product * pairing.high;
-        while (begin < inner.size() && inner[begin].product < low) ++begin;
-        if (end < begin) end = begin;
-        while (end < inner.size() && inner[end].product <= high) ++end;
+        for (std::size_t n = 0; n < N; ++n) {
+            const double low = side.product * pairings[n].low;
+            const double high = side.product * pairings[n].high;
+            while (begin[n] < inner.size() && inner[begin[n]].product < low) ++begin[n];
+            if (end[n] < begin[n]) end[n] = begin[n];
+            while (end[n] < inner.size() && inner[end[n]].product <= high) ++end[n];
+        }
         if (!visit(side, begin, end)) return false;
     }
     return true;
+}
+
+// The same under one pairing: visit(side, begin, end).
+template <class Outer, class Inner, class Visit>
+bool forEachRange(const Outer& outer, const Inner& inner, const Pairing& pairing, Visit&& visit) {
+    return forEachRanges<1>(
+        outer, inner, std::array<Pairing, 1>{pairing},
+        [&](const auto& side, const std::array<std::size_t, 1>& begin,
+            const std::array<std::size_t, 1>& end) { return visit(side, begin[0], end[0]); });
 }
 
 // How many pairs the sweep meets; it stops once past `most`.
