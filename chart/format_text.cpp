@@ -417,6 +417,48 @@ std::size_t lineWidth(const Table& t, const std::vector<ColumnId>& shown) {
     return w;
 }
 
+// The text columns at a line's end, whose cells may take more than one line.
+bool wraps(ColumnId c) {
+    return c == kMount || c == kDial || c == kIndex;
+}
+
+// The widest of the wrapping columns at the line's end loses a place at a
+// time until the line fits, or none is left that can lose one.
+void narrowWrapping(Table& t, const std::vector<ColumnId>& shown, std::size_t width) {
+    while (lineWidth(t, shown) > width) {
+        Column* widest = nullptr;
+        for (auto c = shown.rbegin(); c != shown.rend() && wraps(*c); ++c) {
+            if (widest == nullptr || t[*c].width > widest->width) widest = &t[*c];
+        }
+        if (widest == nullptr || widest->width <= 1) return;
+        --widest->width;
+    }
+}
+
+// A cell in pieces of at most `width`: broken after a comma or a colon
+// where one lies within it, else at a blank, else within a word. The blank
+// after a break is dropped.
+std::vector<std::string> piecesWithin(std::string cell, std::size_t width) {
+    std::vector<std::string> pieces;
+    while (cell.size() > width) {
+        auto lastWithin = [&](auto isBreak) {
+            for (std::size_t at = width; at > 0; --at) {
+                if (isBreak(at)) return at;
+            }
+            return std::size_t{0};
+        };
+        std::size_t at =
+            lastWithin([&](std::size_t i) { return cell[i - 1] == ',' || cell[i - 1] == ':'; });
+        if (at == 0) at = lastWithin([&](std::size_t i) { return cell[i] == ' '; });
+        if (at == 0) at = width;
+        pieces.push_back(trimmedRight(cell.substr(0, at)));
+        cell.erase(0, at);
+        if (!cell.empty() && cell.front() == ' ') cell.erase(0, 1);
+    }
+    pieces.push_back(cell);
+    return pieces;
+}
+
 void writeTable(const Chart& chart, std::size_t width, Table t, ChartWriter& out) {
     std::vector<ColumnId> shown = t.shown;
     // When the figures leave the thread column too little room, each row's
@@ -433,17 +475,29 @@ void writeTable(const Chart& chart, std::size_t width, Table t, ChartWriter& out
         kindsByNumber = lineWidth(t, shown) > width &&
                         std::find(shown.begin(), shown.end(), kKind) != shown.end();
         if (kindsByNumber) t[kKind].width = t[kKind].title.size();
+        // Still too wide: the dial and mount texts wrap onto lines below.
+        narrowWrapping(t, shown, width);
         indent.assign(lineWidth(t, shown) + 2 <= width ? 2 : 0, ' ');
     }
 
     auto line = [&](auto cellOf) {
-        std::string text = indent;
-        for (std::size_t i = 0; i < shown.size(); ++i) {
-            const Column& c = t[shown[i]];
-            if (i > 0) text.append(c.gap, ' ');
-            text += padded(cellOf(shown[i]), c.width, c.align);
+        std::vector<std::vector<std::string>> pieces;
+        std::size_t lines = 1;
+        for (ColumnId c : shown) {
+            std::string cell = cellOf(c);
+            pieces.push_back(wraps(c) ? piecesWithin(std::move(cell), t[c].width)
+                                      : std::vector<std::string>{std::move(cell)});
+            lines = std::max(lines, pieces.back().size());
         }
-        out.put(trimmedRight(text) + "\n");
+        for (std::size_t n = 0; n < lines; ++n) {
+            std::string text = indent;
+            for (std::size_t i = 0; i < shown.size(); ++i) {
+                const Column& c = t[shown[i]];
+                if (i > 0) text.append(c.gap, ' ');
+                text += padded(n < pieces[i].size() ? pieces[i][n] : "", c.width, c.align);
+            }
+            out.put(trimmedRight(text) + "\n");
+        }
     };
     if (ownLine) out.put(t[kThread].title + " (target)\n");
     line([&](ColumnId c) { return t[c].title; });

@@ -208,6 +208,19 @@ TEST_F(WheelchartDial, TextKeepsWithinItsWidth) {
         std::size_t limit;
     };
     const std::string all = "iso-coarse,iso-fine,unc,unf,bsw,bsf,ba,me,bsp,module,dp";
+    // Every column shown and a pitch below 0.1 mm, whose figures take nine
+    // places: the dial cells wrap onto a line below.
+    const std::vector<std::string> fine = {
+        "-w",       "20..119", "--gearbox",    "4tpi,8tpi,16tpi,1.5mm,3mm",
+        "-l",       "6tpi",    "--dial-gears", "40,42,44,45,48,50,52,54,56,60/12",
+        "-s",       all,       "--tolerance",  "10",
+        "--starts", "7",       "--length",     "1000mm",
+        "-a",       "3",       "0.07mm"};
+    auto withKinds = [&](const char* kinds) {
+        std::vector<std::string> args = fine;
+        args.insert(args.end(), {"-t", kinds});
+        return args;
+    };
     for (const Width& w :
          {Width{{"-w",          "20..119", "--gearbox",    "4tpi,8tpi,16tpi,1.5mm,3mm",
                  "-l",          "6tpi",    "--dial-gears", "40,42,44,45,48,50,52,54,56,60/12",
@@ -217,11 +230,19 @@ TEST_F(WheelchartDial, TextKeepsWithinItsWidth) {
                 80},
           Width{{"-w", "20..80,127", "-l", "8tpi", "--dial", "16/8", "-s", "me,dp", "-t", "6,2",
                  "--starts", "3", "--tolerance", "10", "--cuts", "20/40,30/60,25/50"},
-                100}}) {
+                100},
+          Width{withKinds("2,4"), 80}, Width{withKinds("2,4,6"), 100}}) {
         const ProgramRun r = run(w.args);
         ASSERT_EQ(r.status, 0) << r.err;
         for (const std::string& line : linesOf(r.out)) EXPECT_LE(line.size(), w.limit) << line;
     }
+    // The dial cell that would not fit is broken after its colon, the rest
+    // below it in its column.
+    const std::vector<std::string> wrapped = linesFrom(run(withKinds("2,4")).out, "1/2UNC ");
+    ASSERT_GE(wrapped.size(), 3u);
+    EXPECT_EQ(wrapped[1],
+              "   2 4tpi    56/26 idler     13.0000 tpi  1.85714      exact              42:");
+    EXPECT_EQ(wrapped[2], std::string(74, ' ') + "same");
 }
 
 }  // namespace
