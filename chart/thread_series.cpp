@@ -111,25 +111,16 @@ constexpr std::array<SeriesThread, 29> kBsf = {{
     {"3-3/4BSF", kTpi, "4.5"}, {"4BSF", kTpi, "4.5"},
 }};
 
-// BS 93, British Association screw threads, pitches in millimetres.
-constexpr std::array<SeriesThread, 17> kBa = {{
-    {"0BA", kMm, "1"},
-    {"1BA", kMm, "0.9"},
-    {"2BA", kMm, "0.81"},
-    {"3BA", kMm, "0.73"},
-    {"4BA", kMm, "0.66"},
-    {"5BA", kMm, "0.59"},
-    {"6BA", kMm, "0.53"},
-    {"7BA", kMm, "0.48"},
-    {"8BA", kMm, "0.43"},
-    {"9BA", kMm, "0.39"},
-    {"10BA", kMm, "0.35"},
-    {"11BA", kMm, "0.31"},
-    {"12BA", kMm, "0.28"},
-    {"13BA", kMm, "0.25"},
-    {"14BA", kMm, "0.23"},
-    {"15BA", kMm, "0.21"},
-    {"16BA", kMm, "0.19"},
+// BS 93, British Association screw threads, pitches in millimetres: 0.9^n
+// for nBA, rounded to two places of decimals.
+constexpr std::array<SeriesThread, 26> kBa = {{
+    {"0BA", kMm, "1"},     {"1BA", kMm, "0.9"},   {"2BA", kMm, "0.81"},  {"3BA", kMm, "0.73"},
+    {"4BA", kMm, "0.66"},  {"5BA", kMm, "0.59"},  {"6BA", kMm, "0.53"},  {"7BA", kMm, "0.48"},
+    {"8BA", kMm, "0.43"},  {"9BA", kMm, "0.39"},  {"10BA", kMm, "0.35"}, {"11BA", kMm, "0.31"},
+    {"12BA", kMm, "0.28"}, {"13BA", kMm, "0.25"}, {"14BA", kMm, "0.23"}, {"15BA", kMm, "0.21"},
+    {"16BA", kMm, "0.19"}, {"17BA", kMm, "0.17"}, {"18BA", kMm, "0.15"}, {"19BA", kMm, "0.14"},
+    {"20BA", kMm, "0.12"}, {"21BA", kMm, "0.11"}, {"22BA", kMm, "0.1"},  {"23BA", kMm, "0.09"},
+    {"24BA", kMm, "0.08"}, {"25BA", kMm, "0.07"},
 }};
 
 // Model Engineer threads: the constant 32 and 40 threads per inch series.

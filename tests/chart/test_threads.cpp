@@ -281,7 +281,7 @@ TEST(ChartSeries, RunFromTheirFirstToTheirLastDesignation) {
          {SeriesEnds{"iso-coarse", "M1", "M64"}, SeriesEnds{"iso-fine", "M8x1", "M64x4"},
           SeriesEnds{"unc", "#1UNC", "4UNC"}, SeriesEnds{"unf", "#0UNF", "1-1/2UNF"},
           SeriesEnds{"bsw", "1/16BSW", "6BSW"}, SeriesEnds{"bsf", "3/16BSF", "4BSF"},
-          SeriesEnds{"ba", "0BA", "16BA"}, SeriesEnds{"me", "32ME", "40ME"},
+          SeriesEnds{"ba", "0BA", "25BA"}, SeriesEnds{"me", "32ME", "40ME"},
           SeriesEnds{"bsp", "1/16BSP", "6BSP"}, SeriesEnds{"module", "MOD0.5", "MOD10"},
           SeriesEnds{"dp", "DP4", "DP48"}}) {
         const ThreadSeries* s = findSeries(e.name);
@@ -375,7 +375,8 @@ constexpr PublishedSeries kPublished[] = {
      "3BSF 5 3-1/4BSF 5 3-1/2BSF 4.5 3-3/4BSF 4.5 4BSF 4.5"},
     {"ba", "BS 93", Measure::PitchMm,
      "0BA 1 1BA 0.9 2BA 0.81 3BA 0.73 4BA 0.66 5BA 0.59 6BA 0.53 7BA 0.48 8BA 0.43 9BA 0.39 "
-     "10BA 0.35 11BA 0.31 12BA 0.28 13BA 0.25 14BA 0.23 15BA 0.21 16BA 0.19"},
+     "10BA 0.35 11BA 0.31 12BA 0.28 13BA 0.25 14BA 0.23 15BA 0.21 16BA 0.19 17BA 0.17 "
+     "18BA 0.15 19BA 0.14 20BA 0.12 21BA 0.11 22BA 0.10 23BA 0.09 24BA 0.08 25BA 0.07"},
     {"me", "Model Engineer", Measure::ThreadsPerInch, "32ME 32 40ME 40"},
     {"bsp", "ISO 228", Measure::ThreadsPerInch,
      "1/16BSP 28 1/8BSP 28 1/4BSP 19 3/8BSP 19 1/2BSP 14 5/8BSP 14 3/4BSP 14 7/8BSP 14 1BSP 11 "
