@@ -97,6 +97,18 @@ std::string wrapped(const std::string& label, const std::vector<std::string>& it
     return out + "\n";
 }
 
+std::vector<std::string> wordsOf(const std::string& text) {
+    std::vector<std::string> words;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        const std::size_t blank = text.find(' ', from);
+        words.push_back(text.substr(from, blank - from));
+        if (blank == std::string::npos) break;
+        from = blank + 1;
+    }
+    return words;
+}
+
 std::string stockLine(const Chart& chart, std::size_t width, ReaderBytes reader) {
     // The source and the count are items of their own, so that a gear file
     // deep in folders wraps before the count.
@@ -116,11 +128,19 @@ std::string settingsLine(const Chart& chart, std::size_t width) {
 }
 
 std::string headerText(const Chart& chart, std::size_t width, ReaderBytes reader) {
-    std::string text = "Change-wheel chart";
+    std::string title = "Change-wheel chart";
     if (!chart.request.latheName.empty()) {
-        text += " for " + visibleText(chart.request.latheName, reader);
+        title += " for " + visibleText(chart.request.latheName, reader);
     }
-    text += ", " + kindsText(chart.request.kinds) + "\n";
+    title += ", " + kindsText(chart.request.kinds);
+    std::string text = title + "\n";
+    if (title.size() > width) {
+        // A long lathe name wraps word by word, as the lines below do.
+        std::vector<std::string> words = wordsOf(title);
+        const std::string first = words.front();
+        words.erase(words.begin());
+        text = wrapped(first, words, width);
+    }
     text += stockLine(chart, width, reader);
     text += settingsLine(chart, width);
     text += wrapped("Options:", optionItems(chart.request), width);
@@ -575,18 +595,6 @@ std::vector<LegendEntry> legendOf(const Chart& chart, const Table& table) {
     if (!dial.empty()) entries.push_back({"dial:", {}, dial});
     if (table.indexShown) entries.push_back({"next start:", indexingLegend()});
     return entries;
-}
-
-std::vector<std::string> wordsOf(const std::string& text) {
-    std::vector<std::string> words;
-    std::size_t from = 0;
-    while (from < text.size()) {
-        const std::size_t blank = text.find(' ', from);
-        words.push_back(text.substr(from, blank - from));
-        if (blank == std::string::npos) break;
-        from = blank + 1;
-    }
-    return words;
 }
 
 std::string legendText(const Chart& chart, const Table& t, std::size_t width) {

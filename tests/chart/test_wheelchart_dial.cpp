@@ -221,6 +221,10 @@ TEST_F(WheelchartDial, TextKeepsWithinItsWidth) {
         args.insert(args.end(), {"-t", kinds});
         return args;
     };
+    // A lathe's name too long for the title line.
+    writeFile(dir.file("long.toml"),
+              "name = \"8 tpi lathe with a 127 wheel, its name running on past the end\"\n"
+              "leadscrew = \"8tpi\"\nwheels = [20, 25, 30, 35]\n");
     for (const Width& w :
          {Width{{"-w",          "20..119", "--gearbox",    "4tpi,8tpi,16tpi,1.5mm,3mm",
                  "-l",          "6tpi",    "--dial-gears", "40,42,44,45,48,50,52,54,56,60/12",
@@ -231,7 +235,8 @@ TEST_F(WheelchartDial, TextKeepsWithinItsWidth) {
           Width{{"-w", "20..80,127", "-l", "8tpi", "--dial", "16/8", "-s", "me,dp", "-t", "6,2",
                  "--starts", "3", "--tolerance", "10", "--cuts", "20/40,30/60,25/50"},
                 100},
-          Width{withKinds("2,4"), 80}, Width{withKinds("2,4,6"), 100}}) {
+          Width{withKinds("2,4"), 80}, Width{withKinds("2,4,6"), 100},
+          Width{{"--lathe", dir.file("long.toml"), "-t", "2,4", "20tpi"}, 80}}) {
         const ProgramRun r = run(w.args);
         ASSERT_EQ(r.status, 0) << r.err;
         for (const std::string& line : linesOf(r.out)) EXPECT_LE(line.size(), w.limit) << line;
