@@ -58,6 +58,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
@@ -407,9 +408,11 @@ class SettingSearch {
                 radius = known.size() >= k_ ? known[k_ - 1].error : radius * 16;
                 continue;
             }
-            if (classesWithin(below) <= p_.windowClasses) {
-                const float few = largestFewWithin(below, r, tieLevel(window, r));
-                known = weigh(windowWithin(few));
+            const BelowTie under = belowTie(below, r, tieLevel(window, r));
+            if (under.fromFew) {
+                const float few =
+                    under.window ? under.radius : largestFewWithin(below, under.above);
+                known = weigh(under.window ? *under.window : windowWithin(few));
                 if (settled(known, few)) return firstK(known);
                 below = sweep::nextSingle(few);
             }
@@ -704,16 +707,63 @@ class SettingSearch {
         }
     }
 
+    // Whether the window of `from` holds few enough classes, and where the
+    // largest that does may lie: just below the errors that tie in great
+    // numbers, when the tie lies above `from` and not above `above` and the
+    // window there holds few (then that window), else below `above`, or
+    // below the tie when that window holds too many. Both counts in one
+    // sweep, as each is a sweep of every driving side.
+    struct BelowTie {
+        bool fromFew = false;
+        float above = 0;
+        float radius = 0;
+        std::optional<Window> window;
+    };
+
+    BelowTie belowTie(float from, float above, float tie) const {
+        BelowTie out;
+        out.above = above;
+        const bool tieAbove = tie > from && tie <= above;
+        const float under = tieAbove ? sweep::previousSingle(tie) : from;
+        const std::array<PitchBand, 2> bands{bandWithin(from), bandWithin(under)};
+        const std::array<bool, 2> swept{!bands[0].empty(), tieAbove && !bands[1].empty()};
+        std::size_t fromClasses = 0;
+        Window w;
+        if (swept[0] || swept[1]) {
+            // A band not swept follows the other's ranges, counted for nothing.
+            const PitchBand& any = swept[0] ? bands[0] : bands[1];
+            const std::array<sweep::Pairing, 2> pairings{
+                sweep::drivenFor(swept[0] ? bands[0] : any, lead_),
+                sweep::drivenFor(swept[1] ? bands[1] : any, lead_)};
+            sweep::forEachRanges<2>(
+                p_.drivers(), p_.driven, pairings,
+                [&](const Half& d, const std::array<std::size_t, 2>& begin,
+                    const std::array<std::size_t, 2>& end) {
+                    const bool counting = swept[0] && fromClasses <= p_.windowClasses;
+                    const bool gathering = swept[1] && w.classes <= p_.windowClasses;
+                    if (counting) fromClasses += end[0] - begin[0];
+                    if (gathering && begin[1] != end[1]) {
+                        w.ranges.push_back({&d, begin[1], end[1]});
+                        w.classes += end[1] - begin[1];
+                    }
+                    return counting || gathering;
+                });
+        }
+        out.fromFew = fromClasses <= p_.windowClasses;
+        if (!tieAbove) return out;
+        if (w.classes <= p_.windowClasses) {
+            out.radius = under;
+            out.window = std::move(w);
+        } else {
+            out.above = under;
+        }
+        return out;
+    }
+
     // The largest radius from `from` below `above` whose window holds few
     // enough classes, given that the window of `from` does (the caller has
     // counted it: each count is a sweep of every driving side).
-    float largestFewWithin(float from, float above, float tie) const {
-        // Just below the errors that tie in great numbers, if that holds few.
-        if (tie > from && tie <= above) {
-            const float under = sweep::previousSingle(tie);
-            if (classesWithin(under) <= p_.windowClasses) return under;
-            above = under;
-        }
+    float largestFewWithin(float from, float above) const {
         // Within a factor of two is near enough: the walk finds the rest, and
         // each count is a sweep of every driving side.
         std::uint32_t lo = bitCopy<std::uint32_t>(from);
