@@ -408,11 +408,11 @@ class SettingSearch {
                 radius = known.size() >= k_ ? known[k_ - 1].error : radius * 16;
                 continue;
             }
-            const BelowTie under = belowTie(below, r, tieLevel(window, r));
+            const BelowTie under = belowTie(below, r, [&] { return tieLevel(window, r); });
             if (under.fromFew) {
                 const float few =
                     under.window ? under.radius : largestFewWithin(below, under.above);
-                known = weigh(under.window ? *under.window : windowWithin(few));
+                known = under.window ? weigh(*under.window) : weigh(windowWithin(few));
                 if (settled(known, few)) return firstK(known);
                 below = sweep::nextSingle(few);
             }
@@ -710,9 +710,12 @@ class SettingSearch {
     // Whether the window of `from` holds few enough classes, and where the
     // largest that does may lie: just below the errors that tie in great
     // numbers, when the tie lies above `from` and not above `above` and the
-    // window there holds few (then that window), else below `above`, or
-    // below the tie when that window holds too many. Both counts in one
-    // sweep, as each is a sweep of every driving side.
+    // window there holds few (then that window, swept once for its count and
+    // its ranges), else below `above`, or below the tie when that window
+    // holds too many. The tie is sought only where it is wanted, as it
+    // weighs a sample of classes: past `from`'s limit it is not. From 0,
+    // whose window holds only the exact trains and seldom too many, the two
+    // windows are swept together (each sweep goes over every driving side).
     struct BelowTie {
         bool fromFew = false;
         float above = 0;
@@ -720,34 +723,40 @@ class SettingSearch {
         std::optional<Window> window;
     };
 
-    BelowTie belowTie(float from, float above, float tie) const {
+    template <class TieOf>
+    BelowTie belowTie(float from, float above, TieOf&& tieOf) const {
         BelowTie out;
         out.above = above;
+        std::size_t fromClasses = 0;
+        if (from > 0) {
+            fromClasses = classesWithin(from);
+            if (fromClasses > p_.windowClasses) return out;
+        }
+        const float tie = tieOf();
         const bool tieAbove = tie > from && tie <= above;
         const float under = tieAbove ? sweep::previousSingle(tie) : from;
         const std::array<PitchBand, 2> bands{bandWithin(from), bandWithin(under)};
-        const std::array<bool, 2> swept{!bands[0].empty(), tieAbove && !bands[1].empty()};
-        std::size_t fromClasses = 0;
+        const std::array<bool, 2> swept{from == 0 && !bands[0].empty(),
+                                        tieAbove && !bands[1].empty()};
         Window w;
-        if (swept[0] || swept[1]) {
-            // A band not swept follows the other's ranges, counted for nothing.
-            const PitchBand& any = swept[0] ? bands[0] : bands[1];
-            const std::array<sweep::Pairing, 2> pairings{
-                sweep::drivenFor(swept[0] ? bands[0] : any, lead_),
-                sweep::drivenFor(swept[1] ? bands[1] : any, lead_)};
-            sweep::forEachRanges<2>(
-                p_.drivers(), p_.driven, pairings,
-                [&](const Half& d, const std::array<std::size_t, 2>& begin,
-                    const std::array<std::size_t, 2>& end) {
-                    const bool counting = swept[0] && fromClasses <= p_.windowClasses;
-                    const bool gathering = swept[1] && w.classes <= p_.windowClasses;
-                    if (counting) fromClasses += end[0] - begin[0];
-                    if (gathering && begin[1] != end[1]) {
-                        w.ranges.push_back({&d, begin[1], end[1]});
-                        w.classes += end[1] - begin[1];
-                    }
-                    return counting || gathering;
-                });
+        if (!swept[0] || !swept[1]) {
+            if (from == 0) fromClasses = classesWithin(from);
+            if (tieAbove && fromClasses <= p_.windowClasses) w = windowWithin(under);
+        } else {
+            const std::array<sweep::Pairing, 2> pairings{sweep::drivenFor(bands[0], lead_),
+                                                         sweep::drivenFor(bands[1], lead_)};
+            sweep::forEachRanges<2>(p_.drivers(), p_.driven, pairings,
+                                    [&](const Half& d, const std::array<std::size_t, 2>& begin,
+                                        const std::array<std::size_t, 2>& end) {
+                                        fromClasses += end[0] - begin[0];
+                                        // Past the limit below, nothing of this sweep is wanted.
+                                        if (fromClasses > p_.windowClasses) return false;
+                                        if (w.classes <= p_.windowClasses && begin[1] != end[1]) {
+                                            w.ranges.push_back({&d, begin[1], end[1]});
+                                            w.classes += end[1] - begin[1];
+                                        }
+                                        return true;
+                                    });
         }
         out.fromFew = fromClasses <= p_.windowClasses;
         if (!tieAbove) return out;
