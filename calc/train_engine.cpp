@@ -255,8 +255,9 @@ struct engine::Prepared {
     std::vector<Half> drivenWithAdded;
     bool addedIdlers = false;
     // Per prefix of driving counts, what the walk learnt of its room
-    // (SettingSearch::roomAfter); empty without bounds or prefixes.
-    mutable std::vector<std::atomic<std::uint8_t>> roomAfter;
+    // (SettingSearch::roomAfter); empty without bounds or prefixes. Words,
+    // not bytes: riscv64 has no byte-wide compare-and-swap without libatomic.
+    mutable std::vector<std::atomic<std::uint32_t>> roomAfter;
     // How many prefixes the walk can meet, and how many it found without
     // room: when they are all, no train can fit.
     std::size_t prefixes = 0;
@@ -913,7 +914,7 @@ class SettingSearch {
             // Before the last driving slot: the arrangements the bounds leave
             // no room, once seen, are passed over whole.
             const bool last = slot == p_.driverStockWheels - 1;
-            std::atomic<std::uint8_t>* seen = last ? roomAfter(dv, slot) : nullptr;
+            std::atomic<std::uint32_t>* seen = last ? roomAfter(dv, slot) : nullptr;
             if (seen && seen->load(std::memory_order_relaxed) == kNoRoom) return true;
             roomy = false;
             for (int pos = 0; pos < static_cast<int>(p_.valueAt.size()); ++pos) {
@@ -930,7 +931,7 @@ class SettingSearch {
                 used[slot] = pos;
                 if (!self(self, slot + 1, product * static_cast<double>(p_.teeth[v]))) return false;
             }
-            std::uint8_t unseen = 0;
+            std::uint32_t unseen = 0;
             if (seen && seen->compare_exchange_strong(unseen, roomy ? kRoom : kNoRoom) && !roomy)
                 ++p_.prefixesWithoutRoom;
             return true;
@@ -943,9 +944,9 @@ class SettingSearch {
     // last slot): whether some last count leaves the driven side room under
     // the bounds. The same for every target and setting, so kept in the
     // engine; threads that meet the same prefix store the same answer.
-    static constexpr std::uint8_t kRoom = 1, kNoRoom = 2;  // 0: not yet seen
-    std::atomic<std::uint8_t>* roomAfter(const std::array<ValueIndex, kMaxMeshes>& dv,
-                                         int slot) const {
+    static constexpr std::uint32_t kRoom = 1, kNoRoom = 2;  // 0: not yet seen
+    std::atomic<std::uint32_t>* roomAfter(const std::array<ValueIndex, kMaxMeshes>& dv,
+                                          int slot) const {
         if (p_.roomAfter.empty()) return nullptr;
         std::size_t at = 0;
         for (int s = 0; s < slot; ++s) at = at * p_.teeth.size() + dv[s];
@@ -1308,7 +1309,8 @@ std::shared_ptr<Prepared> prepared(std::vector<float> wheels, std::vector<float>
         if (p->fit.bounds() && p->driverStockWheels >= 2) {
             const std::size_t counts = p->teeth.size();
             const bool pairs = p->driverStockWheels == 3;
-            p->roomAfter = std::vector<std::atomic<std::uint8_t>>(pairs ? counts * counts : counts);
+            p->roomAfter =
+                std::vector<std::atomic<std::uint32_t>>(pairs ? counts * counts : counts);
             // A pair of one count needs two wheels of it.
             p->prefixes = counts;
             if (pairs) {
