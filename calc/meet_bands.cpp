@@ -107,7 +107,8 @@ std::optional<TrainPositions> PitchSide::firstInBand(const Band& band, bool last
     const SideTable& stock = t.table();
     const double rOuterLo = outerLow(band.lo), rOuterHi = outerHigh(band.hi);
     const double rInnerLo = innerLow(band.lo), rInnerHi = innerHigh(band.hi);
-    if (rOuterLo > widest_ || rOuterHi < finest_) return std::nullopt;
+    // A side without trains would have every pair of drivers tried in vain.
+    if (empty() || rOuterLo > widest_ || rOuterHi < finest_) return std::nullopt;
     const std::vector<int> order = listOf(stock.usable(), last);
     auto better = [&](int p, int than) { return than < 0 || (last ? p > than : p < than); };
     for (int a : order) {

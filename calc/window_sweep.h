@@ -164,13 +164,19 @@ template <std::size_t N, class Outer, class Inner, class Visit>
 bool forEachRanges(const Outer& outer, const Inner& inner, const std::array<Pairing, N>& pairings,
                    Visit&& visit) {
     std::array<std::size_t, N> begin{}, end{};
+    const std::size_t size = inner.size();
     for (const auto& side : outer) {
         for (std::size_t n = 0; n < N; ++n) {
             const double low = side.product * pairings[n].low;
             const double high = side.product * pairings[n].high;
-            while (begin[n] < inner.size() && inner[begin[n]].product < low) ++begin[n];
-            if (end[n] < begin[n]) end[n] = begin[n];
-            while (end[n] < inner.size() && inner[end[n]].product <= high) ++end[n];
+            // Moved in locals: the arrays go to `visit`, so the compiler
+            // would keep every step of them in memory.
+            std::size_t b = begin[n], e = end[n];
+            while (b < size && inner[b].product < low) ++b;
+            if (e < b) e = b;
+            while (e < size && inner[e].product <= high) ++e;
+            begin[n] = b;
+            end[n] = e;
         }
         if (!visit(side, begin, end)) return false;
     }
