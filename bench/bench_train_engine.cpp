@@ -1,10 +1,12 @@
 // The train engine: double compound trains on 100 wheels, the plain 6-wheel
 // loop against the engine on 20 wheels, and a chart's worth of targets (300)
-// for compound trains on one 100-wheel stock over two threads. Every
-// benchmark reports the process's peak memory (ru_maxrss, kB) as "maxrss_kB".
+// for compound trains on one 100-wheel stock over two threads, and each
+// target alone. Every benchmark reports the process's peak memory
+// (ru_maxrss, kB) as "maxrss_kB".
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <array>
 #include <random>
 #include <thread>
 #include <vector>
@@ -134,6 +136,22 @@ BENCHMARK(BM_FourWheelsChart)
     ->Args({1, 2})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// Each of those targets alone, the engine prepared once, on one thread: the
+// worst single target beside the whole chart's time. Arguments: the stock,
+// the target's index.
+void BM_FourWheelsTarget(benchmark::State& state) {
+    static const std::array<TrainEngine, 2> engines{
+        TrainEngine(stock(0), {8}, TrainKind::Four, {}),
+        TrainEngine(stock(1), {8}, TrainKind::Four, {})};
+    const TrainEngine& engine = engines[static_cast<std::size_t>(state.range(0))];
+    const float target = chartTargets()[static_cast<std::size_t>(state.range(1))];
+    for (auto _ : state) benchmark::DoNotOptimize(engine.nearest(target, 1));
+}
+BENCHMARK(BM_FourWheelsTarget)
+    ->ArgsProduct({{0, 1}, benchmark::CreateDenseRange(0, 299, 1)})
+    ->MinTime(0.02)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace wheelfit
