@@ -41,8 +41,14 @@ std::string trainCell(const SuggestionList& list, const ChartTrain& train, Train
     return text;
 }
 
+// As the chart's rows show it: an exact train's figure is no error of its own.
+std::string errorText(const ChartTrain& train, bool exact) {
+    return exact ? "exact" : ppmText(train.ppm) + " ppm";
+}
+
 std::string wasText(const ThreadBest& before) {
-    return before.train ? "was " + ppmText(before.train->ppm) : "had no train";
+    if (!before.train) return "had no train";
+    return before.exact ? "was exact" : "was " + ppmText(before.train->ppm);
 }
 
 std::string toleranceText(const ChartRequest& r) {
@@ -111,8 +117,8 @@ std::string textSection(const SuggestionList& list, const std::vector<Suggestion
                 designationLines(list.chart.threads[g.thread].designations, kThreadWidth);
             std::string line =
                 "   " + padded(changeWord(g), 10) + padded(names.front(), kThreadWidth);
-            line += "  " + trainCell(list, g.train, g.kind) + "  " + ppmText(g.train.ppm) +
-                    " ppm (" + wasText(list.before[g.thread]) + ")";
+            line += "  " + trainCell(list, g.train, g.kind) + "  " + errorText(g.train, g.exact) +
+                    " (" + wasText(list.before[g.thread]) + ")";
             text += line + "\n";
             for (std::size_t n = 1; n < names.size(); ++n)
                 text += std::string(13, ' ') + names[n] + "\n";
@@ -133,9 +139,25 @@ std::string textList(const SuggestionList& list) {
 }
 
 // The columns in their one order; new columns go at the end.
-constexpr std::array<std::string_view, 13> kColumns = {
-    "rank", "wheels",  "within_before", "within_after", "ppm_sum",   "change",          "thread",
-    "kind", "setting", "train",         "pitch_in",     "error_ppm", "error_ppm_before"};
+constexpr std::array<std::string_view, 15> kColumns = {"rank",
+                                                       "wheels",
+                                                       "within_before",
+                                                       "within_after",
+                                                       "ppm_sum",
+                                                       "change",
+                                                       "thread",
+                                                       "kind",
+                                                       "setting",
+                                                       "train",
+                                                       "pitch_in",
+                                                       "error_ppm",
+                                                       "error_ppm_before",
+                                                       "exact",
+                                                       "exact_before"};
+
+std::string yesNo(bool yes) {
+    return yes ? "yes" : "no";
+}
 
 std::string csvRecord(const std::vector<std::string>& cells) {
     std::string text;
@@ -159,7 +181,8 @@ std::string csvSection(const SuggestionList& list, const std::vector<Suggestion>
                  list.chart.lathe.settings[static_cast<std::size_t>(g.train.setting)].text,
                  trainText(g.train.teeth), shortestDecimal(g.train.pitch),
                  shortestDecimal(g.train.ppm),
-                 was.train ? shortestDecimal(was.train->ppm) : std::string()});
+                 was.train ? shortestDecimal(was.train->ppm) : std::string(), yesNo(g.exact),
+                 was.train ? yesNo(was.exact) : std::string()});
         }
     }
     return text;
@@ -186,13 +209,14 @@ void addPageRows(ChartPage& page, const SuggestionList& list, const std::vector<
                          changeWord(g),
                          designationsText(list.chart.threads[g.thread].designations),
                          trainCell(list, g.train, g.kind),
-                         ppmText(g.train.ppm),
+                         g.exact ? "exact" : ppmText(g.train.ppm),
                          wasText(list.before[g.thread])};
             row.train =
                 MountedTrain{g.train.teeth, list.chart.request.rules.fixedDriver.has_value()};
             row.alternative = n > 0;
             // Grey as the chart's rows outside the tolerance are.
-            row.marked = std::fabs(g.train.ppm) > list.chart.request.tolerancePpm.value_or(0);
+            row.marked =
+                !g.exact && std::fabs(g.train.ppm) > list.chart.request.tolerancePpm.value_or(0);
             page.rows.push_back(std::move(row));
         }
     }

@@ -45,8 +45,7 @@ std::optional<RowTrain> rowTrainOf(const ChartTrain& train, const ChartThread& t
             r.pitchFigures = cutsFigures(pitch);
         }
         r.errorOverLength = errorOverLength(request.length, train.ppm);
-        r.exact = cutsExactly(train.teeth, settingPitches[static_cast<std::size_t>(train.setting)],
-                              thread.exactLead);
+        r.exact = cutsThreadExactly(train, thread, settingPitches);
         // An exact train meets any tolerance, 0 included, whatever its figure.
         r.missesTolerance =
             request.tolerancePpm && !r.exact && std::abs(train.ppm) > *request.tolerancePpm;
@@ -69,9 +68,8 @@ ChartRow searchRow(const TrainEngine& engine, std::size_t threadIndex, TrainKind
     ChartRow row;
     row.thread = threadIndex;
     row.kind = kind;
-    std::optional<ExactLead> exact;
-    if (thread.exactLead) exact = ExactLead{*thread.exactLead, settingPitches};
-    for (const ChartTrain& train : engine.nearest(thread.lead, request.alternatives, exact)) {
+    for (const ChartTrain& train :
+         engine.nearest(thread.lead, request.alternatives, exactLeadOf(thread, settingPitches))) {
         if (auto r = rowTrainOf(train, thread, request, lathe, settingPitches)) {
             row.trains.push_back(std::move(*r));
         }
@@ -95,12 +93,7 @@ std::vector<TrainEngine> enginesOf(const Chart& chart) {
 // rows per thread are held at once.
 void searchRows(Chart& chart, const RowProgress& progress, const RowSink* rows) {
     const std::vector<TrainEngine> engines = enginesOf(chart);
-    // Each setting's pitch as typed (a gear file's as it holds it), exactly.
-    std::vector<std::optional<Fraction>> settingPitches;
-    for (const ChartSetting& setting : chart.lathe.settings) {
-        settingPitches.push_back(
-            settingPitchInches(setting.exactText.empty() ? setting.text : setting.exactText));
-    }
+    const std::vector<std::optional<Fraction>> settingPitches = exactSettingPitches(chart.lathe);
     const std::size_t kinds = chart.request.kinds.size();
     const std::size_t total = chart.threads.size() * kinds;
     ParallelLoop loop;
@@ -157,6 +150,27 @@ Chart chartWithoutRows(ChartRequest request, ChartLathe lathe) {
 }
 
 }  // namespace
+
+std::vector<std::optional<Fraction>> exactSettingPitches(const ChartLathe& lathe) {
+    std::vector<std::optional<Fraction>> pitches;
+    for (const ChartSetting& setting : lathe.settings) {
+        pitches.push_back(
+            settingPitchInches(setting.exactText.empty() ? setting.text : setting.exactText));
+    }
+    return pitches;
+}
+
+std::optional<ExactLead> exactLeadOf(const ChartThread& thread,
+                                     std::span<const std::optional<Fraction>> settingPitches) {
+    if (!thread.exactLead) return std::nullopt;
+    return ExactLead{*thread.exactLead, settingPitches};
+}
+
+bool cutsThreadExactly(const ChartTrain& train, const ChartThread& thread,
+                       std::span<const std::optional<Fraction>> settingPitches) {
+    return cutsExactly(train.teeth, settingPitches[static_cast<std::size_t>(train.setting)],
+                       thread.exactLead);
+}
 
 Chart searchChart(ChartRequest request, ChartLathe lathe, const RowProgress& progress) {
     Chart chart = chartWithoutRows(std::move(request), std::move(lathe));

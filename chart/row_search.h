@@ -4,12 +4,28 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
+#include <span>
+#include <vector>
 
 #include "chart/chart.h"
 #include "chart/command_line.h"
 #include "chart/lathe.h"
 
 namespace wheelfit::chart {
+
+// Each setting's pitch in inches as typed (a gear file's as it holds it),
+// exactly; none where it is not held exactly.
+std::vector<std::optional<Fraction>> exactSettingPitches(const ChartLathe& lathe);
+
+// What the engine ranks a thread's trains by, as its row does: the lead held
+// exactly with each setting's pitch; none where the lead is not held exactly.
+std::optional<ExactLead> exactLeadOf(const ChartThread& thread,
+                                     std::span<const std::optional<Fraction>> settingPitches);
+
+// Whether the train cuts the thread exactly, as its row says.
+bool cutsThreadExactly(const ChartTrain& train, const ChartThread& thread,
+                       std::span<const std::optional<Fraction>> settingPitches);
 
 // Reports rows done so far, from the calling thread; may be empty.
 using RowProgress = std::function<void(std::size_t done, std::size_t total)>;

@@ -30,8 +30,10 @@ float errorOf(const ThreadBest& best) {
     return best.train ? best.train->error : kNoTrain;
 }
 
+// As the chart marks its rows: an exact train meets any tolerance.
 bool withinTolerance(const ChartRequest& request, const ThreadBest& best) {
-    return best.train && std::fabs(best.train->ppm) <= request.tolerancePpm.value_or(0);
+    return best.train &&
+           (best.exact || std::fabs(best.train->ppm) <= request.tolerancePpm.value_or(0));
 }
 
 std::size_t jobsOf(const ChartRequest& request) {
@@ -47,17 +49,22 @@ std::vector<TrainEngine> stockEngines(const Chart& chart) {
     return engines;
 }
 
-std::vector<ThreadBest> stockBest(const Chart& chart, const std::vector<TrainEngine>& engines) {
+std::vector<ThreadBest> stockBest(const SuggestionList& list,
+                                  const std::vector<TrainEngine>& engines) {
+    const Chart& chart = list.chart;
     std::vector<ThreadBest> best(chart.threads.size());
     if (chart.threads.empty()) return best;
     ParallelLoop loop;
     loop.count = chart.threads.size();
     loop.jobs = jobsOf(chart.request);
     loop.work = [&](std::size_t t) {
+        const ChartThread& thread = chart.threads[t];
         for (std::size_t k = 0; k < engines.size(); ++k) {
-            std::vector<ChartTrain> first = engines[k].nearest(chart.threads[t].lead, 1);
+            std::vector<ChartTrain> first =
+                engines[k].nearest(thread.lead, 1, exactLeadOf(thread, list.settingPitches));
             if (first.empty() || !(first.front().error < errorOf(best[t]))) continue;
-            best[t] = {chart.request.kinds[k], std::move(first.front())};
+            const bool exact = cutsThreadExactly(first.front(), thread, list.settingPitches);
+            best[t] = {chart.request.kinds[k], std::move(first.front()), exact};
         }
     };
     parallelFor(loop);
@@ -84,15 +91,18 @@ Suggestion tryWheels(const SuggestionList& list, const std::vector<TrainEngine>&
     for (const TrainEngine& e : stock) engines.emplace_back(e, wheels);
     std::vector<ThreadBest> after = list.before;
     for (std::size_t t = 0; t < after.size(); ++t) {
-        const float lead = list.chart.threads[t].lead;
+        const ChartThread& thread = list.chart.threads[t];
+        const std::optional<ExactLead> exact = exactLeadOf(thread, list.settingPitches);
         std::optional<ThreadGain> gain;
         for (std::size_t k = 0; k < engines.size(); ++k) {
             const float below = gain ? gain->train.error : errorOf(list.before[t]);
-            std::optional<ChartTrain> found = engines[k].nearestWithAdded(lead, below);
+            std::optional<ChartTrain> found =
+                engines[k].nearestWithAdded(thread.lead, below, exact);
             if (found) gain = ThreadGain{t, list.chart.request.kinds[k], std::move(*found), false};
         }
         if (!gain) continue;
-        after[t] = {gain->kind, gain->train};
+        gain->exact = cutsThreadExactly(gain->train, thread, list.settingPitches);
+        after[t] = {gain->kind, gain->train, gain->exact};
         gain->reachesTolerance = withinTolerance(list.chart.request, after[t]) &&
                                  !withinTolerance(list.chart.request, list.before[t]);
         s.gains.push_back(std::move(*gain));
@@ -205,11 +215,12 @@ SuggestionList suggestWheels(ChartRequest request, ChartLathe lathe, const RowPr
             list.candidates.push_back(c);
     list.chart.request = std::move(request);
     list.chart.lathe = std::move(lathe);
+    list.settingPitches = exactSettingPitches(list.chart.lathe);
     const ChartRequest& r = list.chart.request;
     // Made once; each candidate's engines extend these.
     const std::vector<TrainEngine> stock =
         list.chart.threads.empty() ? std::vector<TrainEngine>{} : stockEngines(list.chart);
-    list.before = stockBest(list.chart, stock);
+    list.before = stockBest(list, stock);
     for (const ThreadBest& b : list.before) list.withinBefore += withinTolerance(r, b) ? 1 : 0;
 
     const bool pairs = r.suggestPairs.has_value();

@@ -20,6 +20,7 @@ namespace wheelfit::chart {
 struct ThreadBest {
     TrainKind kind = TrainKind::Four;
     std::optional<ChartTrain> train;
+    bool exact = false;  // the train cuts the thread exactly, as its row says
 };
 
 // A thread whose error an added wheel lowers, with the train that does it.
@@ -28,6 +29,7 @@ struct ThreadGain {
     TrainKind kind = TrainKind::Four;
     ChartTrain train;
     bool reachesTolerance = false;  // within the tolerance now, and not before
+    bool exact = false;             // the train cuts the thread exactly, as its row says
 };
 
 struct Suggestion {
@@ -44,6 +46,9 @@ inline constexpr std::size_t kPairNeighbourhood = 30;
 
 struct SuggestionList {
     Chart chart;  // the request, the lathe and the threads; no rows
+    // Each setting's pitch exactly, so that trains rank and say "exact" as
+    // the chart's rows do.
+    std::vector<std::optional<Fraction>> settingPitches;
     std::vector<ThreadBest> before;
     std::size_t withinBefore = 0;
     std::vector<float> candidates;    // those searched, ascending

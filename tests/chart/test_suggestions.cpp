@@ -59,9 +59,9 @@ TEST_F(Suggestions, TheBestWheelWorkedByHand) {
     const std::vector<std::string> list = sectionOf(r.out, "Single wheels:");
     ASSERT_EQ(list.size(), 5u) << r.out;
     EXPECT_EQ(list[1], "1. 30 teeth: 3 of 3 threads within 1 ppm, |ppm| summed 0.0");
-    EXPECT_EQ(list[2], "   adds      12tpi             20/30 idler  0.0 ppm (was -333333.4)");
+    EXPECT_EQ(list[2], "   adds      12tpi             20/30 idler  exact (was -333333.4)");
     EXPECT_EQ(list[3], "2. 60 teeth: 3 of 3 threads within 1 ppm, |ppm| summed 0.0");
-    EXPECT_EQ(list[4], "   adds      12tpi             40/60 idler  0.0 ppm (was -333333.4)");
+    EXPECT_EQ(list[4], "   adds      12tpi             40/60 idler  exact (was -333333.4)");
 }
 
 // 8 tpi on an 8 tpi leadscrew wants A = B: with one 20 and one 40 no train
@@ -75,9 +75,9 @@ TEST_F(Suggestions, ASecondWheelOfACountTheStockHoldsCanWin) {
     const std::vector<std::string> list = sectionOf(r.out, "Single wheels:");
     ASSERT_GE(list.size(), 5u) << r.out;
     EXPECT_EQ(list[1], "1. 20 teeth: 2 of 2 threads within 1 ppm, |ppm| summed 0.0");
-    EXPECT_EQ(list[2], "   adds      8tpi              20/20 idler  0.0 ppm (was -1000000.0)");
+    EXPECT_EQ(list[2], "   adds      8tpi              20/20 idler  exact (was -1000000.0)");
     EXPECT_EQ(list[3], "2. 40 teeth: 2 of 2 threads within 1 ppm, |ppm| summed 0.0");
-    EXPECT_EQ(list[4], "   adds      8tpi              40/40 idler  0.0 ppm (was -1000000.0)");
+    EXPECT_EQ(list[4], "   adds      8tpi              40/40 idler  exact (was -1000000.0)");
 }
 
 // The 7x mini-lathe's set on its 16 tpi leadscrew cuts 1 mm at -874.9 ppm;
@@ -109,6 +109,66 @@ TEST_F(Suggestions, TheMiniLatheReachesOneMillimetreWithAWheelAdded) {
     EXPECT_NE(list[2].find("21"), std::string::npos) << list[2];
 }
 
+// 2.31 mm on a 2 mm leadscrew wants drivers over driven of 231/200. With a
+// 20 added, 33/24 42/25 20/40 gives it (27720/24000) and 31/23 59/27 20/51
+// comes 0.14 ppm short (36580/31671); in single precision both cut the same
+// pitch, the leadscrew's own rounding putting the exact one 0.08 ppm off
+// too, so their errors tie. The chart with the 20 added shows the exact
+// train, and an exact train is within any tolerance, 0 included: the 20
+// adds the thread. With the stock of 20 to 60 and 127, which cuts it
+// exactly, an 86 gives a train whose chain error is 0 below the exact
+// train's: it improves on a thread that was exact, as that chart shows.
+TEST_F(Suggestions, TrainsAndTheirExactMarkAreTheChartsWithTheWheelAdded) {
+    struct Case {
+        std::string stock;
+        std::string candidate;
+        std::vector<std::string> list;  // the heading and the line under it
+        std::string row;                // the chart's row with the candidate added
+    };
+    const std::vector<Case> cases = {
+        {"23,24,25,27,31,33,40,42,51,59",
+         "20",
+         {"1. 20 teeth: 1 of 1 threads within 0 ppm, |ppm| summed 0.1",
+          "   adds      2.31mm            33/24 42/25 20/40  exact (was 17.5)"},
+         "2.31mm     33/24 42/25 20/40  2.31000  2.31000 mm  exact"},
+        {"20..60,127",
+         "86",
+         {"1. 86 teeth: 1 of 1 threads within 0 ppm, |ppm| summed 0.0",
+          "   improves  2.31mm            41/47 43/49 86/57  0.0 ppm (was exact)"},
+         "2.31mm     41/47 43/49 86/57  2.31000  2.31000 mm  0.0      0.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stock + " with " + c.candidate);
+        const std::vector<std::string> lathe = {"--fit", "none", "-l",          "2mm",
+                                                "-t",    "6",    "--tolerance", "0"};
+        std::vector<std::string> args = lathe;
+        args.insert(args.end(),
+                    {"-w", c.stock, "--suggest", "--candidates", c.candidate, "2.31mm"});
+        const ProgramRun r = run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<std::string> list = sectionOf(r.out, "Single wheels:");
+        ASSERT_EQ(list.size(), 3u) << r.out;
+        EXPECT_EQ(std::vector<std::string>(list.begin() + 1, list.end()), c.list);
+
+        args = lathe;
+        args.insert(args.end(), {"-w", c.stock + "," + c.candidate, "-q", "2.31mm"});
+        const ProgramRun chart = run(args);
+        ASSERT_EQ(chart.status, 0) << chart.err;
+        const std::vector<std::string> lines = linesOf(chart.out);
+        const auto table = std::find(lines.begin(), lines.end(), "") + 2;
+        ASSERT_LT(table, lines.end()) << chart.out;
+        EXPECT_EQ(*table, c.row);
+
+        args = lathe;
+        args.insert(args.end(), {"-w", c.stock, "--suggest", "--candidates", c.candidate, "-f",
+                                 "csv", "2.31mm"});
+        const std::vector<std::string> csv = linesOf(run(args).out, "\r\n");
+        ASSERT_EQ(csv.size(), 2u);
+        const bool exact = c.row.ends_with("exact");
+        EXPECT_TRUE(csv[1].ends_with(exact ? ",yes,no" : ",no,yes")) << csv[1];
+    }
+}
+
 TEST_F(Suggestions, CsvColumnsAndOneRowPerThreadBroughtNearer) {
     const ProgramRun r =
         run({"-w", "20,40", "-l", "8tpi", "-t", "2", "--fit", "none", "--tolerance", "1",
@@ -118,17 +178,17 @@ TEST_F(Suggestions, CsvColumnsAndOneRowPerThreadBroughtNearer) {
     ASSERT_EQ(lines.size(), 3u) << r.out;
     EXPECT_EQ(lines[0],
               "rank,wheels,within_before,within_after,ppm_sum,change,thread,kind,setting,train,"
-              "pitch_in,error_ppm,error_ppm_before");
+              "pitch_in,error_ppm,error_ppm_before,exact,exact_before");
     // 12 tpi wants 2/3 of the leadscrew's pitch, 10 tpi 4/5. A 30 brings
     // 12 tpi (20/30) and 10 tpi to 30/40, 3/4: (3/4 - 4/5) / (3/4) = -1/15;
     // a 25 brings 10 tpi (20/25) and 12 tpi to 4/5: (4/5 - 2/3) / (4/5) =
     // +1/6. Both bring 3 of 4 within 1 ppm; the 30 has the smaller sum.
     EXPECT_EQ(lines[1],
               "1,30,2,3,66666.6825612386,adds,12tpi,2,8tpi,20/30 idler,0.083333336,0,"
-              "-333333.3730697632");
+              "-333333.3730697632,yes,no");
     EXPECT_EQ(lines[2],
               "1,30,2,3,66666.6825612386,improves,10tpi,2,8tpi,30/40 idler,0.09375,"
-              "-66666.6825612386,-600000.0238418579");
+              "-66666.6825612386,-600000.0238418579,no,no");
 }
 
 TEST_F(Suggestions, ThePageListsTheWheelsWithTheirTrains) {
@@ -270,7 +330,7 @@ std::vector<chart::ThreadBest> bestOfChart(const chart::Chart& c) {
         if (row.trains.empty()) continue;
         chart::ThreadBest& b = best[row.thread];
         if (b.train && !(row.trains.front().train.error < b.train->error)) continue;
-        b = {row.kind, row.trains.front().train};
+        b = {row.kind, row.trains.front().train, row.trains.front().exact};
     }
     return best;
 }
@@ -294,10 +354,11 @@ Suggestion rebuilt(const std::vector<std::string>& args, const std::vector<float
     std::sort(s.wheels.begin(), s.wheels.end());
     for (std::size_t t = 0; t < after.size(); ++t) {
         const auto& a = after[t].train;
-        if (a && std::fabs(a->ppm) <= tolerance) ++s.within;
+        // As the chart marks its rows: an exact train is within any tolerance.
+        if (a && (after[t].exact || std::fabs(a->ppm) <= tolerance)) ++s.within;
         if (a) s.ppmSum += std::fabs(a->ppm);
         if (a && (!before[t].train || a->error < before[t].train->error))
-            s.gains.push_back({t, after[t].kind, *a, false});
+            s.gains.push_back({t, after[t].kind, *a, false, after[t].exact});
     }
     return s;
 }
@@ -333,7 +394,7 @@ bool rankedFirst(const Suggestion& x, const Suggestion& y) {
             g.train.setting != w.train.setting ||
             std::bit_cast<std::uint32_t>(g.train.error) !=
                 std::bit_cast<std::uint32_t>(w.train.error) ||
-            g.train.ppm != w.train.ppm)
+            g.train.ppm != w.train.ppm || g.exact != w.exact)
             return fail() << ": thread " << g.thread << " differs";
     }
     return ::testing::AssertionSuccess();
