@@ -52,40 +52,52 @@ enum LongOnly : int {
     kCandidates,
 };
 
-constexpr std::array<option, 32> kOptions = {{
-    {"lathe", required_argument, nullptr, kLathe},
-    {"gears", required_argument, nullptr, 'g'},
-    {"wheels", required_argument, nullptr, 'w'},
-    {"leadscrew", required_argument, nullptr, 'l'},
-    {"gearbox", required_argument, nullptr, kGearbox},
-    {"dial", required_argument, nullptr, kDial},
-    {"dial-gears", required_argument, nullptr, kDialGears},
-    {"train", required_argument, nullptr, 't'},
-    {"format", required_argument, nullptr, 'f'},
-    {"alternatives", required_argument, nullptr, 'a'},
-    {"series", required_argument, nullptr, 's'},
-    {"starts", required_argument, nullptr, kStarts},
-    {"clearance", required_argument, nullptr, kClearance},
-    {"max-teeth", required_argument, nullptr, kMaxTeeth},
-    {"fixed-driver", required_argument, nullptr, kFixedDriver},
-    {"require", required_argument, nullptr, kRequire},
-    {"fit", required_argument, nullptr, kFit},
-    {"cuts", required_argument, nullptr, kCuts},
-    {"check", required_argument, nullptr, kCheck},
-    {"length", required_argument, nullptr, kLength},
-    {"tolerance", required_argument, nullptr, kTolerance},
-    {"fewest-changes", no_argument, nullptr, kFewestChanges},
-    {"within", no_argument, nullptr, kWithin},
-    {"title", required_argument, nullptr, kTitle},
-    {"suggest", optional_argument, nullptr, kSuggest},
-    {"suggest-pairs", optional_argument, nullptr, kSuggestPairs},
-    {"candidates", required_argument, nullptr, kCandidates},
-    {"jobs", required_argument, nullptr, 'j'},
-    {"quiet", no_argument, nullptr, 'q'},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},
-    {nullptr, 0, nullptr, 0},
-}};
+// getopt's rows: an option that takes a value, one that takes none, and one
+// whose value is given only with '='.
+constexpr option withValue(const char* name, int code) {
+    return {name, required_argument, nullptr, code};
+}
+constexpr option flag(const char* name, int code) {
+    return {name, no_argument, nullptr, code};
+}
+constexpr option withOptionalValue(const char* name, int code) {
+    return {name, optional_argument, nullptr, code};
+}
+
+constexpr std::array<option, 32> kOptions = {
+    withValue("lathe", kLathe),
+    withValue("gears", 'g'),
+    withValue("wheels", 'w'),
+    withValue("leadscrew", 'l'),
+    withValue("gearbox", kGearbox),
+    withValue("dial", kDial),
+    withValue("dial-gears", kDialGears),
+    withValue("train", 't'),
+    withValue("format", 'f'),
+    withValue("alternatives", 'a'),
+    withValue("series", 's'),
+    withValue("starts", kStarts),
+    withValue("clearance", kClearance),
+    withValue("max-teeth", kMaxTeeth),
+    withValue("fixed-driver", kFixedDriver),
+    withValue("require", kRequire),
+    withValue("fit", kFit),
+    withValue("cuts", kCuts),
+    withValue("check", kCheck),
+    withValue("length", kLength),
+    withValue("tolerance", kTolerance),
+    flag("fewest-changes", kFewestChanges),
+    flag("within", kWithin),
+    withValue("title", kTitle),
+    withOptionalValue("suggest", kSuggest),
+    withOptionalValue("suggest-pairs", kSuggestPairs),
+    withValue("candidates", kCandidates),
+    withValue("jobs", 'j'),
+    flag("quiet", 'q'),
+    flag("help", 'h'),
+    flag("version", 'V'),
+    option{nullptr, 0, nullptr, 0},
+};
 
 // Leading ':' so that a missing argument is told apart from an unknown option.
 constexpr const char* kShortOptions = ":g:w:l:t:f:a:s:j:qhV";
