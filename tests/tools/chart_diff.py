@@ -11,6 +11,7 @@ status.
 
   chart_diff.py --base OLD --new NEW [--new NEW2 ...] [--count N] [--seed S]
                 [--new-args '-j 1']     arguments put first for the new binaries only
+                [--args '--lathe examples/mini-lathe.toml']  arguments put first for every binary
                 [--launcher 'qemu-s390x -L /usr/s390x-linux-gnu']  what starts the new binaries
 
 The generator is seeded per case (seed, index), so a case can be run alone
@@ -143,6 +144,7 @@ def main():
     ap.add_argument("--base", required=True, help="the binary the others are compared with")
     ap.add_argument("--new", action="append", default=[], help="a binary to compare")
     ap.add_argument("--new-args", default="", help="arguments given to the new binaries only")
+    ap.add_argument("--args", default="", help="arguments given to every binary, first")
     ap.add_argument("--launcher", default="",
                     help="what starts the new binaries: a cross build's emulator or loader")
     ap.add_argument("--count", type=int, default=500)
@@ -152,11 +154,12 @@ def main():
     ap.add_argument("--only", type=int, help="this case alone")
     ap.add_argument("--show", action="store_true", help="print the command lines, run nothing")
     opts = ap.parse_args()
+    both = shlex.split(opts.args)
     extra = shlex.split(opts.new_args)
     launcher = shlex.split(opts.launcher)
     indices = [opts.only] if opts.only is not None else list(range(opts.count))
     with tempfile.TemporaryDirectory() as workdir:
-        cases = {i: make_case(opts.seed, i, workdir) for i in indices}
+        cases = {i: both + make_case(opts.seed, i, workdir) for i in indices}
         if opts.show:
             for i in indices:
                 print(i, shlex.join(cases[i]))
