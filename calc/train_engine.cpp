@@ -44,7 +44,9 @@
 // are in hand and no lower error (nor such a tie) can follow, the walk
 // stops. Under a clearance rule a driving arrangement whose studs no stock
 // wheels could clear is passed over, and driven sides below the least counts
-// its studs need are not weighed.
+// its studs need are not weighed; once a prefix of driving counts has been
+// walked, the driving over driven products its room allows are kept, and a
+// later walk whose bands lie outside them passes the prefix over whole.
 //
 // Places in loop order. The loops run over stock positions, drivers first.
 // Wheels of one tooth count are alike in pitch, so of the position tuples of
@@ -258,6 +260,9 @@ struct engine::Prepared {
     // (SettingSearch::roomAfter); empty without bounds or prefixes. Words,
     // not bytes: riscv64 has no byte-wide compare-and-swap without libatomic.
     mutable std::vector<std::atomic<std::uint32_t>> roomAfter;
+    // And, where it has room, the span of driving over driven products its
+    // arrangements leave (SettingSearch::RatioSpan): two singles' bits each.
+    mutable std::vector<std::atomic<std::uint32_t>> spanAfter;
     // How many prefixes the walk can meet, and how many it found without
     // room: when they are all, no train can fit.
     std::size_t prefixes = 0;
@@ -883,12 +888,18 @@ class SettingSearch {
         std::size_t lookedAt = 0;  // the kept classes' changes by then
         int sinceLooked = 0;
         bool roomy = false;  // whether the last driving slot's arrangements so far had room
+        // Whether the last driving slot's arrangements are passed over: their
+        // prefix has room, but none of them a driven side in the bands.
+        bool passOver = false;
+        RatioSpan span;  // what the last driving slot's arrangements so far allow
         auto visitDrivers = [&](auto&& self, int slot, double product) -> bool {
             if (slot == p_.driverStockWheels) {
-                const std::optional<DrivenFloor> floor = drivenFloor(dv);
-                if (floor) {
+                if (passOver) {
+                    studsCanClear = true;
+                } else if (const std::optional<DrivenFloor> floor = drivenFloor(dv)) {
                     roomy = true;
                     studsCanClear = true;
+                    span.take(product, spanOf(*floor));
                     weighLevel(dv, product, *floor, known, wanted, walk);
                 }
                 // Later driving arrangements come later in loop order: with
@@ -915,8 +926,11 @@ class SettingSearch {
             // no room, once seen, are passed over whole.
             const bool last = slot == p_.driverStockWheels - 1;
             std::atomic<std::uint32_t>* seen = last ? roomAfter(dv, slot) : nullptr;
-            if (seen && seen->load(std::memory_order_relaxed) == kNoRoom) return true;
+            const std::uint32_t learnt = seen ? seen->load(std::memory_order_acquire) : 0;
+            if (learnt == kNoRoom) return true;
+            passOver = learnt == kRoom && !spanMeetsBands(learntSpan(dv, slot), wanted, walk);
             roomy = false;
+            span = RatioSpan{};
             for (int pos = 0; pos < static_cast<int>(p_.valueAt.size()); ++pos) {
                 const int v = p_.valueAt[pos];
                 int taken = 0;
@@ -931,8 +945,12 @@ class SettingSearch {
                 used[slot] = pos;
                 if (!self(self, slot + 1, product * static_cast<double>(p_.teeth[v]))) return false;
             }
+            const bool learning = seen && learnt == 0;
+            passOver = false;
+            if (learning && roomy) keepSpan(dv, slot, span);
             std::uint32_t unseen = 0;
-            if (seen && seen->compare_exchange_strong(unseen, roomy ? kRoom : kNoRoom) && !roomy)
+            if (learning && seen->compare_exchange_strong(unseen, roomy ? kRoom : kNoRoom) &&
+                !roomy)
                 ++p_.prefixesWithoutRoom;
             return true;
         };
@@ -948,9 +966,12 @@ class SettingSearch {
     std::atomic<std::uint32_t>* roomAfter(const std::array<ValueIndex, kMaxMeshes>& dv,
                                           int slot) const {
         if (p_.roomAfter.empty()) return nullptr;
+        return &p_.roomAfter[prefixAt(dv, slot)];
+    }
+    std::size_t prefixAt(const std::array<ValueIndex, kMaxMeshes>& dv, int slot) const {
         std::size_t at = 0;
         for (int s = 0; s < slot; ++s) at = at * p_.teeth.size() + dv[s];
-        return &p_.roomAfter[at];
+        return at;
     }
 
     struct LevelWalk {
@@ -971,6 +992,76 @@ class SettingSearch {
                             rank.tieMayBeat(hits.back()) ? worst : std::nextafter(worst, 0.0f));
         }
     };
+
+    // The driving product over the driven product, P / Q, from the least to
+    // the most that driven sides within the floors allow (in double). A
+    // driven side within a floor has each count from the larger of the
+    // stock's least and the floor's least to the smaller of the stock's most
+    // and the floor's most (clearsFloor), each positive, so Q lies from the
+    // product of those least counts to that of the most: P / Q from P / most
+    // to P / least. Of a prefix's arrangements, the least and the most of
+    // theirs.
+    struct RatioSpan {
+        double least = kInfinity;
+        double most = 0;
+        void take(double product, const RatioSpan& perProduct) {
+            least = std::min(least, product * perProduct.least);
+            most = std::max(most, product * perProduct.most);
+        }
+    };
+    RatioSpan spanOf(const DrivenFloor& floor) const {
+        double fewest = 1, most = 1;
+        for (int s = 0; s < p_.meshes; ++s) {
+            fewest *= std::max(floor.least[s], static_cast<double>(p_.teeth.front()));
+            most *= std::min(floor.most[s], static_cast<double>(p_.teeth.back()));
+        }
+        return RatioSpan{1 / most, 1 / fewest};
+    }
+
+    // The span of a prefix's arrangements, kept in singles rounded
+    // outwards, so that it only widens. Threads that walk the same prefix
+    // keep the same span; it is kept before the prefix is marked as having
+    // room, which is read before it.
+    RatioSpan learntSpan(const std::array<ValueIndex, kMaxMeshes>& dv, int slot) const {
+        const std::size_t at = 2 * prefixAt(dv, slot);
+        return RatioSpan{bitCopy<float>(p_.spanAfter[at].load(std::memory_order_relaxed)),
+                         bitCopy<float>(p_.spanAfter[at + 1].load(std::memory_order_relaxed))};
+    }
+    void keepSpan(const std::array<ValueIndex, kMaxMeshes>& dv, int slot,
+                  const RatioSpan& span) const {
+        const std::size_t at = 2 * prefixAt(dv, slot);
+        float least = static_cast<float>(span.least);
+        if (static_cast<double>(least) > span.least)
+            least = std::nextafter(least, -std::numeric_limits<float>::infinity());
+        float most = static_cast<float>(span.most);
+        if (static_cast<double>(most) < span.most)
+            most = std::nextafter(most, std::numeric_limits<float>::infinity());
+        p_.spanAfter[at].store(bitCopy<std::uint32_t>(least), std::memory_order_relaxed);
+        p_.spanAfter[at + 1].store(bitCopy<std::uint32_t>(most), std::memory_order_relaxed);
+    }
+
+    // Whether a span can pair a driving product with a driven one in the
+    // bands weighLevel would weigh now. It weighs the driven products from
+    // P low to P high of each band (none when the reach lies below `done`),
+    // so P / Q from 1 / high to 1 / low: a span wholly above 1 / low or below
+    // 1 / high, by a margin of 2^-30 far beyond the few roundings of these
+    // products and reciprocals, gives it none to weigh.
+    bool spanMeetsBands(const RatioSpan& span, std::size_t wanted, LevelWalk& walk) const {
+        const float reach = walk.reach(wanted, rank_);
+        if (reach < walk.done) return false;
+        if (reach != walk.bandsReach) {
+            walk.bands = levelBands(walk.done, reach);
+            walk.bandsReach = reach;
+        }
+        for (const PitchBand& band : walk.bands) {
+            if (band.empty()) continue;
+            const sweep::Pairing pairing = sweep::drivenFor(band, lead_);
+            if (!(span.least * pairing.low > 1 + 0x1p-30) &&
+                !(span.most * pairing.high < 1 - 0x1p-30))
+                return true;
+        }
+        return false;
+    }
 
     // The bands of approximate pitch where an error from `from` to `to` can be.
     std::array<PitchBand, 2> levelBands(float from, float to) const {
@@ -1311,6 +1402,7 @@ std::shared_ptr<Prepared> prepared(std::vector<float> wheels, std::vector<float>
             const bool pairs = p->driverStockWheels == 3;
             p->roomAfter =
                 std::vector<std::atomic<std::uint32_t>>(pairs ? counts * counts : counts);
+            p->spanAfter = std::vector<std::atomic<std::uint32_t>>(2 * p->roomAfter.size());
             // A pair of one count needs two wheels of it.
             p->prefixes = counts;
             if (pairs) {
