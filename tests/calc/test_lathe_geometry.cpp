@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calc/lathe_geometry.h"
+#include "tests/support/lathe_fixtures.h"
 #include "tests/support/plain_geometry.h"
 #include "tests/support/random_cases.h"
 
@@ -291,23 +292,13 @@ TEST(LatheGeometry, SixWheelStudsFoundInTheSliverOfTheSwingWhereTheyFit) {
 }
 
 // The mini-lathe's banjo: the driving shaft at (-60, 95), 112.4 from the
-// leadscrew. 20/20 30/40 80/45 closes (20, 35 and 62.5 from shaft to shaft
+// leadscrew, a gap of 1. 20/20 30/40 80/45 closes (20, 35 and 62.5 from shaft to shaft
 // reach 117.5) only over part of the first stud's swing, and wherever it
 // closes some tip meets a collar; at the edge of the swing, where the studs
 // cannot be placed at all, the distances miss by next to nothing. That near
 // miss is no fit, and the best placement that closes is the one reported.
 TEST(LatheGeometry, ANearMissOfTheCentreDistancesIsNoFit) {
-    LatheGeometry g;
-    g.toothSize = 1;
-    g.driverShaft = {-60, 95};
-    g.studRadiusMin = 40;
-    g.studRadiusMax = 110;
-    g.banjoAngleMin = 60;
-    g.banjoAngleMax = 150;
-    g.driverShaftDiameter = 12;
-    g.studDiameter = 16;
-    g.leadscrewDiameter = 14;
-    g.gap = 1;
+    const LatheGeometry g = testing::miniLatheGeometry();
     const auto p = placeTrain(g, std::vector<float>{20, 20, 30, 40, 80, 45});
     ASSERT_TRUE(p);
     EXPECT_FALSE(p->fits());
@@ -354,29 +345,25 @@ TEST(LatheGeometry, ImpliedClearanceIsJustUnderTheExactFigure) {
 // few trains within a whisker of fitting either way are left out.
 TEST(LatheGeometry, SixWheelsFitAsThePlainGeometrySaysOverTheWholeSwing) {
     std::mt19937 rng(31);
-    auto real = [&](double lo, double hi) {
-        return std::uniform_real_distribution<double>(lo, hi)(rng);
-    };
+    // Wheels of 50 teeth, the middle of the trains' 12 to 90.
+    const testing::LatheSpread spread = {.leastToothSize = 0.5,
+                                         .mostToothSize = 2,
+                                         .leastDistance = 1,
+                                         .mostDistance = 3.5,
+                                         .mostReachFrom = 0.8,
+                                         .leastReach = 0.3,
+                                         .mostReach = 2,
+                                         .leastSwing = 10,
+                                         .mostSwing = 380,
+                                         .mostDiameter = 12,
+                                         .mostGap = 2};
     const int count = testing::randomCaseCount(4000);
     int fits = 0;
     for (int i = 0; i < count; ++i) {
         std::vector<float> train;
         for (int w = 0; w < 6; ++w)
             train.push_back(static_cast<float>(std::uniform_int_distribution<int>(12, 90)(rng)));
-        LatheGeometry g;
-        g.toothSize = real(0.5, 2);
-        const double wheel = 50 * g.toothSize;
-        const double distance = wheel * real(1, 3.5), angle = real(0, 2 * std::numbers::pi);
-        g.driverShaft = {distance * std::cos(angle), distance * std::sin(angle)};
-        g.studRadiusMin = distance * real(0, 0.8);
-        g.studRadiusMax = g.studRadiusMin + distance * real(0.3, 2);
-        g.banjoAngleMin = real(-180, 180);
-        g.banjoAngleMax = g.banjoAngleMin + real(10, 380);
-        g.driverShaftDiameter = real(0, 12);
-        g.studDiameter = real(0, 12);
-        g.leadscrewDiameter = real(0, 12);
-        g.gap = real(0, 2);
-        g.backlash = real(0, 1) < 0.5 ? 0 : real(0, 0.5);
+        const LatheGeometry g = testing::randomLathe(rng, 50, spread);
         const bool plain = testing::plainSixWheelsFit(g, train);
         // Away from the fit margin: the verdict is the same with every
         // length 1e-4 kinder or harsher.

@@ -22,6 +22,7 @@
 #include "calc/train_search.h"
 #include "tests/support/bit_text.h"
 #include "tests/support/engine_window.h"
+#include "tests/support/lathe_fixtures.h"
 #include "tests/support/plain_search.h"
 #include "tests/support/plain_trains.h"
 #include "tests/support/random_cases.h"
@@ -248,24 +249,19 @@ class CaseMaker {
     // three such wheels from the leadscrew, a banjo that reaches part of that
     // and swings part of a turn, shafts, gaps and backlash of a few millimetres.
     LatheGeometry geometry(float teeth) {
-        auto real = [&](double lo, double hi) {
-            return std::uniform_real_distribution<double>(lo, hi)(rng_);
-        };
-        LatheGeometry g;
-        g.toothSize = real(1, 2);
-        const double wheel = std::clamp(static_cast<double>(teeth), 12.0, 120.0) * g.toothSize;
-        const double distance = wheel * real(1, 3), angle = real(0, 6.283);
-        g.driverShaft = {distance * std::cos(angle), distance * std::sin(angle)};
-        g.studRadiusMin = distance * real(0, 0.6);
-        g.studRadiusMax = g.studRadiusMin + distance * real(0.2, 1.5);
-        g.banjoAngleMin = real(-180, 180);
-        g.banjoAngleMax = g.banjoAngleMin + real(20, 360);
-        g.driverShaftDiameter = real(0, 20);
-        g.studDiameter = real(0, 20);
-        g.leadscrewDiameter = real(0, 20);
-        g.gap = real(0, 3);
-        g.backlash = chance(0.5) ? 0 : real(0, 0.5);
-        return g;
+        const wheelfit::testing::LatheSpread spread = {.leastToothSize = 1,
+                                                       .mostToothSize = 2,
+                                                       .leastDistance = 1,
+                                                       .mostDistance = 3,
+                                                       .mostReachFrom = 0.6,
+                                                       .leastReach = 0.2,
+                                                       .mostReach = 1.5,
+                                                       .leastSwing = 20,
+                                                       .mostSwing = 360,
+                                                       .mostDiameter = 20,
+                                                       .mostGap = 3};
+        return wheelfit::testing::randomLathe(
+            rng_, std::clamp(static_cast<double>(teeth), 12.0, 120.0), spread);
     }
 
     std::mt19937 rng_;

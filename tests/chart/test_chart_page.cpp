@@ -12,6 +12,7 @@
 
 #include "chart/html_page.h"
 #include "chart/train_drawing.h"
+#include "tests/support/lathe_fixtures.h"
 
 namespace wheelfit::chart {
 namespace {
@@ -233,19 +234,12 @@ TEST(TrainDrawing, InALineWheelsToScaleMeshingOnTheirStudsLabelsUnderThem) {
     }
 }
 
-// A lathe of module 1.5: the driving shaft up and left of the leadscrew,
-// the banjo's arc from 60 to 150 degrees.
+// The mini-lathe's banjo with wheels of module 1.5 and no gap: the driving
+// shaft up and left of the leadscrew, the banjo's arc from 60 to 150 degrees.
 LatheGeometry moduleLathe() {
-    LatheGeometry g;
+    LatheGeometry g = testing::miniLatheGeometry();
     g.toothSize = 1.5;
-    g.driverShaft = {-60, 95};
-    g.studRadiusMin = 40;
-    g.studRadiusMax = 110;
-    g.banjoAngleMin = 60;
-    g.banjoAngleMax = 150;
-    g.driverShaftDiameter = 12;
-    g.studDiameter = 16;
-    g.leadscrewDiameter = 14;
+    g.gap = 0;
     return g;
 }
 
@@ -266,18 +260,11 @@ LatheGeometry turnedBanjoLathe(double from, double to) {
     return g;
 }
 
-// 20 diametral pitch, in inches.
+// The inch lathe's banjo, 20 diametral pitch, with no gap or backlash.
 LatheGeometry pitchLathe() {
-    LatheGeometry g;
-    g.toothSize = 1.0 / 20;
-    g.driverShaft = {-3, 5.5};
-    g.studRadiusMin = 1.5;
-    g.studRadiusMax = 7.5;
-    g.banjoAngleMin = 45;
-    g.banjoAngleMax = 170;
-    g.driverShaftDiameter = 0.75;
-    g.studDiameter = 0.75;
-    g.leadscrewDiameter = 0.875;
+    LatheGeometry g = testing::inchLatheGeometry();
+    g.gap = 0;
+    g.backlash = 0;
     return g;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "run_program.h"
+#include "tests/support/lathe_fixtures.h"
 
 namespace wheelfit::testing {
 namespace {
@@ -14,16 +15,11 @@ namespace {
 const std::vector<std::string> kMiniLathe = {"-w", "20,20,30,35,40,40,45,50,55,57,60,65,80,80",
                                              "-l", "16tpi"};
 
-constexpr const char* kMiniGeometry =
-    "leadscrew = \"16tpi\"\n"
-    "wheels = [20, 20, 30, 35, 40, 40, 45, 50, 55, 57, 60, 65, 80, 80]\n"
-    "[geometry]\n"
-    "module = 1.0\n"
-    "driver-shaft = [-60.0, 95.0]\n"
-    "stud-radius = [40.0, 110.0]\n"
-    "banjo-angle = [60.0, 150.0]\n"
-    "shaft-diameter = { driver = 12.0, stud = 16.0, leadscrew = 14.0 }\n"
-    "gap = 1.0\n";
+const std::string kMiniGeometry =
+    std::string(
+        "leadscrew = \"16tpi\"\n"
+        "wheels = [20, 20, 30, 35, 40, 40, 45, 50, 55, 57, 60, 65, 80, 80]\n") +
+    kMiniLatheGeometryTable;
 
 class FitRule : public ::testing::Test {
   protected:

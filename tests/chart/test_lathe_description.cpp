@@ -9,31 +9,22 @@
 #include <vector>
 
 #include "run_program.h"
+#include "tests/support/lathe_fixtures.h"
 
 namespace wheelfit::testing {
 namespace {
 
-constexpr const char* kMini =
-    "name = \"7x mini-lathe\"\n"
-    "leadscrew = \"16tpi\"\n"
-    "wheels = [20, 30, 40, 50, 60, 80]\n"
-    "max-teeth = 60\n"
-    "clearance = 3\n"
-    "[geometry]\n"
-    "units = \"mm\"\n"
-    "module = 1.0\n"
-    "driver-shaft = [-60.0, 95.0]\n"
-    "stud-radius = [40.0, 110.0]\n"
-    "banjo-angle = [60.0, 150.0]\n"
-    "shaft-diameter = { driver = 12.0, stud = 16.0, leadscrew = 14.0 }\n"
-    "gap = 1.0\n"
-    "backlash = 0.0\n"
-    "[dial]\n";
+const std::string kMini = std::string(
+                              "name = \"7x mini-lathe\"\n"
+                              "leadscrew = \"16tpi\"\n"
+                              "wheels = [20, 30, 40, 50, 60, 80]\n"
+                              "max-teeth = 60\n"
+                              "clearance = 3\n") +
+                          kMiniLatheGeometryTable + "[dial]\n";
 
 // The description without its name line.
 std::string withoutName() {
-    const std::string mini = kMini;
-    return mini.substr(mini.find('\n') + 1);
+    return kMini.substr(kMini.find('\n') + 1);
 }
 
 class LatheDescription : public ::testing::Test {

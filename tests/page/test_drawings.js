@@ -12,28 +12,13 @@ const { spawnSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { createRequire } = require('module');
+const { skipWithoutBrowser, check, runInBrowser } = require('../web/browser');
 
 const [wheelchart, examples, chromium = '/usr/bin/chromium'] = process.argv.slice(2);
-let puppeteer;
-try {
-  // The browser tests' tools, installed once in tests/web.
-  puppeteer = createRequire(path.join(__dirname, '../web/package.json'))('puppeteer-core');
-} catch (e) {
-  console.log('puppeteer-core is not installed: npm ci in tests/web');
-  process.exit(77);
-}
-if (!fs.existsSync(chromium)) {
-  console.log(`no browser at ${chromium}`);
-  process.exit(77);
-}
-const failures = [];
-function check(ok, what) {
-  if (!ok) failures.push(what);
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-}
+skipWithoutBrowser(chromium);
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'wheelchart-drawings-'));
+process.on('exit', () => fs.rmSync(work, { recursive: true, force: true }));
 function chartPage(name, args) {
   const r = spawnSync(path.resolve(wheelchart), ['-q', ...args, '-f', 'html'], { cwd: examples });
   if (r.status !== 0) throw new Error(`wheelchart ${args.join(' ')}: ${r.stderr}`);
@@ -96,69 +81,50 @@ function inside(inner, outer) {
          inner.top >= outer.top - e && inner.bottom <= outer.bottom + e;
 }
 
-(async () => {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'wheelchart-chromium-'));
-  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args,
-                                           ignoreDefaultArgs: ['--enable-automation'] });
-  try {
-    for (const c of cases) {
-      console.log(`# ${c.name}`);
-      const page = await browser.newPage();
-      const foreign = [];
-      await page.setRequestInterception(true);
-      page.on('request', (r) => {
-        if (r.url() !== `file://${c.file}`) foreign.push(r.url());
-        r.continue();
-      });
-      await page.emulateMediaType('print');
-      await page.setViewport({ width: kPrintWidthPx, height: 1100 });
-      await page.goto(`file://${c.file}`);
-      const m = await page.evaluate(measure);
-      check(m.drawings.length >= 5, `${m.drawings.length} drawings`);
-      check(m.scrollWidth <= kPrintWidthPx,
-            `the page within the paper's 190 mm (${m.scrollWidth} of ${kPrintWidthPx} px), so not shrunk`);
-      const labels = m.drawings.flatMap((d) => d.labels);
-      const overlapping = m.drawings.flatMap((d) => d.labels.flatMap((a, i) =>
-        d.labels.slice(i + 1).filter((b) => overlap(a.box, b.box)).map((b) => `${a.text} on ${b.text}`)));
-      check(overlapping.length === 0, `no label on another (${overlapping.slice(0, 3).join(', ')})`);
-      const outside = m.drawings.flatMap((d) => d.labels.filter((l) => !inside(l.box, d.box)).map((l) => l.text));
-      check(outside.length === 0, `every label inside its drawing (${outside.slice(0, 3).join(', ')})`);
-      const smallestPt = Math.min(...labels.map((l) => l.printedPt));
-      check(smallestPt >= 7, `the smallest label printed at ${smallestPt.toFixed(2)} pt`);
-      const smallestMm = Math.min(...m.drawings.flatMap((d) => d.wheelsMm));
-      check(smallestMm >= 3, `the smallest wheel printed ${smallestMm.toFixed(2)} mm across`);
-      // The legend names the view and every mark the drawings use, with a sample of each.
-      const named = ['spindle side', 'leadscrew', 'front plane', 'back plane', 'stud',
-                     ...(c.mounted ? ['banjo', 'seen from the wheels\' side', 'idler 80']
-                                   : ['in a line', 'idler', 'fixed'])];
-      const missing = named.filter((w) => !m.legendText.includes(w));
-      check(missing.length === 0, `the legend names ${named.join(', ')} (missing: ${missing.join(', ')})`);
-      const used = [...new Set(m.drawings.flatMap((d) => d.marks))];
-      const unexplained = used.filter((k) => !m.legendMarks.includes(k));
-      check(unexplained.length === 0,
-            `every mark used (${used.join(', ')}) has its sample in the legend (missing: ${unexplained.join(', ')})`);
-      check(foreign.length === 0, `nothing fetched beyond the page (${foreign.slice(0, 2).join(', ')})`);
+runInBrowser(chromium, async (browser) => {
+  for (const c of cases) {
+    console.log(`# ${c.name}`);
+    const page = await browser.newPage();
+    const foreign = [];
+    await page.setRequestInterception(true);
+    page.on('request', (r) => {
+      if (r.url() !== `file://${c.file}`) foreign.push(r.url());
+      r.continue();
+    });
+    await page.emulateMediaType('print');
+    await page.setViewport({ width: kPrintWidthPx, height: 1100 });
+    await page.goto(`file://${c.file}`);
+    const m = await page.evaluate(measure);
+    check(m.drawings.length >= 5, `${m.drawings.length} drawings`);
+    check(m.scrollWidth <= kPrintWidthPx,
+          `the page within the paper's 190 mm (${m.scrollWidth} of ${kPrintWidthPx} px), so not shrunk`);
+    const labels = m.drawings.flatMap((d) => d.labels);
+    const overlapping = m.drawings.flatMap((d) => d.labels.flatMap((a, i) =>
+      d.labels.slice(i + 1).filter((b) => overlap(a.box, b.box)).map((b) => `${a.text} on ${b.text}`)));
+    check(overlapping.length === 0, `no label on another (${overlapping.slice(0, 3).join(', ')})`);
+    const outside = m.drawings.flatMap((d) => d.labels.filter((l) => !inside(l.box, d.box)).map((l) => l.text));
+    check(outside.length === 0, `every label inside its drawing (${outside.slice(0, 3).join(', ')})`);
+    const smallestPt = Math.min(...labels.map((l) => l.printedPt));
+    check(smallestPt >= 7, `the smallest label printed at ${smallestPt.toFixed(2)} pt`);
+    const smallestMm = Math.min(...m.drawings.flatMap((d) => d.wheelsMm));
+    check(smallestMm >= 3, `the smallest wheel printed ${smallestMm.toFixed(2)} mm across`);
+    // The legend names the view and every mark the drawings use, with a sample of each.
+    const named = ['spindle side', 'leadscrew', 'front plane', 'back plane', 'stud',
+                   ...(c.mounted ? ['banjo', 'seen from the wheels\' side', 'idler 80']
+                                 : ['in a line', 'idler', 'fixed'])];
+    const missing = named.filter((w) => !m.legendText.includes(w));
+    check(missing.length === 0, `the legend names ${named.join(', ')} (missing: ${missing.join(', ')})`);
+    const used = [...new Set(m.drawings.flatMap((d) => d.marks))];
+    const unexplained = used.filter((k) => !m.legendMarks.includes(k));
+    check(unexplained.length === 0,
+          `every mark used (${used.join(', ')}) has its sample in the legend (missing: ${unexplained.join(', ')})`);
+    check(foreign.length === 0, `nothing fetched beyond the page (${foreign.slice(0, 2).join(', ')})`);
 
-      // On a phone: the drawing under its row, nothing scrolling sideways.
-      await page.emulateMediaType('screen');
-      await page.setViewport({ width: 390, height: 844 });
-      const narrow = await page.evaluate(() => document.documentElement.scrollWidth);
-      check(narrow <= 390, `390 px phone screen: ${narrow} px wide`);
-      await page.close();
-    }
-  } finally {
-    await browser.close();
-    fs.rmSync(profile, { recursive: true, force: true });
-    fs.rmSync(work, { recursive: true, force: true });
+    // On a phone: the drawing under its row, nothing scrolling sideways.
+    await page.emulateMediaType('screen');
+    await page.setViewport({ width: 390, height: 844 });
+    const narrow = await page.evaluate(() => document.documentElement.scrollWidth);
+    check(narrow <= 390, `390 px phone screen: ${narrow} px wide`);
+    await page.close();
   }
-  if (failures.length) {
-    console.log(`${failures.length} failed`);
-    process.exit(1);
-  }
-})().catch((e) => {
-  console.error(e);
-  process.exit(1);
 });
