@@ -43,41 +43,52 @@ std::vector<std::string> sectionOf(const std::string& out, const std::string& ti
 }
 
 // Worked by hand. A 2-wheel train A/B (an idler between) on an 8 tpi
-// leadscrew cuts a pitch of (1/8 in) A/B. With wheels 20 and 40, 16 tpi is
-// 20/40 and 4 tpi is 40/20, exact; 12 tpi wants A/B = 2/3, which no pair of
-// 20 and 40 gives. An added wheel c reaches it only as 20/c (c = 30), 40/c
-// (c = 60), c/20 or c/40 (c = 13 1/3 or 26 2/3, no whole wheel). So within
-// 1 ppm the stock has 2 of 3 threads, 30 and 60 each bring all 3, 30 first
-// for its fewer teeth. Before, 12 tpi was nearest with 20/40, 1/16 in:
-// (1/16 - 1/12) / (1/16) = -1/3, -333333 ppm.
-TEST_F(Suggestions, TheBestWheelWorkedByHand) {
-    const ProgramRun r = run({"-w", "20,40", "-l", "8tpi", "-t", "2", "--fit", "none",
-                              "--tolerance", "1", "--suggest=2", "16tpi", "4tpi", "12tpi"});
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("With the stock: 2 of 3 threads within 1 ppm\n"), std::string::npos)
-        << r.out;
-    const std::vector<std::string> list = sectionOf(r.out, "Single wheels:");
-    ASSERT_EQ(list.size(), 5u) << r.out;
-    EXPECT_EQ(list[1], "1. 30 teeth: 3 of 3 threads within 1 ppm, |ppm| summed 0.0");
-    EXPECT_EQ(list[2], "   adds      12tpi             20/30 idler  exact (was -333333.4)");
-    EXPECT_EQ(list[3], "2. 60 teeth: 3 of 3 threads within 1 ppm, |ppm| summed 0.0");
-    EXPECT_EQ(list[4], "   adds      12tpi             40/60 idler  exact (was -333333.4)");
-}
-
-// 8 tpi on an 8 tpi leadscrew wants A = B: with one 20 and one 40 no train
-// gives it. A second 20 or a second 40 does, as a stock position of its own;
-// the 20 has fewer teeth. No wheel of another count can stand on both sides.
-// Before, 20/40 cut 1/16 in: (1/16 - 1/8) / (1/16) = -1, -1000000 ppm.
-TEST_F(Suggestions, ASecondWheelOfACountTheStockHoldsCanWin) {
-    const ProgramRun r = run({"-w", "20,40", "-l", "8tpi", "-t", "2", "--fit", "none",
-                              "--tolerance", "1", "--suggest=3", "16tpi", "8tpi"});
-    ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<std::string> list = sectionOf(r.out, "Single wheels:");
-    ASSERT_GE(list.size(), 5u) << r.out;
-    EXPECT_EQ(list[1], "1. 20 teeth: 2 of 2 threads within 1 ppm, |ppm| summed 0.0");
-    EXPECT_EQ(list[2], "   adds      8tpi              20/20 idler  exact (was -1000000.0)");
-    EXPECT_EQ(list[3], "2. 40 teeth: 2 of 2 threads within 1 ppm, |ppm| summed 0.0");
-    EXPECT_EQ(list[4], "   adds      8tpi              40/40 idler  exact (was -1000000.0)");
+// leadscrew cuts a pitch of (1/8 in) A/B; the stock is one 20 and one 40.
+TEST_F(Suggestions, TheBestWheelsWorkedByHand) {
+    struct Case {
+        std::vector<std::string> asked;  // --suggest and the threads
+        std::string withTheStock;
+        std::vector<std::string> list;  // from "Single wheels:" on
+    };
+    const std::vector<Case> cases = {
+        // 16 tpi is 20/40 and 4 tpi is 40/20, exact; 12 tpi wants A/B = 2/3,
+        // which no pair of 20 and 40 gives. An added wheel c reaches it only
+        // as 20/c (c = 30), 40/c (c = 60), c/20 or c/40 (c = 13 1/3 or 26 2/3,
+        // no whole wheel). So within 1 ppm the stock has 2 of 3 threads, 30
+        // and 60 each bring all 3, 30 first for its fewer teeth. Before, 12
+        // tpi was nearest with 20/40, 1/16 in: (1/16 - 1/12) / (1/16) = -1/3,
+        // -333333 ppm.
+        {{"--suggest=2", "16tpi", "4tpi", "12tpi"},
+         "With the stock: 2 of 3 threads within 1 ppm",
+         {"Single wheels:", "1. 30 teeth: 3 of 3 threads within 1 ppm, |ppm| summed 0.0",
+          "   adds      12tpi             20/30 idler  exact (was -333333.4)",
+          "2. 60 teeth: 3 of 3 threads within 1 ppm, |ppm| summed 0.0",
+          "   adds      12tpi             40/60 idler  exact (was -333333.4)"}},
+        // 8 tpi wants A = B: no train of the stock gives it. A second 20 or
+        // a second 40 does, as a stock position of its own; the 20 has fewer
+        // teeth. No wheel of another count can stand on both sides. Before,
+        // 20/40 cut 1/16 in: (1/16 - 1/8) / (1/16) = -1, -1000000 ppm. Next
+        // comes a 41: 40/41 misses by 1/41 of the leadscrew's pitch (41/40 by
+        // 1/40), (40/41 - 1) / (40/41) = -1/40, -25000 ppm, where a 39's best,
+        // 39/40, gives -1/39.
+        {{"--suggest=3", "16tpi", "8tpi"},
+         "With the stock: 1 of 2 threads within 1 ppm",
+         {"Single wheels:", "1. 20 teeth: 2 of 2 threads within 1 ppm, |ppm| summed 0.0",
+          "   adds      8tpi              20/20 idler  exact (was -1000000.0)",
+          "2. 40 teeth: 2 of 2 threads within 1 ppm, |ppm| summed 0.0",
+          "   adds      8tpi              40/40 idler  exact (was -1000000.0)",
+          "3. 41 teeth: 1 of 2 threads within 1 ppm, |ppm| summed 25000.0",
+          "   improves  8tpi              40/41 idler  -25000.0 ppm (was -1000000.0)"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"-w", "20,40", "-l",   "8tpi",        "-t",
+                                         "2",  "--fit", "none", "--tolerance", "1"};
+        args.insert(args.end(), c.asked.begin(), c.asked.end());
+        const ProgramRun r = run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(c.withTheStock + "\n"), std::string::npos) << r.out;
+        EXPECT_EQ(sectionOf(r.out, "Single wheels:"), c.list) << r.out;
+    }
 }
 
 // The 7x mini-lathe's set on its 16 tpi leadscrew cuts 1 mm at -874.9 ppm;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <set>
 #include <sstream>
 #include <string>
@@ -23,6 +24,27 @@ namespace {
 
 std::uint32_t bits(float v) {
     return bitCopy<std::uint32_t>(v);
+}
+
+// What a thread is refused with; status 0 where it is accepted.
+ChartExit refusalOf(const std::string& text) {
+    try {
+        parseThread(text);
+    } catch (const ChartExit& e) {
+        return e;
+    }
+    return {0, "accepted"};
+}
+
+// Each text refused as a usage error, in one line that quotes it.
+void expectRefusedNamingIt(std::initializer_list<const char*> texts) {
+    for (const char* text : texts) {
+        const ChartExit e = refusalOf(text);
+        EXPECT_EQ(e.status, kExitUsage) << text;
+        EXPECT_NE(e.message.find(std::string("'") + text + "'"), std::string::npos)
+            << text << ": " << e.message;
+        EXPECT_EQ(e.message.find('\n'), std::string::npos) << e.message;
+    }
 }
 
 struct ThreadCase {
@@ -106,20 +128,9 @@ TEST(ChartThreads, TwentyTpiIsTheCalculatorsTwentyThreadsPerInch) {
 }
 
 TEST(ChartThreads, RefuseWhatIsNotAThreadWithAUsageError) {
-    for (const char* text :
-         {"20", "tpi", "20tpx", "-20tpi", "+20tpi", "2e1tpi", "&H14tpi", "20 tpi", "1..5mm", "0tpi",
-          "0.000mm", "mod", "dp0", "M9", "1/4", "", "1e400tpi",
-          "0.00000000000000000000000000000000000000000000000001in"}) {
-        try {
-            parseThread(text);
-            ADD_FAILURE() << "accepted " << text;
-        } catch (const ChartExit& e) {
-            EXPECT_EQ(e.status, kExitUsage) << text;
-            EXPECT_NE(e.message.find(std::string("'") + text + "'"), std::string::npos)
-                << text << ": " << e.message;
-            EXPECT_EQ(e.message.find('\n'), std::string::npos) << e.message;
-        }
-    }
+    expectRefusedNamingIt({"20", "tpi", "20tpx", "-20tpi", "+20tpi", "2e1tpi", "&H14tpi", "20 tpi",
+                           "1..5mm", "0tpi", "0.000mm", "mod", "dp0", "M9", "1/4", "", "1e400tpi",
+                           "0.00000000000000000000000000000000000000000000000001in"});
 }
 
 // A named combination no built-in table lists still cuts, with a note; a
@@ -165,37 +176,21 @@ TEST(ChartThreads, RefuseNamesThatSayTooLittle) {
                   "bad thread '1/4UN': no built-in 1/4UN; give its threads per inch, as "
                   "in 1/4-<tpi>UN"},
           Refusal{"M10x0", "'M10x0' is 0: give a number above 0"}}) {
-        try {
-            parseThread(c.text);
-            ADD_FAILURE() << "accepted " << c.text;
-        } catch (const ChartExit& e) {
-            EXPECT_EQ(e.status, kExitUsage) << c.text;
-            EXPECT_EQ(e.message, c.message);
-        }
+        const ChartExit e = refusalOf(c.text);
+        EXPECT_EQ(e.status, kExitUsage) << c.text;
+        EXPECT_EQ(e.message, c.message);
     }
-    for (const char* text :
-         {"1/4-", "-20", "1/4-20-20", "1/0-20", "1-1/2-", "1-1/2", "Mx1", "M10x", "M10x1.5x2",
-          "#-32", "#a-32", "1/4-x", "1/4-20UNX", "1/4--20", "1.5/4-20", "M-8", "1/4 20 tpi"}) {
-        try {
-            parseThread(text);
-            ADD_FAILURE() << "accepted " << text;
-        } catch (const ChartExit& e) {
-            EXPECT_EQ(e.status, kExitUsage) << text;
-            EXPECT_NE(e.message.find(std::string("'") + text + "'"), std::string::npos)
-                << text << ": " << e.message;
-        }
-    }
+    expectRefusedNamingIt({"1/4-", "-20", "1/4-20-20", "1/0-20", "1-1/2-", "1-1/2", "Mx1", "M10x",
+                           "M10x1.5x2", "#-32", "#a-32", "1/4-x", "1/4-20UNX", "1/4--20",
+                           "1.5/4-20", "M-8", "1/4 20 tpi"});
 }
 
 TEST(ChartThreads, TooManyDigitsOrATinyPitchIsOutOfRange) {
     const std::string huge(60, '9');
     for (const std::string& text : {huge + "tpi", "0." + std::string(50, '0') + "1tpi"}) {
-        try {
-            parseThread(text);
-            ADD_FAILURE() << "accepted " << text;
-        } catch (const ChartExit& e) {
-            EXPECT_NE(e.message.find("out of range"), std::string::npos) << e.message;
-        }
+        const ChartExit e = refusalOf(text);
+        EXPECT_EQ(e.status, kExitUsage) << text;
+        EXPECT_NE(e.message.find("out of range"), std::string::npos) << e.message;
     }
 }
 

@@ -2,6 +2,7 @@
 // --dial-gears, its rows in text, CSV and HTML, and --cuts with --starts.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,24 @@ std::vector<std::string> linesFrom(const std::string& text, const std::string& f
         if (all[i].rfind(first, 0) == 0) return {all.begin() + static_cast<long>(i), all.end()};
     }
     return {};
+}
+
+// The key below every text chart here, before the dial's own lines.
+const std::vector<std::string> kKey = {
+    "",
+    "target: the thread's own pitch",
+    "ppm: (pitch cut - target) / pitch cut, in millionths: + the train cuts coarser",
+    "  than the target, - finer",
+    "thou/1in: that error over 1in of thread, in thousandths of an inch",
+    "exact: the train cuts the target exactly, worked in whole fractions from its",
+    "  teeth and the leadscrew as given",
+};
+
+std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const std::vector<std::string>& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
 }
 
 class WheelchartDial : public ::testing::Test {
@@ -40,30 +59,28 @@ TEST_F(WheelchartDial, TheClassicChartOfAnEightTpiLeadscrew) {
              "10tpi", "11tpi", "4.5tpi", "11.5tpi", "1mm", "0.4mm", "1.5mm"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(linesFrom(r.out, "Dial").front(), "Dial: 16 teeth, 8 marks");
-    EXPECT_EQ(linesFrom(r.out, "thread"),
-              (std::vector<std::string>{
-                  "thread     train           target     pitch        ppm  thou/1in  dial",
-                  "8tpi       20/24 30/25    8.00000   8.00000 tpi  exact            free",
-                  "16tpi      20/24 21/35    16.0000   16.0000 tpi  exact            free",
-                  "4tpi       20/22 55/25    4.00000   4.00000 tpi  exact            any",
-                  "12tpi      20/21 28/40    12.0000   12.0000 tpi  exact            any",
-                  "10tpi      20/21 42/50    10.0000   10.0000 tpi  exact            2nd",
-                  "11tpi      20/22 24/30    11.0000   11.0000 tpi  exact            opp",
-                  "4.5tpi     20/21 56/30    4.50000   4.50000 tpi  exact            same",
-                  "11.5tpi    20/23 24/30    11.5000   11.5000 tpi  exact            same",
-                  "1mm        20/21 42/127   1.00000   1.00000 mm   exact            closed",
-                  "0.4mm      20/30 24/127  0.400000  0.400000 mm   exact            same",
-                  "1.5mm      20/21 63/127   1.50000   1.50000 mm   exact            closed",
-                  "",
-                  "target: the thread's own pitch",
-                  "ppm: (pitch cut - target) / pitch cut, in millionths: + the train cuts coarser",
-                  "  than the target, - finer",
-                  "thou/1in: that error over 1in of thread, in thousandths of an inch",
-                  "exact: the train cuts the target exactly, worked in whole fractions from its",
-                  "  teeth and the leadscrew as given",
-                  "dial: free = anywhere, any = any mark, 2nd = every other mark,",
-                  "  opp = opposite marks, same = the same mark, closed = keep the half-nut closed",
-              }));
+    EXPECT_EQ(
+        linesFrom(r.out, "thread"),
+        joined(
+            {{
+                 "thread     train           target     pitch        ppm  thou/1in  dial",
+                 "8tpi       20/24 30/25    8.00000   8.00000 tpi  exact            free",
+                 "16tpi      20/24 21/35    16.0000   16.0000 tpi  exact            free",
+                 "4tpi       20/22 55/25    4.00000   4.00000 tpi  exact            any",
+                 "12tpi      20/21 28/40    12.0000   12.0000 tpi  exact            any",
+                 "10tpi      20/21 42/50    10.0000   10.0000 tpi  exact            2nd",
+                 "11tpi      20/22 24/30    11.0000   11.0000 tpi  exact            opp",
+                 "4.5tpi     20/21 56/30    4.50000   4.50000 tpi  exact            same",
+                 "11.5tpi    20/23 24/30    11.5000   11.5000 tpi  exact            same",
+                 "1mm        20/21 42/127   1.00000   1.00000 mm   exact            closed",
+                 "0.4mm      20/30 24/127  0.400000  0.400000 mm   exact            same",
+                 "1.5mm      20/21 63/127   1.50000   1.50000 mm   exact            closed",
+             },
+             kKey,
+             {
+                 "dial: free = anywhere, any = any mark, 2nd = every other mark,",
+                 "  opp = opposite marks, same = the same mark, closed = keep the half-nut closed",
+             }}));
 }
 
 // A 3 mm leadscrew, a dial taking a 40, 42 or 45 wheel, 4 marks, two
@@ -80,32 +97,29 @@ TEST_F(WheelchartDial, DialWheelsOnAMetricLeadscrewWithTwoStarts) {
     EXPECT_EQ(linesFrom(r.out, "Dial").front(), "Dial wheels: 40 42 45, 4 marks");
     EXPECT_EQ(
         linesFrom(r.out, "thread"),
-        (std::vector<std::string>{
-            "thread (target)",
-            "  train          pitch        lead   ppm thou/1in dial    next start",
-            "1.5mm (1.50000 mm)",
-            "  20/24 30/25  1.50000 mm  3.00000 exact          free    A top",
-            "0.7mm (0.700000 mm)",
-            "  20/25 21/36 0.700000 mm  1.40000 exact          42:opp  A top",
-            "1.25mm (1.25000 mm)",
-            "  20/21 28/32  1.25000 mm  2.50000 exact          40:any  A top",
-            "0.8mm (0.800000 mm)",
-            "  20/25 22/33 0.800000 mm  1.60000 exact          40:same dial+2 A top",
-            "1.1mm (1.10000 mm)",
-            "  20/24 22/25  1.10000 mm  2.20000 exact          closed  A top",
-            "9tpi (9.00000 tpi)",
-            "  47/26 51/49  9.00003 tpi 4.50001  -3.0     0.00 closed  top",
-            "",
-            "target: the thread's own pitch",
-            "ppm: (pitch cut - target) / pitch cut, in millionths: + the train cuts coarser",
-            "  than the target, - finer",
-            "thou/1in: that error over 1in of thread, in thousandths of an inch",
-            "exact: the train cuts the target exactly, worked in whole fractions from its",
-            "  teeth and the leadscrew as given",
-            "dial: free = anywhere, any = any mark, opp = opposite marks,",
-            "  same = the same mark, closed = keep the half-nut closed",
-            "next start: dial+m = m marks on, A = by the first driver, top = by the top slide",
-        }));
+        joined(
+            {{
+                 "thread (target)",
+                 "  train          pitch        lead   ppm thou/1in dial    next start",
+                 "1.5mm (1.50000 mm)",
+                 "  20/24 30/25  1.50000 mm  3.00000 exact          free    A top",
+                 "0.7mm (0.700000 mm)",
+                 "  20/25 21/36 0.700000 mm  1.40000 exact          42:opp  A top",
+                 "1.25mm (1.25000 mm)",
+                 "  20/21 28/32  1.25000 mm  2.50000 exact          40:any  A top",
+                 "0.8mm (0.800000 mm)",
+                 "  20/25 22/33 0.800000 mm  1.60000 exact          40:same dial+2 A top",
+                 "1.1mm (1.10000 mm)",
+                 "  20/24 22/25  1.10000 mm  2.20000 exact          closed  A top",
+                 "9tpi (9.00000 tpi)",
+                 "  47/26 51/49  9.00003 tpi 4.50001  -3.0     0.00 closed  top",
+             },
+             kKey,
+             {
+                 "dial: free = anywhere, any = any mark, opp = opposite marks,",
+                 "  same = the same mark, closed = keep the half-nut closed",
+                 "next start: dial+m = m marks on, A = by the first driver, top = by the top slide",
+             }}));
 }
 
 // --cuts says the dial and the ways to the next start, best first. 40/50
