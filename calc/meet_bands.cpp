@@ -102,6 +102,40 @@ PitchSide::Witnesses PitchSide::witnesses(double below, double aboveFrom, double
     return w;
 }
 
+int PitchSide::lastDriven(const Band& band, bool last, const DrivenReach& reach,
+                          const std::array<int, 3>& groups, const PositionSet& taken) const {
+    const FourWheelPairs& t = table_;
+    const SideTable::Group& gc = t.group(groups[2]);
+    const int sign = reach.sign ^ gc.sign;
+    const std::vector<double>& mags = t.magnitudes(sign);
+    const double mc = gc.magnitude;
+    auto rankOf = [&](double v, bool after) {
+        const auto it = after ? std::upper_bound(mags.begin(), mags.end(), v)
+                              : std::lower_bound(mags.begin(), mags.end(), v);
+        return static_cast<std::size_t>(it - mags.begin());
+    };
+    const std::size_t o0 = rankOf(reach.lo / mc * (1 - kDivisionSlack), false);
+    const std::size_t o1 = rankOf(reach.hi / mc * (1 + kDivisionSlack), true);
+    if (o0 >= o1) return -1;
+    std::size_t i0 = std::max(o0, rankOf(reach.surelyLo / mc * (1 + kDivisionSlack), false));
+    std::size_t i1 = std::min(o1, rankOf(reach.surelyHi / mc * (1 - kDivisionSlack), true));
+    if (i1 < i0) i1 = i0;
+    const PositionSet sure =
+        t.positionsUpTo(sign, i1).minus(t.positionsUpTo(sign, i0)).minus(taken);
+    int best = last ? sure.last() : sure.first();
+    auto better = [&](int p) { return best < 0 || (last ? p > best : p < best); };
+    auto tryEdge = [&](std::size_t rank) {
+        const int g = t.groupsByMagnitude(sign)[rank];
+        const PositionSet free = t.group(g).positions.minus(taken);
+        if (free.empty()) return;
+        const int p = last ? free.last() : free.first();
+        if (better(p) && band.contains(magnitude(groups[0], groups[1], groups[2], g))) best = p;
+    };
+    for (std::size_t r = o0; r < i0; ++r) tryEdge(r);
+    for (std::size_t r = i1; r < o1; ++r) tryEdge(r);
+    return best;
+}
+
 std::optional<TrainPositions> PitchSide::firstInBand(const Band& band, bool last) const {
     const FourWheelPairs& t = table_;
     const SideTable& stock = t.table();
@@ -109,66 +143,47 @@ std::optional<TrainPositions> PitchSide::firstInBand(const Band& band, bool last
     const double rInnerLo = innerLow(band.lo), rInnerHi = innerHigh(band.hi);
     // A side without trains would have every pair of drivers tried in vain.
     if (empty() || rOuterLo > widest_ || rOuterHi < finest_) return std::nullopt;
+    // The usable wheels in the loop's order (backwards for the last train),
+    // each of its group.
     const std::vector<int> order = listOf(stock.usable(), last);
-    auto better = [&](int p, int than) { return than < 0 || (last ? p > than : p < than); };
-    for (int a : order) {
-        const SideTable::Group& ga = t.group(stock.groupAt(a));
-        for (int b : order) {
-            if (b == a) continue;
-            const SideTable::Group& gb = t.group(stock.groupAt(b));
-            const int drivenSign = sign_ ^ leadSign_ ^ ga.sign ^ gb.sign;
-            const double product = static_cast<double>(ga.magnitude) * gb.magnitude;
-            // The driven products that can give a pitch in the band.
-            const double cLo = product / (rOuterHi * lead_) * (1 - kDivisionSlack);
-            const double cHi = product / (rOuterLo * lead_) * (1 + kDivisionSlack);
-            const auto& driven = t.drivenPairs(drivenSign);
-            const auto at = std::lower_bound(
-                driven.begin(), driven.end(), cLo,
-                [](const FourWheelPairs::Pair& p, double v) { return p.product < v; });
-            if (at == driven.end() || at->product > cHi) continue;
-            const double cInLo = product / (rInnerHi * lead_) * (1 + kDivisionSlack);
-            const double cInHi = product / (rInnerLo * lead_) * (1 - kDivisionSlack);
-            for (int c : order) {
-                if (c == a || c == b) continue;
-                const int gcIndex = stock.groupAt(c);
-                const SideTable::Group& gc = t.group(gcIndex);
-                const int dSign = drivenSign ^ gc.sign;
-                const std::vector<double>& mags = t.magnitudes(dSign);
-                const double mc = gc.magnitude;
-                auto rankOf = [&](double v, bool after) {
-                    const auto it = after ? std::upper_bound(mags.begin(), mags.end(), v)
-                                          : std::lower_bound(mags.begin(), mags.end(), v);
-                    return static_cast<std::size_t>(it - mags.begin());
-                };
-                const std::size_t o0 = rankOf(cLo / mc * (1 - kDivisionSlack), false);
-                const std::size_t o1 = rankOf(cHi / mc * (1 + kDivisionSlack), true);
-                if (o0 >= o1) continue;
-                std::size_t i0 = std::max(o0, rankOf(cInLo / mc * (1 + kDivisionSlack), false));
-                std::size_t i1 = std::min(o1, rankOf(cInHi / mc * (1 - kDivisionSlack), true));
-                if (i1 < i0) i1 = i0;
-                PositionSet taken;
-                taken.insert(a);
-                taken.insert(b);
-                taken.insert(c);
-                const PositionSet sure =
-                    t.positionsUpTo(dSign, i1).minus(t.positionsUpTo(dSign, i0)).minus(taken);
-                int best = last ? sure.last() : sure.first();
-                auto tryEdge = [&](std::size_t rank) {
-                    const int g = t.groupsByMagnitude(dSign)[rank];
-                    const PositionSet free = t.group(g).positions.minus(taken);
-                    if (free.empty()) return;
-                    const int p = last ? free.last() : free.first();
-                    if (!better(p, best)) return;
-                    if (band.contains(magnitude(stock.groupAt(a), stock.groupAt(b), gcIndex, g)))
-                        best = p;
-                };
-                for (std::size_t r = o0; r < i0; ++r) tryEdge(r);
-                for (std::size_t r = i1; r < o1; ++r) tryEdge(r);
-                if (best >= 0) return TrainPositions{a, b, c, best};
-            }
+    std::vector<int> groups;
+    groups.reserve(order.size());
+    for (int p : order) groups.push_back(stock.groupAt(p));
+    const sweep::Pairing outer = sweep::drivenFor(sweep::RealBand{rOuterLo, rOuterHi}, lead_);
+    std::optional<TrainPositions> found;
+    DrivenReach reach;  // of the two drivers the walk is in
+    // The drivers and the first driven wheel walked in loop order, passing
+    // over drivers that no driven pair can meet in the band; then the last
+    // driven wheel.
+    auto visit = [&](const sweep::WalkedPlaces& at, int filled) {
+        if (filled == 1) return sweep::Walk::into;
+        const int ga = groups[static_cast<std::size_t>(at[0])];
+        const int gb = groups[static_cast<std::size_t>(at[1])];
+        if (filled == 2) {
+            reach.sign = sign_ ^ leadSign_ ^ t.group(ga).sign ^ t.group(gb).sign;
+            const double product =
+                static_cast<double>(t.group(ga).magnitude) * t.group(gb).magnitude;
+            if (!sweep::anyWithin(t.drivenPairs(reach.sign), product, outer))
+                return sweep::Walk::past;
+            reach.lo = product * outer.low;
+            reach.hi = product * outer.high;
+            reach.surelyLo = product / (rInnerHi * lead_) * (1 + kDivisionSlack);
+            reach.surelyHi = product / (rInnerLo * lead_) * (1 - kDivisionSlack);
+            return sweep::Walk::into;
         }
-    }
-    return std::nullopt;
+        const TrainPositions train{order[static_cast<std::size_t>(at[0])],
+                                   order[static_cast<std::size_t>(at[1])],
+                                   order[static_cast<std::size_t>(at[2])], -1};
+        PositionSet taken;
+        for (std::size_t k = 0; k < 3; ++k) taken.insert(train[k]);
+        const int d =
+            lastDriven(band, last, reach, {ga, gb, groups[static_cast<std::size_t>(at[2])]}, taken);
+        if (d < 0) return sweep::Walk::into;
+        found = TrainPositions{train[0], train[1], train[2], d};
+        return sweep::Walk::stop;
+    };
+    sweep::walkLoopOrder(sweep::LoopPlaces(groups), 3, visit);
+    return found;
 }
 
 }  // namespace meet

@@ -2,6 +2,7 @@
 // with one leadscrew, in the bands of calc/window_sweep.h.
 #pragma once
 
+#include <array>
 #include <optional>
 
 #include "calc/meet_search.h"
@@ -47,12 +48,26 @@ class PitchSide {
     Witnesses witnesses(double below, double aboveFrom, double aboveTo) const;
 
     // The first (or last) train in loop order whose pitch magnitude lies in
-    // the band, looking at positions rather than groups: for storms of equal
-    // errors, where a band holds a large share of all trains.
+    // the band, walked in loop order (sweep::walkLoopOrder) rather than
+    // swept by product: for storms of equal errors, where a band holds a
+    // large share of all trains, and for the few trains that decide what the
+    // loop leaves.
     std::optional<TrainPositions> firstInBand(const Band& band, bool last) const;
 
   private:
     int driverSign(int drivenSign) const { return sign_ ^ drivenSign ^ leadSign_; }
+    // What two drivers leave the driven wheels: the sign of their product,
+    // the products that can give a pitch in a band, and those that surely do.
+    struct DrivenReach {
+        int sign = 0;
+        double lo = 0, hi = 0, surelyLo = 0, surelyHi = 0;
+    };
+    // The first (or last) free position for the last driven wheel of a train
+    // of these three groups, beside the positions taken, whose pitch lies in
+    // the band: within the sure products without its chain, by the exact
+    // chain beyond them; -1 for none.
+    int lastDriven(const Band& band, bool last, const DrivenReach& reach,
+                   const std::array<int, 3>& groups, const PositionSet& taken) const;
     // Calls f(driven, drivers) for each sign of driven pairs that has both
     // driven and driver pairs; f returns false to stop.
     template <class F>

@@ -52,6 +52,18 @@ RealBand storingWithin(double a, double b) {
     return band;
 }
 
+LoopPlaces::LoopPlaces(std::span<const int> counts)
+    : counts_(counts.begin(), counts.end()), ranks_(counts.size(), 0) {
+    std::vector<int> seen;
+    for (std::size_t p = 0; p < counts_.size(); ++p) {
+        const int c = counts_[p];
+        if (c < 0) continue;
+        if (static_cast<std::size_t>(c) >= seen.size())
+            seen.resize(static_cast<std::size_t>(c) + 1);
+        ranks_[p] = seen[static_cast<std::size_t>(c)]++;
+    }
+}
+
 ErrorBands erringWithin(float target, float from, float to) {
     const double t = target;
     const double near =

@@ -1,8 +1,9 @@
 // The conservative bands every search of trains by meeting in the middle
 // uses: which real pitches P / (Q * lead) can give a stored pitch, or an
 // error, in a given range; the slack each bound carries, with its proof; and
-// the single-step and bit-pattern helpers they are built from; and the one
-// sweep that pairs the sides of a train within a band.
+// the single-step and bit-pattern helpers they are built from; the one
+// sweep that pairs the sides of a train within a band; and the walk of
+// trains in loop order, for the first (or last) train of a band.
 //
 // Why a band holds every train it should. A train of usable wheels has the
 // real pitch r = P / (Q |lead|) in magnitude, P and Q the products of its
@@ -18,11 +19,14 @@
 // together stay far below it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <span>
+#include <vector>
 
 #include "core/bit_copy.h"
 
@@ -202,6 +206,76 @@ std::size_t pairsWithin(const Outer& outer, const Inner& inner, const Pairing& p
         return count <= most;
     });
     return count;
+}
+
+// Whether any side of `inner` (ascending by product) pairs with a side of
+// product `product` under the pairing: for sides met out of the order of
+// their products, as the walk in loop order meets them.
+template <class Inner>
+bool anyWithin(const Inner& inner, double product, const Pairing& pairing) {
+    const double low = product * pairing.low;
+    const auto at = std::lower_bound(inner.begin(), inner.end(), low,
+                                     [](const auto& side, double v) { return side.product < v; });
+    return at != inner.end() && at->product <= product * pairing.high;
+}
+
+// The first train in loop order. The loops run over stock places, one slot
+// of a train after another, the driving wheels first. Wheels of one tooth
+// count are alike in pitch, so of the place tuples of one arrangement of
+// counts the first in loop order gives each slot the lowest free place of
+// its count: a train that takes a higher one instead either leaves the
+// lower one free, or holds it in a later slot of the same count and can
+// swap the two; either way a train of the same pitch stands before it. So a
+// search for the first train walks only those tuples, and for the last train
+// the same walk runs over the places backwards.
+//
+// The places in the loop's order, each with its tooth count (any id, -1 for
+// a place that no slot takes) and its rank among the places of its count.
+class LoopPlaces {
+  public:
+    explicit LoopPlaces(std::span<const int> counts);
+    int size() const { return static_cast<int>(counts_.size()); }
+    int count(int place) const { return counts_[static_cast<std::size_t>(place)]; }
+    int rank(int place) const { return ranks_[static_cast<std::size_t>(place)]; }
+
+  private:
+    std::vector<int> counts_;
+    std::vector<int> ranks_;
+};
+
+// What the walk's visitor answers for the first places of a train: go on
+// into the next slot (at the last slot, on to the next tuple), pass over
+// every tuple that begins so, or stop.
+enum class Walk { into, past, stop };
+
+inline constexpr int kMostWalkedSlots = 3;
+using WalkedPlaces = std::array<int, kMostWalkedSlots>;
+
+// The first tuples of every arrangement of `slots` (1 to kMostWalkedSlots)
+// places, in loop order, depth first: visit(places, filled) for each first
+// `filled` places of one, places[0] to places[filled - 1]. Returns false
+// when the visitor stopped it.
+template <class Visit>
+bool walkLoopOrder(const LoopPlaces& places, int slots, Visit&& visit) {
+    WalkedPlaces at{}, counts{};
+    auto walk = [&](auto&& self, int slot) -> bool {
+        for (int p = 0; p < places.size(); ++p) {
+            const int count = places.count(p);
+            if (count < 0) continue;
+            // The earlier slots of this count hold its lowest places, one
+            // each: p is the next free one when they are as many as its rank.
+            int before = 0;
+            for (int s = 0; s < slot; ++s) before += counts[static_cast<std::size_t>(s)] == count;
+            if (places.rank(p) != before) continue;
+            at[static_cast<std::size_t>(slot)] = p;
+            counts[static_cast<std::size_t>(slot)] = count;
+            const Walk next = visit(static_cast<const WalkedPlaces&>(at), slot + 1);
+            if (next == Walk::stop) return false;
+            if (next == Walk::into && slot + 1 < slots && !self(self, slot + 1)) return false;
+        }
+        return true;
+    };
+    return walk(walk, 0);
 }
 
 // The real pitches where a train's error store(|target - pitch|) can lie
