@@ -240,6 +240,19 @@ void placeOneStud(const Placer& placer, const LatheGeometry& g, double fromDrive
     for (const Point& stud : *at) keepBetter(best, placer.weigh(std::span(&stud, 1), idler));
 }
 
+// Whether either mirror position of one stud fits: placeOneStud's answer
+// without the placement, each position's margins weighed until one falls
+// short (the least of them decides, as in the placement).
+bool oneStudFits(const Placer& placer, const LatheGeometry& g, double fromDriver,
+                 double fromLeadscrew, std::optional<float> idler) {
+    double closing = 0;
+    const auto at = crossings(g.driverShaft, fromDriver, Point{0, 0}, fromLeadscrew, closing);
+    if (!at) return false;
+    for (const Point& stud : *at)
+        if (placer.least(std::span(&stud, 1), idler, -kFitMargin) >= -kFitMargin) return true;
+    return false;
+}
+
 // The second stud stands on the circle of its distance from the leadscrew,
 // within the banjo's arc; at angle `angle` (radians) the first stud stands
 // where its distances from the driving shaft and the second stud meet, on
@@ -584,10 +597,17 @@ std::vector<float> idlersLeft(std::span<const float> stock, std::span<const floa
 bool trainFits(const LatheGeometry& g, std::span<const float> teeth,
                std::span<const float> idlers) {
     const Placer placer(g, teeth);
-    if (teeth.size() != 6) {
-        const auto p = placeTrain(g, teeth, idlers);
-        return p && p->fits();
+    if (teeth.size() == 2) {
+        return std::any_of(idlers.begin(), idlers.end(), [&](float idler) {
+            return oneStudFits(placer, g, placer.centreDistance(teeth[A], idler),
+                               placer.centreDistance(idler, teeth[B]), idler);
+        });
     }
+    if (teeth.size() == 4) {
+        return oneStudFits(placer, g, placer.centreDistance(teeth[A], teeth[B]),
+                           placer.centreDistance(teeth[C], teeth[D]), std::nullopt);
+    }
+    if (teeth.size() != 6) return false;
     // Rules that hold wherever the studs stand refuse most trains at once;
     // else the swing is weighed as placeTrain weighs it, up to the first fit.
     if (!(fixedLeast(placer, g, teeth) >= -kFitMargin - roundingOf(g, teeth))) return false;
