@@ -1,8 +1,9 @@
-// The train engine: double compound trains on 100 wheels, the plain 6-wheel
-// loop against the engine on 20 wheels, and a chart's worth of targets (300)
-// for compound trains on one 100-wheel stock over two threads, and each
-// target alone. Every benchmark reports the process's peak memory
-// (ru_maxrss, kB) as "maxrss_kB".
+// The train engine: double compound trains on 100 wheels, the engines of
+// every kind prepared for one stock, the plain 6-wheel loop against the
+// engine on 20 wheels, and a chart's worth of targets (300) for compound
+// trains on one 100-wheel stock over two threads, and each target alone.
+// Every benchmark reports the process's peak memory (ru_maxrss, kB) as
+// "maxrss_kB".
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -84,6 +85,22 @@ void BM_SixWheels100Clearance(benchmark::State& state) {
     reportPeakMemory(state);
 }
 BENCHMARK(BM_SixWheels100Clearance)->Arg(30)->Arg(50)->Unit(benchmark::kMillisecond);
+
+// The engines of every kind prepared for one stock, as a chart of 2-, 4- and
+// 6-wheel trains prepares them: one stock shared by the three (with a
+// largest wheel of 100 teeth, which filters it, when the argument is 100).
+void BM_PrepareEveryKind(benchmark::State& state) {
+    const std::vector<float> wheels = consecutive(20, 100);
+    const std::vector<TrainKind> kinds = {TrainKind::Two, TrainKind::Four, TrainKind::Six};
+    FitRules rules;
+    if (state.range(0) > 0) rules.largestWheel = static_cast<float>(state.range(0));
+    for (auto _ : state) {
+        const EngineStock stock(wheels, kinds);
+        for (TrainKind kind : kinds) benchmark::DoNotOptimize(TrainEngine(stock, {8}, kind, rules));
+    }
+    reportPeakMemory(state);
+}
+BENCHMARK(BM_PrepareEveryKind)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void BM_PlainSixWheels20(benchmark::State& state) {
     const testing::PlainTrains plain(consecutive(20, 20), {8}, TrainKind::Six, {});

@@ -110,12 +110,9 @@ constexpr int kLookEvery = 4096;
 using ValueIndex = std::uint8_t;
 
 // One side of a train: a multiset of stock tooth counts, as indexes into the
-// distinct counts in ascending order, and the product of those counts (times
-// a fixed first driver on the driving side).
-struct Half {
-    double product = 1;
-    std::array<ValueIndex, kMaxMeshes> values{};
-};
+// distinct counts in ascending order (the table's groups), and the product
+// of those counts (times a fixed first driver on the driving side).
+using Half = SideTable::Side;
 
 // The least and most tooth counts the driven wheels of a driving
 // arrangement may have under the rules' side-level bounds, each ascending
@@ -224,6 +221,49 @@ bool finitePositive(float v) {
 
 }  // namespace
 
+// One stock as every engine over it takes it.
+struct engine::Stock {
+    Stock(std::vector<float> wheels, int largestSide)
+        : taken(takenOnce(std::move(wheels))), table(taken, largestSide) {
+        invert();
+    }
+    // The base's wheels with the added ones after them, its table extended.
+    Stock(std::shared_ptr<const Stock> from, const std::vector<float>& more)
+        : taken(withAdded(from->taken, more)),
+          added(taken.size() - from->taken.size()),
+          table(from->table, std::span<const float>(taken).subspan(from->taken.size())),
+          base(std::move(from)) {
+        invert();
+    }
+
+    std::vector<float> taken;  // finite and above 0 teeth, in the order given
+    std::size_t added = 0;     // the last `added` of them are wheels added to a base
+    SideTable table;           // positions are those of `taken`
+    // 1 / product of each side of each size, for estimates.
+    std::array<std::vector<double>, kMostSideWheels> inverse;
+    std::shared_ptr<const Stock> base;  // the stock this one extends, if any
+
+  private:
+    static std::vector<float> withAdded(std::vector<float> wheels,
+                                        const std::vector<float>& added) {
+        for (float w : added)
+            if (finitePositive(w)) wheels.push_back(w);
+        return takenOnce(std::move(wheels));
+    }
+    static std::vector<float> takenOnce(std::vector<float> wheels) {
+        if (wheels.size() > static_cast<std::size_t>(kMaxEngineWheels))
+            throw std::invalid_argument("train engine: more than 100 wheels");
+        return wheels;
+    }
+    void invert() {
+        for (int size = 1; size <= table.largestSide(); ++size) {
+            std::vector<double>& out = inverse[static_cast<std::size_t>(size - 1)];
+            out.reserve(table.sides(size).size());
+            for (const Half& h : table.sides(size)) out.push_back(1 / h.product);
+        }
+    }
+};
+
 struct engine::Prepared {
     TrainKind kind = TrainKind::Four;
     int meshes = 2;
@@ -234,9 +274,10 @@ struct engine::Prepared {
     fit::TrainRules fit;  // the fit rules, in the order they are asked
     bool noTrain = false;
     int requiredValue = -1;
-    // The side table of the wheels taken: those above 0 teeth, finite and
-    // within the largest wheel, in the order given; positions are theirs.
-    std::optional<SideTable> table;
+    // The stock's wheels this engine takes are those within the largest
+    // wheel, in the stock's order; positions here are theirs, and the counts
+    // are the table's lowest groups.
+    std::shared_ptr<const engine::Stock> stock;
     std::vector<float> teeth;              // distinct tooth counts, ascending (the table's groups)
     std::vector<std::vector<int>> places;  // stock positions of each count, ascending
     std::vector<int> valueAt;              // the count of each stock position
@@ -245,12 +286,18 @@ struct engine::Prepared {
     // The driving sides the first radius looks at, at least (0: as many as
     // make the search quick; a test's few make small stocks take that path).
     std::size_t radiusSamples = 0;
+    // The driven sides, by product, ascending: the table's own, or those of
+    // its sides within the largest wheel; and 1 / product of each.
+    const std::vector<Half>& driven() const { return *drivenSides; }
+    const std::vector<double>& drivenInverse() const { return *drivenInverses; }
     // The driving sides, by product, ascending: the driven sides' list
     // itself, unless a fixed driver stands in for one driving wheel.
+    const std::vector<Half>& drivers() const { return fixedDriver ? fixedDrivers : driven(); }
+    const std::vector<Half>* drivenSides = nullptr;
+    const std::vector<double>* drivenInverses = nullptr;
+    std::vector<Half> drivenWithin;     // the table's sides within the largest wheel, when it
+    std::vector<double> inverseWithin;  // leaves some out
     std::vector<Half> fixedDrivers;
-    const std::vector<Half>& drivers() const { return fixedDriver ? fixedDrivers : driven; }
-    std::vector<Half> driven;           // by product, ascending
-    std::vector<double> drivenInverse;  // 1 / product of each, for estimates
     // With added wheels: the sides holding the count of one, by product, and
     // whether an added wheel can serve as a 2-wheel train's idler.
     std::vector<Half> driversWithAdded;
@@ -267,33 +314,24 @@ struct engine::Prepared {
     // room: when they are all, no train can fit.
     std::size_t prefixes = 0;
     mutable std::atomic<std::size_t> prefixesWithoutRoom{0};
-    // What the engine was made from, for an engine of more wheels.
-    std::vector<float> wheels;
-    FitRules rules;
+    FitRules rules;  // for an engine over an extended stock
 };
 
 namespace {
 
 using engine::Prepared;
+using engine::Stock;
 
 void requireFinite(const std::optional<float>& figure, const char* what) {
     if (figure && !std::isfinite(*figure))
         throw std::invalid_argument(std::string("train engine: ") + what + " is not finite");
 }
 
-// The table's sides of `size` counts (none: one empty side), by product,
-// with a fixed driver's teeth folded into each product. Multiplying by a
-// positive factor keeps them in order.
-std::vector<Half> sidesOf(const SideTable& table, int size, double factor) {
-    if (size == 0) return {Half{factor, {}}};
+// The sides whose counts all lie below group `end`, in the list's order.
+std::vector<Half> sidesBelow(const std::vector<Half>& sides, int size, int end) {
     std::vector<Half> out;
-    out.reserve(table.sides(size).size());
-    for (const SideTable::Side& side : table.sides(size)) {
-        Half h;
-        h.product = factor == 1 ? side.product : side.product * factor;
-        std::copy(side.groups.begin(), side.groups.end(), h.values.begin());
-        out.push_back(h);
-    }
+    for (const Half& h : sides)
+        if (h.groups[static_cast<std::size_t>(size - 1)] < end) out.push_back(h);
     return out;
 }
 
@@ -309,7 +347,7 @@ std::vector<Half> sidesHolding(const std::vector<Half>& sides, int size,
     std::vector<Half> out;
     if (values.empty()) return out;
     for (const Half& h : sides) {
-        if (std::any_of(h.values.begin(), h.values.begin() + size, [&](ValueIndex v) {
+        if (std::any_of(h.groups.begin(), h.groups.begin() + size, [&](ValueIndex v) {
                 return std::find(values.begin(), values.end(), v) != values.end();
             }))
             out.push_back(h);
@@ -317,41 +355,74 @@ std::vector<Half> sidesHolding(const std::vector<Half>& sides, int size,
     return out;
 }
 
-// The wheels taken, their side table (the base's extended by the last
-// `added` wheels, when there is a base), and each count's positions.
-void prepareStock(Prepared& p, const std::vector<float>& wheels, const FitRules& rules,
-                  std::size_t added, const Prepared* base) {
+// The stock's wheels within the largest wheel, each count's positions
+// among them, the fit rules, and the driven sides; the counts of the
+// added wheels taken.
+std::vector<int> prepareStock(Prepared& p, const FitRules& rules) {
+    const Stock& s = *p.stock;
+    const SideTable& table = s.table;
+    // The groups ascend by teeth, so those within the largest wheel are the lowest.
+    int within = table.groupCount();
+    while (within > 0 && !keptInStock(table.group(within - 1).teeth, rules)) --within;
     std::vector<float> stock;
-    std::size_t keptAdded = 0;
-    for (std::size_t i = 0; i < wheels.size(); ++i) {
-        if (!keptInStock(wheels[i], rules)) continue;
-        stock.push_back(wheels[i]);
-        keptAdded += i >= wheels.size() - added ? 1 : 0;
+    std::vector<int> addedValues;
+    for (int k = 0; k < table.positions(); ++k) {
+        const int v = table.groupAt(k);
+        if (v >= within) continue;
+        stock.push_back(table.teeth(k));
+        p.valueAt.push_back(v);
+        if (static_cast<std::size_t>(k) >= s.taken.size() - s.added) addedValues.push_back(v);
     }
-    if (stock.size() > static_cast<std::size_t>(kMaxEngineWheels))
-        throw std::invalid_argument("train engine: more than 100 wheels");
+    p.places.resize(static_cast<std::size_t>(within));
+    for (int g = 0; g < within; ++g) p.teeth.push_back(table.group(g).teeth);
+    for (int k = 0; k < static_cast<int>(p.valueAt.size()); ++k) {
+        auto& at = p.places[static_cast<std::size_t>(p.valueAt[static_cast<std::size_t>(k)])];
+        p.rankAt.push_back(static_cast<int>(at.size()));
+        at.push_back(k);
+    }
     if (rules.clearance) p.fit.add(fit::toothCountRule(*rules.clearance));
     // The stock as taken here already leaves out the wheels above the largest.
     if (rules.geometry)
         p.fit.add(fit::latheGeometryRule(*rules.geometry, stock, rules.fixedDriver.has_value(),
                                          rules.requiredWheel));
-    if (base != nullptr && base->table) {
-        p.table.emplace(*base->table,
-                        std::span<const float>(stock).subspan(stock.size() - keptAdded));
-    } else {
-        p.table.emplace(stock, p.meshes);
+    std::sort(addedValues.begin(), addedValues.end());
+    addedValues.erase(std::unique(addedValues.begin(), addedValues.end()), addedValues.end());
+    return addedValues;
+}
+
+// The driving sides under a fixed first driver: the table's sides of one
+// wheel fewer within the largest wheel, the driver's teeth folded into each
+// product (a positive factor keeps their order); for a 2-wheel train, one
+// side of the driver alone.
+std::vector<Half> fixedDriversOf(const Prepared& p, float driver) {
+    const double factor = driver;
+    const int size = p.driverStockWheels;
+    if (size == 0) return {Half{factor, {}, 0, 0}};
+    const int within = static_cast<int>(p.teeth.size());
+    std::vector<Half> out;
+    for (Half h : p.stock->table.sides(size)) {
+        if (h.groups[static_cast<std::size_t>(size - 1)] >= within) continue;
+        h.product *= factor;
+        out.push_back(h);
     }
-    const SideTable& table = *p.table;
-    for (int g = 0; g < table.groupCount(); ++g) {
-        p.teeth.push_back(table.group(g).teeth);
-        p.places.push_back(table.group(g).places);
+    return out;
+}
+
+// The table's driven sides, or those within the largest wheel when it
+// leaves some counts out.
+void takeDrivenSides(Prepared& p) {
+    const Stock& s = *p.stock;
+    const std::vector<Half>& sides = s.table.sides(p.meshes);
+    const int within = static_cast<int>(p.teeth.size());
+    if (within == s.table.groupCount()) {
+        p.drivenSides = &sides;
+        p.drivenInverses = &s.inverse[static_cast<std::size_t>(p.meshes - 1)];
+        return;
     }
-    for (int k = 0; k < table.positions(); ++k) {
-        const int v = table.groupAt(k);
-        p.valueAt.push_back(v);
-        const auto& at = p.places[static_cast<std::size_t>(v)];
-        p.rankAt.push_back(static_cast<int>(std::find(at.begin(), at.end(), k) - at.begin()));
-    }
+    p.drivenWithin = sidesBelow(sides, p.meshes, within);
+    for (const Half& h : p.drivenWithin) p.inverseWithin.push_back(1 / h.product);
+    p.drivenSides = &p.drivenWithin;
+    p.drivenInverses = &p.inverseWithin;
 }
 
 float pitchOf(const Prepared& p, const std::array<float, kMaxSlots>& m, float lead) {
@@ -400,7 +471,7 @@ class SettingSearch {
     // that refuse most trains), weighs the largest window that does not, and
     // finds the rest in one walk in loop order, which settles ties there.
     std::vector<Found> nearest() const {
-        if (p_.drivers().empty() || p_.driven.empty()) return {};
+        if (p_.drivers().empty() || p_.driven().empty()) return {};
         std::vector<Found> known;  // every class with an error below `below`, and some more
         float below = 0;
         double radius = startingRadius();
@@ -465,7 +536,7 @@ class SettingSearch {
     // `guess` an estimate from their approximate pitches.
     std::optional<double> radiusFromNearest(std::size_t stride, bool guess = false) const {
         // Estimates only (any radius is sound): products times reciprocals.
-        const std::vector<Half>& q = p_.driven;
+        const std::vector<Half>& q = p_.driven();
         const double t = target_;
         const double perWanted = 1 / (t * static_cast<double>(lead_));
         // The K nearest, farthest first (a heap).
@@ -480,7 +551,7 @@ class SettingSearch {
         double worstKept = kInfinity;  // while fewer than K are kept
         // From a spread, only classes the stock holds at once are kept.
         auto offer = [&](const Near& n) {
-            if (!guess && !stockHolds(n.drivers->values, q[n.driven].values)) return;
+            if (!guess && !stockHolds(n.drivers->groups, q[n.driven].groups)) return;
             nearest.push_back(n);
             std::push_heap(nearest.begin(), nearest.end());
             if (nearest.size() > k_) {
@@ -490,7 +561,7 @@ class SettingSearch {
             if (nearest.size() == k_) worstKept = nearest.front().distance;
         };
         std::size_t j = 0;
-        const double* inverse = p_.drivenInverse.data();
+        const double* inverse = p_.drivenInverse().data();
         const std::vector<Half>& drivers = p_.drivers();
         for (std::size_t i = 0; i < drivers.size(); i += stride) {
             const Half& d = drivers[i];
@@ -536,7 +607,7 @@ class SettingSearch {
     // is, since a class of owned wheels may fit only with an added idler.
     std::optional<Found> bestAddedWithin(float r) const {
         std::optional<Found> best;
-        if (p_.drivers().empty() || p_.driven.empty()) return best;
+        if (p_.drivers().empty() || p_.driven().empty()) return best;
         PitchBand band = bandWithin(r);
         std::vector<Found> found;
         auto offer = [&](const Half& d, const Half& n) {
@@ -551,13 +622,13 @@ class SettingSearch {
         const std::vector<Half>& driving = p_.addedIdlers ? p_.drivers() : p_.driversWithAdded;
         // The sides are taken by product and the band only narrows, so the
         // first side of the other kind in it only moves up.
-        auto from = p_.driven.begin();
+        auto from = p_.driven().begin();
         for (const Half& d : driving) {
             if (band.empty()) return best;
             const DrivenBounds bounds(band, lead);
             const double most = bounds.most(d.product);
-            from = advancedTo(from, p_.driven.end(), bounds.fewest(d.product));
-            for (auto n = from; n != p_.driven.end() && n->product <= most; ++n) offer(d, *n);
+            from = advancedTo(from, p_.driven().end(), bounds.fewest(d.product));
+            for (auto n = from; n != p_.driven().end() && n->product <= most; ++n) offer(d, *n);
         }
         if (p_.addedIdlers) return best;
         from = p_.drivers().begin();
@@ -606,14 +677,14 @@ class SettingSearch {
     template <class Visit>
     void forEachRange(const PitchBand& band, Visit&& visit) const {
         if (band.empty()) return;
-        sweep::forEachRange(p_.drivers(), p_.driven, sweep::drivenFor(band, lead_), visit);
+        sweep::forEachRange(p_.drivers(), p_.driven(), sweep::drivenFor(band, lead_), visit);
     }
 
     std::size_t classesWithin(float r) const {
         // Past the limit the count stops: a window that big is not weighed.
         const PitchBand band = bandWithin(r);
         if (band.empty()) return 0;
-        return sweep::pairsWithin(p_.drivers(), p_.driven, sweep::drivenFor(band, lead_),
+        return sweep::pairsWithin(p_.drivers(), p_.driven(), sweep::drivenFor(band, lead_),
                                   p_.windowClasses);
     }
 
@@ -650,7 +721,7 @@ class SettingSearch {
         std::size_t next = 0, seen = 0;
         for (const Window::Range& range : w.ranges) {
             for (; next < seen + (range.end - range.begin); next += stride)
-                weighClass(*range.drivers, p_.driven[range.begin + (next - seen)], sample);
+                weighClass(*range.drivers, p_.driven()[range.begin + (next - seen)], sample);
             seen += range.end - range.begin;
         }
         for (const Found& f : sample) r = std::min(r, f.error);
@@ -668,7 +739,7 @@ class SettingSearch {
         if (!p_.fit.dear()) {
             for (const Window::Range& range : w.ranges)
                 for (std::size_t i = range.begin; i < range.end; ++i)
-                    weighClass(*range.drivers, p_.driven[i], found);
+                    weighClass(*range.drivers, p_.driven()[i], found);
         } else {
             weighNearestFirst(w, found);
         }
@@ -688,7 +759,7 @@ class SettingSearch {
         for (const Window::Range& range : w.ranges)
             for (std::size_t i = range.begin; i < range.end; ++i)
                 order.push_back(
-                    {std::fabs(approxPitch(*range.drivers, p_.driven[i]) - t), range.drivers, i});
+                    {std::fabs(approxPitch(*range.drivers, p_.driven()[i]) - t), range.drivers, i});
         std::sort(order.begin(), order.end(),
                   [](const Near& x, const Near& y) { return x.distance < y.distance; });
         std::vector<float> errors;  // the K lowest errors found, a heap, highest first
@@ -696,7 +767,7 @@ class SettingSearch {
         for (const Near& n : order) {
             if (n.distance > reach) return;
             const std::size_t before = found.size();
-            weighClass(*n.drivers, p_.driven[n.driven], found);
+            weighClass(*n.drivers, p_.driven()[n.driven], found);
             if (found.size() == before) continue;
             const float e = found.back().error;
             if (errors.size() == k_ && !(e < errors.front())) continue;
@@ -751,7 +822,7 @@ class SettingSearch {
         } else {
             const std::array<sweep::Pairing, 2> pairings{sweep::drivenFor(bands[0], lead_),
                                                          sweep::drivenFor(bands[1], lead_)};
-            sweep::forEachRanges<2>(p_.drivers(), p_.driven, pairings,
+            sweep::forEachRanges<2>(p_.drivers(), p_.driven(), pairings,
                                     [&](const Half& d, const std::array<std::size_t, 2>& begin,
                                         const std::array<std::size_t, 2>& end) {
                                         fromClasses += end[0] - begin[0];
@@ -823,10 +894,10 @@ class SettingSearch {
     // The class of a driving and a driven multiset, if the stock holds both
     // at once: its best arrangement.
     void weighClass(const Half& d, const Half& n, std::vector<Found>& found) const {
-        if (!stockHolds(d.values, n.values) || cannotStore(approxPitch(d, n))) return;
+        if (!stockHolds(d.groups, n.groups) || cannotStore(approxPitch(d, n))) return;
         Found best;
-        if (!bestArrangement(d.values, true, n.values, 0, sweep::kOverflowed, best)) return;
-        best.kinds = classOf(d.values, n.values);
+        if (!bestArrangement(d.groups, true, n.groups, 0, sweep::kOverflowed, best)) return;
+        best.kinds = classOf(d.groups, n.groups);
         found.push_back(best);
     }
 
@@ -1087,15 +1158,15 @@ class SettingSearch {
                     unmet = true;  // too many to tell
                     return false;
                 }
-                const std::optional<DrivenFloor> floor = multisetFloor(d.values);
+                const std::optional<DrivenFloor> floor = multisetFloor(d.groups);
                 if (!floor) return true;
                 for (std::size_t i = b; i < e && !unmet; ++i) {
-                    const Half& n = p_.driven[i];
-                    if (!clearsFloor(n.values, *floor) || !stockHolds(d.values, n.values)) continue;
-                    std::array<ValueIndex, kMaxMeshes> dv = d.values;
+                    const Half& n = p_.driven()[i];
+                    if (!clearsFloor(n.groups, *floor) || !stockHolds(d.groups, n.groups)) continue;
+                    std::array<ValueIndex, kMaxMeshes> dv = d.groups;
                     do {
                         Found c;
-                        if (bestAtLevel(dv, n.values, from, to, c) && rank_(c, worst) &&
+                        if (bestAtLevel(dv, n.groups, from, to, c) && rank_(c, worst) &&
                             !isKnown(c, met))
                             unmet = true;
                     } while (!unmet &&
@@ -1163,7 +1234,7 @@ class SettingSearch {
     void weighLevel(const std::array<ValueIndex, kMaxMeshes>& dv, double product,
                     const DrivenFloor& floor, const std::vector<Found>& known, std::size_t wanted,
                     LevelWalk& walk) const {
-        const std::vector<Half>& q = p_.driven;
+        const std::vector<Half>& q = p_.driven();
         // The driven sides are distinct classes here: the best arrangement of
         // each, and of those the best `wanted` by error, then place.
         std::vector<Found> best;
@@ -1192,17 +1263,17 @@ class SettingSearch {
             }
             walk.from[which] = static_cast<std::size_t>(begin - q.begin());
             for (auto n = begin; n != q.end() && n->product <= most; ++n) {
-                if (!clearsFloor(n->values, floor) || !stockHolds(dv, n->values)) continue;
+                if (!clearsFloor(n->groups, floor) || !stockHolds(dv, n->groups)) continue;
                 if (cannotStore(product / (n->product * static_cast<double>(lead_)))) continue;
                 // With `wanted` kept at the lowest error of the level, a class
                 // whose first driven wheel must stand later than the worst
                 // kept one's cannot rank before it: no need to weigh it.
                 if (best.size() == wanted && best.front().error == walk.done &&
                     !rank_.tieMayBeat(best.front()) &&
-                    firstDrivenPlace(n->values) > best.front().places[p_.meshes])
+                    firstDrivenPlace(n->groups) > best.front().places[p_.meshes])
                     continue;
                 Found c;
-                if (!bestAtLevel(dv, n->values, walk.done, reach, c) || isKnown(c, known)) continue;
+                if (!bestAtLevel(dv, n->groups, walk.done, reach, c) || isKnown(c, known)) continue;
                 if (best.size() == wanted && !rank_(c, best.front())) continue;
                 if (std::any_of(best.begin(), best.end(),
                                 [&](const Found& b) { return sameClass(b, c); }))
@@ -1341,20 +1412,24 @@ class SettingSearch {
 
 }  // namespace
 
-TrainEngine::TrainEngine(std::vector<float> wheels, std::vector<float> settingsTpi, TrainKind kind,
-                         FitRules rules)
-    : TrainEngine(std::move(wheels), std::move(settingsTpi), kind, rules, windowClassesFor(kind),
-                  0) {}
-
 namespace {
 
-// Everything an engine works out before a target is given; with a base,
-// the last `added` wheels are added ones and the side lists are the base's
-// extended.
-std::shared_ptr<Prepared> prepared(std::vector<float> wheels, std::vector<float> settingsTpi,
-                                   TrainKind kind, const FitRules& rules, std::size_t windowClasses,
-                                   std::size_t radiusSamples, std::size_t added,
-                                   const Prepared* base) {
+// The stock of an engine made from its wheels alone: those it takes, sides
+// of its own kind's size.
+std::shared_ptr<const Stock> stockOf(const std::vector<float>& wheels, TrainKind kind,
+                                     const FitRules& rules) {
+    std::vector<float> taken;
+    for (float w : wheels)
+        if (keptInStock(w, rules)) taken.push_back(w);
+    return std::make_shared<const Stock>(std::move(taken), static_cast<int>(kind) / 2);
+}
+
+// Everything an engine works out before a target is given; over an
+// extended stock, the trains that hold its added wheels too.
+std::shared_ptr<Prepared> prepared(std::shared_ptr<const Stock> stock,
+                                   std::vector<float> settingsTpi, TrainKind kind,
+                                   const FitRules& rules, std::size_t windowClasses,
+                                   std::size_t radiusSamples) {
     if (settingsTpi.empty()) throw std::invalid_argument("train engine: no leadscrew setting");
     for (float s : settingsTpi)
         if (!finitePositive(s))
@@ -1367,21 +1442,16 @@ std::shared_ptr<Prepared> prepared(std::vector<float> wheels, std::vector<float>
     auto p = std::make_shared<Prepared>();
     p->kind = kind;
     p->meshes = static_cast<int>(kind) / 2;
+    if (p->meshes > stock->table.largestSide())
+        throw std::invalid_argument("train engine: the stock's sides are too small for the train");
+    p->stock = std::move(stock);
     p->settings = std::move(settingsTpi);
     p->fixedDriver = rules.fixedDriver;
     p->geometry = rules.geometry;
     p->windowClasses = windowClasses;
     p->radiusSamples = radiusSamples;
     p->driverStockWheels = p->meshes - (rules.fixedDriver ? 1 : 0);
-    prepareStock(*p, wheels, rules, added, base);
-    std::vector<int> addedValues;
-    std::size_t keptAdded = 0;
-    for (std::size_t i = wheels.size() - added; i < wheels.size(); ++i)
-        keptAdded += keptInStock(wheels[i], rules) ? 1 : 0;
-    for (std::size_t i = p->valueAt.size() - keptAdded; i < p->valueAt.size(); ++i)
-        addedValues.push_back(p->valueAt[i]);
-    std::sort(addedValues.begin(), addedValues.end());
-    addedValues.erase(std::unique(addedValues.begin(), addedValues.end()), addedValues.end());
+    const std::vector<int> addedValues = prepareStock(*p, rules);
     if (rules.fixedDriver && !(*rules.fixedDriver > 0)) p->noTrain = true;
     if (rules.requiredWheel) {
         const auto at = std::find(p->teeth.begin(), p->teeth.end(), *rules.requiredWheel);
@@ -1391,12 +1461,10 @@ std::shared_ptr<Prepared> prepared(std::vector<float> wheels, std::vector<float>
             p->requiredValue = static_cast<int>(at - p->teeth.begin());
     }
     if (!p->noTrain) {
-        const double fixed = rules.fixedDriver ? static_cast<double>(*rules.fixedDriver) : 1.0;
-        p->driven = sidesOf(*p->table, p->meshes, 1.0);
-        if (rules.fixedDriver) p->fixedDrivers = sidesOf(*p->table, p->driverStockWheels, fixed);
+        takeDrivenSides(*p);
+        if (rules.fixedDriver) p->fixedDrivers = fixedDriversOf(*p, *rules.fixedDriver);
         p->driversWithAdded = sidesHolding(p->drivers(), p->driverStockWheels, addedValues);
-        p->drivenWithAdded = sidesHolding(p->driven, p->meshes, addedValues);
-        for (const Half& h : p->driven) p->drivenInverse.push_back(1 / h.product);
+        p->drivenWithAdded = sidesHolding(p->driven(), p->meshes, addedValues);
         if (p->fit.bounds() && p->driverStockWheels >= 2) {
             const std::size_t counts = p->teeth.size();
             const bool pairs = p->driverStockWheels == 3;
@@ -1412,24 +1480,60 @@ std::shared_ptr<Prepared> prepared(std::vector<float> wheels, std::vector<float>
         }
         p->addedIdlers = !addedValues.empty() && p->geometry && p->meshes == 1;
     }
-    p->wheels = std::move(wheels);
     p->rules = rules;
     return p;
 }
 
 }  // namespace
 
+EngineStock::EngineStock(const std::vector<float>& wheels, const std::vector<TrainKind>& kinds) {
+    std::vector<float> taken;
+    for (float w : wheels)
+        if (finitePositive(w)) taken.push_back(w);
+    int largestSide = 1;
+    for (TrainKind kind : kinds) largestSide = std::max(largestSide, static_cast<int>(kind) / 2);
+    stock_ = std::make_shared<const Stock>(std::move(taken), largestSide);
+}
+
+EngineStock::EngineStock(const EngineStock& base, const std::vector<float>& added)
+    : stock_(std::make_shared<const Stock>(base.stock_, added)) {}
+
+TrainEngine::TrainEngine(std::vector<float> wheels, std::vector<float> settingsTpi, TrainKind kind,
+                         FitRules rules)
+    : TrainEngine(std::move(wheels), std::move(settingsTpi), kind, rules, windowClassesFor(kind),
+                  0) {}
+
+TrainEngine::TrainEngine(const EngineStock& stock, std::vector<float> settingsTpi, TrainKind kind,
+                         FitRules rules)
+    : TrainEngine(stock, std::move(settingsTpi), kind, rules, windowClassesFor(kind), 0) {}
+
 TrainEngine::TrainEngine(std::vector<float> wheels, std::vector<float> settingsTpi, TrainKind kind,
                          FitRules rules, std::size_t windowClasses, std::size_t radiusSamples)
-    : prepared_(prepared(std::move(wheels), std::move(settingsTpi), kind, rules, windowClasses,
-                         radiusSamples, 0, nullptr)) {}
+    : TrainEngine(EngineStock(stockOf(wheels, kind, rules)), std::move(settingsTpi), kind, rules,
+                  windowClasses, radiusSamples) {}
+
+TrainEngine::TrainEngine(const EngineStock& stock, std::vector<float> settingsTpi, TrainKind kind,
+                         const FitRules& rules, std::size_t windowClasses,
+                         std::size_t radiusSamples)
+    : prepared_(prepared(stock.stock_, std::move(settingsTpi), kind, rules, windowClasses,
+                         radiusSamples)) {}
+
+TrainEngine::TrainEngine(const TrainEngine& base, const EngineStock& extended) {
+    const Prepared& b = *base.prepared_;
+    if (extended.stock_->base != b.stock)
+        throw std::invalid_argument("train engine: the stock does not extend the engine's");
+    prepared_ =
+        prepared(extended.stock_, b.settings, b.kind, b.rules, b.windowClasses, b.radiusSamples);
+}
 
 TrainEngine::TrainEngine(const TrainEngine& base, const std::vector<float>& added) {
     const Prepared& b = *base.prepared_;
-    std::vector<float> wheels = b.wheels;
-    wheels.insert(wheels.end(), added.begin(), added.end());
-    prepared_ = prepared(std::move(wheels), b.settings, b.kind, b.rules, b.windowClasses,
-                         b.radiusSamples, added.size(), &b);
+    prepared_ = prepared(std::make_shared<const Stock>(b.stock, added), b.settings, b.kind, b.rules,
+                         b.windowClasses, b.radiusSamples);
+}
+
+EngineStock TrainEngine::stock() const {
+    return EngineStock(prepared_->stock);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "calc/exact_fraction.h"
@@ -55,7 +56,30 @@ inline constexpr int kMaxNearestTrains = 100;
 
 namespace engine {
 struct Prepared;
-}
+struct Stock;
+}  // namespace engine
+
+// The wheels of one stock as the engine takes them (finite, above 0 teeth;
+// the others left out, the caller tells the user) and their side table,
+// made once and shared by the engines of every kind, setting and rule over
+// that stock: a largest wheel filters its sides, a fixed driver is folded
+// into them, neither makes the table again.
+class EngineStock {
+  public:
+    // Sides of as many wheels as the largest of `kinds` needs (a 6-wheel
+    // train's sides hold three). Throws std::invalid_argument when more
+    // than kMaxEngineWheels wheels are taken.
+    EngineStock(const std::vector<float>& wheels, const std::vector<TrainKind>& kinds);
+    // The base's wheels with `added` after them (wheels to buy or make), for
+    // engines that search the trains they bring: the base's sides with the
+    // sides the added wheels make merged in, not made and sorted again.
+    EngineStock(const EngineStock& base, const std::vector<float>& added);
+
+  private:
+    friend class TrainEngine;
+    explicit EngineStock(std::shared_ptr<const engine::Stock> stock) : stock_(std::move(stock)) {}
+    std::shared_ptr<const engine::Stock> stock_;
+};
 
 // What does not depend on the target is worked out once, at construction.
 class TrainEngine {
@@ -69,6 +93,14 @@ class TrainEngine {
     // driver of 0 teeth or fewer is no wheel: then no train fits.
     TrainEngine(std::vector<float> wheels, std::vector<float> settingsTpi, TrainKind kind,
                 FitRules rules);
+    // The same engine over a stock shared with others. Throws as above, and
+    // when the stock's sides are too small for `kind`.
+    TrainEngine(const EngineStock& stock, std::vector<float> settingsTpi, TrainKind kind,
+                FitRules rules);
+    // The base engine's settings, kind and rules over a stock extended from
+    // the base's, for nearestWithAdded. Throws std::invalid_argument when
+    // `extended` was not made from the base's stock.
+    TrainEngine(const TrainEngine& base, const EngineStock& extended);
     // The base engine's stock with wheels the user does not own yet after it
     // (a wheel to buy or make), for nearestWithAdded: the same engine as one
     // made for the larger stock, its side lists those of the base with the
@@ -86,6 +118,8 @@ class TrainEngine {
     // lathe) are searched, within the band that error allows. Ties as in
     // nearest. None when no train is below; with `below` infinite, nearest's
     // first. Safe to call from several threads at once.
+    // The stock searched, to extend with added wheels for engines of every kind.
+    EngineStock stock() const;
     std::optional<ChartTrain> nearestWithAdded(
         float targetPitch, float below, const std::optional<ExactLead>& exact = std::nullopt) const;
 
@@ -98,6 +132,8 @@ class TrainEngine {
     friend struct EngineWindowSeam;
     TrainEngine(std::vector<float> wheels, std::vector<float> settingsTpi, TrainKind kind,
                 FitRules rules, std::size_t windowClasses, std::size_t radiusSamples);
+    TrainEngine(const EngineStock& stock, std::vector<float> settingsTpi, TrainKind kind,
+                const FitRules& rules, std::size_t windowClasses, std::size_t radiusSamples);
 
     std::shared_ptr<const engine::Prepared> prepared_;
 };

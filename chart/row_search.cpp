@@ -81,10 +81,9 @@ std::vector<TrainEngine> enginesOf(const Chart& chart) {
     std::vector<TrainEngine> engines;
     if (chart.threads.empty()) return engines;
     engines.reserve(chart.request.kinds.size());
-    for (TrainKind kind : chart.request.kinds) {
-        engines.emplace_back(chart.lathe.wheels, settingsTpi(chart.lathe), kind,
-                             chart.request.rules);
-    }
+    const EngineStock stock(chart.lathe.wheels, chart.request.kinds);
+    for (TrainKind kind : chart.request.kinds)
+        engines.emplace_back(stock, settingsTpi(chart.lathe), kind, chart.request.rules);
     return engines;
 }
 

@@ -43,9 +43,9 @@ std::size_t jobsOf(const ChartRequest& request) {
 // One engine per kind, in the request's order, over the stock.
 std::vector<TrainEngine> stockEngines(const Chart& chart) {
     std::vector<TrainEngine> engines;
+    const EngineStock stock(chart.lathe.wheels, chart.request.kinds);
     for (TrainKind kind : chart.request.kinds)
-        engines.emplace_back(chart.lathe.wheels, settingsTpi(chart.lathe), kind,
-                             chart.request.rules);
+        engines.emplace_back(stock, settingsTpi(chart.lathe), kind, chart.request.rules);
     return engines;
 }
 
@@ -88,7 +88,11 @@ Suggestion tryWheels(const SuggestionList& list, const std::vector<TrainEngine>&
     std::sort(wheels.begin(), wheels.end());
     s.wheels = wheels;
     std::vector<TrainEngine> engines;
-    for (const TrainEngine& e : stock) engines.emplace_back(e, wheels);
+    if (!stock.empty()) {
+        // One stock with the wheels added, shared by every kind's engine.
+        const EngineStock extended(stock.front().stock(), wheels);
+        for (const TrainEngine& e : stock) engines.emplace_back(e, extended);
+    }
     std::vector<ThreadBest> after = list.before;
     for (std::size_t t = 0; t < after.size(); ++t) {
         const ChartThread& thread = list.chart.threads[t];

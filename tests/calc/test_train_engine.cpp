@@ -292,6 +292,16 @@ void checkAgainstPlainLoops(TrainKind kind, int mostWheels, int fullCount, unsig
             EngineWindowSeam::withWindows(c.wheels, c.settings, c.kind, c.rules, small);
         ASSERT_TRUE(sameTrains(walking.nearest(c.target, c.k), expected))
             << "case " << i << " walking levels (windows of " << small << "): " << c.describe();
+        // Over a stock of every wheel shared with the engines of other kinds,
+        // which the rules filter and fold into, not make again.
+        // (Every other case with windows of a handful.)
+        const EngineStock shared(c.wheels, {TrainKind::Two, TrainKind::Six});
+        const TrainEngine overShared =
+            i % 2 == 0 ? TrainEngine(shared, c.settings, c.kind, c.rules)
+                       : EngineWindowSeam::withWindows(shared, c.settings, c.kind, c.rules, small);
+        ASSERT_TRUE(sameTrains(overShared.nearest(c.target, c.k), expected))
+            << "case " << i << " over a shared stock" << (i % 2 == 0 ? "" : ", walking levels")
+            << ": " << c.describe();
         // Ties in error ranked by the exact cut, in the windows and in the walk.
         if (const std::optional<ExactLead> exact = c.exact()) {
             const std::vector<ChartTrain> nearer = plain.nearest(c.target, c.k, exact);
@@ -590,6 +600,18 @@ TEST(TrainEngine, RefusesWhatTheInterfaceRulesOut) {
                  std::invalid_argument);
     EXPECT_THROW(TrainEngine(std::vector<float>(101, 20.0f), {8}, TrainKind::Two, {}),
                  std::invalid_argument);
+    // A stock whose sides are too small for the train, and one extended
+    // from another engine's stock.
+    const EngineStock pairs(wheels, {TrainKind::Four});
+    EXPECT_THROW(TrainEngine(pairs, {8}, TrainKind::Six, {}), std::invalid_argument);
+    EXPECT_NO_THROW(TrainEngine(pairs, {8}, TrainKind::Two, {}));
+    EXPECT_THROW(TrainEngine(make({8}, {}), EngineStock(pairs, {30})), std::invalid_argument);
+    EXPECT_NO_THROW(
+        TrainEngine(TrainEngine(pairs, {8}, TrainKind::Two, {}), EngineStock(pairs, {30})));
+    EXPECT_THROW(EngineStock(std::vector<float>(101, 20.0f), {TrainKind::Two}),
+                 std::invalid_argument);
+    EXPECT_THROW(EngineStock(EngineStock(std::vector<float>(100, 20.0f), {TrainKind::Two}), {20}),
+                 std::invalid_argument);
     const TrainEngine engine = make({8}, {});
     EXPECT_THROW(engine.nearest(0.1f, 0), std::invalid_argument);
     EXPECT_THROW(engine.nearest(0.1f, 101), std::invalid_argument);
@@ -646,6 +668,16 @@ void checkAddedWheel(TrainKind kind, int mostWheels, int fullCount, unsigned see
         if (found) got.push_back(*found);
         ASSERT_TRUE(sameTrains(got, expected))
             << "case " << i << ", added " << show(added) << ": " << c.describe();
+        // The same over a stock shared by every kind, extended once for them all.
+        const EngineStock shared(c.wheels, {TrainKind::Six});
+        const TrainEngine sharedAdded(TrainEngine(shared, c.settings, c.kind, c.rules),
+                                      EngineStock(shared, added));
+        const std::optional<ChartTrain> sharedFound = sharedAdded.nearestWithAdded(c.target, below);
+        ASSERT_TRUE(sameTrains(
+            sharedFound ? std::vector<ChartTrain>{*sharedFound} : std::vector<ChartTrain>{},
+            expected))
+            << "case " << i << " over a shared stock, added " << show(added) << ": "
+            << c.describe();
         // The engine extended is the engine of the larger stock, with windows
         // of a handful of classes too, so that its lists are walked in loop
         // order.

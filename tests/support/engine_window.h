@@ -19,6 +19,11 @@ struct EngineWindowSeam {
         return TrainEngine(std::move(wheels), std::move(settingsTpi), kind, rules, windowClasses,
                            windowClasses + 1);
     }
+    static TrainEngine withWindows(const EngineStock& stock, std::vector<float> settingsTpi,
+                                   TrainKind kind, FitRules rules, std::size_t windowClasses) {
+        return TrainEngine(stock, std::move(settingsTpi), kind, rules, windowClasses,
+                           windowClasses + 1);
+    }
 };
 
 }  // namespace wheelfit
