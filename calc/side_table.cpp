@@ -4,6 +4,9 @@
 #include <cmath>
 #include <iterator>
 #include <stdexcept>
+#include <utility>
+
+#include "core/bit_copy.h"
 
 namespace wheelfit {
 namespace {
@@ -12,9 +15,41 @@ bool usableTeeth(float teeth) {
     return std::isfinite(teeth) && teeth != 0;
 }
 
-constexpr auto byProduct = [](const SideTable::Side& x, const SideTable::Side& y) {
-    return x.product < y.product;
-};
+// Sides of equal products in the order of their groups, so that a table
+// stands in one order however it was made.
+bool beforeInOrder(const SideTable::Side& x, const SideTable::Side& y) {
+    if (x.product != y.product) return x.product < y.product;
+    return x.groups < y.groups;
+}
+
+// Sorts sides by product, those of equal products kept in the order given:
+// by the product's bits, which order as the number does for every double of
+// 0 or more, eleven bits a pass from the lowest (stable), a pass whose digit
+// every side shares left out. The stock's sides number up to some 170000, a
+// sort by comparison cost several times as much.
+void sortByProduct(std::vector<SideTable::Side>& sides) {
+    constexpr int kDigitBits = 11;
+    constexpr std::size_t kDigits = std::size_t{1} << kDigitBits;
+    constexpr int kPasses = (64 + kDigitBits - 1) / kDigitBits;
+    auto keyOf = [](const SideTable::Side& s) { return bitCopy<std::uint64_t>(s.product); };
+    auto digitOf = [](std::uint64_t key, int pass) {
+        return static_cast<std::size_t>((key >> (pass * kDigitBits)) & (kDigits - 1));
+    };
+    std::vector<std::size_t> counts(kPasses * kDigits, 0);
+    for (const SideTable::Side& s : sides) {
+        const std::uint64_t key = keyOf(s);
+        for (int pass = 0; pass < kPasses; ++pass) ++counts[pass * kDigits + digitOf(key, pass)];
+    }
+    std::vector<SideTable::Side> into(sides.size());
+    for (int pass = 0; pass < kPasses; ++pass) {
+        std::size_t* count = counts.data() + pass * kDigits;
+        if (std::find(count, count + kDigits, sides.size()) != count + kDigits) continue;
+        std::size_t at = 0;
+        for (std::size_t d = 0; d < kDigits; ++d) at += std::exchange(count[d], at);
+        for (const SideTable::Side& s : sides) into[count[digitOf(keyOf(s), pass)]++] = s;
+        sides.swap(into);
+    }
+}
 
 int countIn(const SideTable::Side& s, int g) {
     return static_cast<int>(std::count(s.groups.begin(), s.groups.begin() + s.size, g));
@@ -98,7 +133,7 @@ std::vector<SideTable::Side> SideTable::sidesHolding(int size, const std::vector
             made.push_back(s);
         }
     }
-    std::sort(made.begin(), made.end(), byProduct);
+    std::sort(made.begin(), made.end(), beforeInOrder);
     return made;
 }
 
@@ -147,7 +182,7 @@ std::vector<SideTable::Side> SideTable::everySide(int size) const {
             }
         }
     }
-    std::sort(out.begin(), out.end(), byProduct);
+    sortByProduct(out);
     return out;
 }
 
@@ -186,7 +221,7 @@ SideTable::SideTable(const SideTable& base, std::span<const float> added)
         std::vector<Side>& out = sides_[static_cast<std::size_t>(size - 1)];
         out.reserve(renamed.size() + made.size());
         std::merge(renamed.begin(), renamed.end(), made.begin(), made.end(),
-                   std::back_inserter(out), byProduct);
+                   std::back_inserter(out), beforeInOrder);
     }
 }
 

@@ -1,7 +1,8 @@
 // The side table against sides written out from stock positions: every
 // multiset of one to three usable wheels exactly once, with its sign and its
-// product, sorted by product; and a table extended by added wheels the same
-// as one made for the whole stock.
+// product, sorted by product (equal products by their counts); and a table
+// extended by added wheels the same as one made for the whole stock, side for
+// side.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -83,8 +84,13 @@ void expectWrittenOut(const SideTable& table, const std::vector<float>& teeth) {
             const auto at = want.find(counts);
             ASSERT_NE(at, want.end()) << "no such side " << show(counts);
             EXPECT_EQ(got[i], at->second) << "side " << show(counts);
+            // By product; of equal products, by their counts: one order
+            // however the table was made.
             if (i > 0) {
                 EXPECT_LE(std::get<2>(got[i - 1]), std::get<2>(got[i])) << "order at " << i;
+                if (std::get<2>(got[i - 1]) == std::get<2>(got[i])) {
+                    EXPECT_LT(std::get<0>(got[i - 1]), std::get<0>(got[i])) << "order at " << i;
+                }
             }
         }
     }
@@ -141,14 +147,10 @@ TEST(SideTable, ExtendedByAddedWheelsAsIfMadeWhole) {
         const SideTable extended(SideTable(base, largest), added);
         expectPositions(extended, whole);
         expectWrittenOut(extended, whole);
+        // Side for side, in the same order.
         const SideTable made(whole, largest);
-        for (int size = 1; size <= largest; ++size) {
-            auto key = [](const Written& w) { return std::make_tuple(std::get<2>(w), w); };
-            std::vector<Written> x = tableSides(extended, size), y = tableSides(made, size);
-            std::sort(x.begin(), x.end(), [&](auto& a, auto& b) { return key(a) < key(b); });
-            std::sort(y.begin(), y.end(), [&](auto& a, auto& b) { return key(a) < key(b); });
-            EXPECT_EQ(x, y) << "size " << size;
-        }
+        for (int size = 1; size <= largest; ++size)
+            EXPECT_EQ(tableSides(extended, size), tableSides(made, size)) << "size " << size;
     }
 }
 
