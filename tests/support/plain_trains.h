@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -301,19 +302,28 @@ class PlainTrains {
                 idlers.push_back(w);
             }
         }
-        if (m.size() == 4) return plainFourWheelsFit(*rules_.geometry, m);
         if (m.size() == 2) {
             return std::any_of(idlers.begin(), idlers.end(), [&](float idler) {
                 return plainTwoWheelsFit(*rules_.geometry, m, idler);
             });
         }
-        return plainSixWheelsFit(*rules_.geometry, m);
+        // A compound train fits or not by its teeth alone, whatever the
+        // setting, the target or the positions they came from: each once.
+        const auto known = fits_.find(m);
+        if (known != fits_.end()) return known->second;
+        const bool fits = m.size() == 4 ? plainFourWheelsFit(*rules_.geometry, m)
+                                        : plainSixWheelsFit(*rules_.geometry, m);
+        fits_.emplace(m, fits);
+        return fits;
     }
 
     std::vector<float> stock_;
     std::vector<float> settings_;
     TrainKind kind_;
     FitRules rules_;
+    // The geometry's verdict on each compound train met, kept across calls
+    // (so a PlainTrains is asked from one thread at a time).
+    mutable std::map<std::vector<float>, bool> fits_;
 };
 
 }  // namespace wheelfit::testing
