@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -9,6 +11,7 @@
 #include "core/number_text.h"
 #include "core/numeric.h"
 #include "tests/support/case_names.h"
+#include "tests/support/random_cases.h"
 
 namespace wheelfit {
 namespace {
@@ -93,13 +96,24 @@ TEST(SingleNumberTextLength, NeverLongerThanThirteen) {
     }
 }
 
-// The shortcut for whole numbers must give exactly what the digit path gives.
+// The step of a sweep of whole numbers that takes `fullStride` at full
+// scale: as much wider as the suites are scaled down, and odd, so that
+// every last digit still comes round.
+std::uint32_t sweepStride(std::uint32_t fullStride) {
+    const double wider = std::ceil(fullStride / testing::randomCaseScale());
+    return static_cast<std::uint32_t>(std::min(wider, 1e6)) | 1;
+}
+
+// The shortcut for whole numbers must give exactly what the digit path
+// gives: every number up to 2^20 (scaled down, every one up to 10^4 and a
+// stride above), a stride to 2^24, and the edges of the 8-digit rounding.
 TEST(SingleNumberTextWhole, ShortcutAgreesWithDigitPath) {
-    for (std::uint32_t i = 0; i <= (1u << 20); ++i) {
+    const std::uint32_t below = sweepStride(1);
+    for (std::uint32_t i = 0; i <= (1u << 20); i += i < 10000 ? 1 : below) {
         const auto v = static_cast<float>(i);
         ASSERT_EQ(numberText(v), detail::numberTextGeneral(v)) << i;
     }
-    for (std::uint32_t i = (1u << 20); i <= (1u << 24); i += 997) {
+    for (std::uint32_t i = (1u << 20); i <= (1u << 24); i += sweepStride(997)) {
         const auto v = static_cast<float>(i);
         ASSERT_EQ(numberText(v), detail::numberTextGeneral(v)) << i;
         ASSERT_EQ(numberText(-v), detail::numberTextGeneral(-v)) << i;
@@ -151,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(Table, DoubleNumberText, ::testing::ValuesIn(kDoubleCas
                          testing::NameFrom<&DoubleCase::text>{});
 
 TEST(DoubleNumberTextWhole, ShortcutAgreesWithDigitPath) {
-    for (std::uint32_t i = 0; i <= (1u << 24); i += 61) {
+    const std::uint32_t stride = sweepStride(61);
+    for (std::uint32_t i = 0; i <= (1u << 24); i += stride) {
         const auto v = static_cast<double>(i);
         ASSERT_EQ(numberText(v), detail::numberTextGeneral(v)) << i;
         ASSERT_EQ(numberText(-v), detail::numberTextGeneral(-v)) << i;
