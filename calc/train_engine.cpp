@@ -104,6 +104,9 @@ constexpr std::size_t kLookClasses = std::size_t{1} << 18;
 // least so many for each train asked for.
 constexpr std::size_t kRadiusSamples = 4096;
 constexpr std::size_t kRadiusSamplesPerTrain = 2048;
+// The nearest classes the first radius weighs under a dear rule, for each
+// train asked for.
+constexpr std::size_t kDearNearest = 16;
 // Driving arrangements the level walk weighs between looks for a lower error.
 constexpr int kLookEvery = 4096;
 
@@ -539,7 +542,9 @@ class SettingSearch {
         const std::vector<Half>& q = p_.driven();
         const double t = target_;
         const double perWanted = 1 / (t * static_cast<double>(lead_));
-        // The K nearest, farthest first (a heap).
+        // The K nearest, farthest first (a heap); under a dear rule, which
+        // refuses most of them, more of them, weighed nearest first.
+        const std::size_t kept = p_.fit.dear() ? k_ * kDearNearest : k_;
         struct Near {
             double distance;
             const Half* drivers;
@@ -547,18 +552,18 @@ class SettingSearch {
             bool operator<(const Near& other) const { return distance < other.distance; }
         };
         std::vector<Near> nearest;
-        nearest.reserve(k_ + 1);
-        double worstKept = kInfinity;  // while fewer than K are kept
+        nearest.reserve(kept + 1);
+        double worstKept = kInfinity;  // while fewer than are wanted are kept
         // From a spread, only classes the stock holds at once are kept.
         auto offer = [&](const Near& n) {
             if (!guess && !stockHolds(n.drivers->groups, q[n.driven].groups)) return;
             nearest.push_back(n);
             std::push_heap(nearest.begin(), nearest.end());
-            if (nearest.size() > k_) {
+            if (nearest.size() > kept) {
                 std::pop_heap(nearest.begin(), nearest.end());
                 nearest.pop_back();
             }
-            if (nearest.size() == k_) worstKept = nearest.front().distance;
+            if (nearest.size() == kept) worstKept = nearest.front().distance;
         };
         std::size_t j = 0;
         const double* inverse = p_.drivenInverse().data();
@@ -586,17 +591,21 @@ class SettingSearch {
                 if (distance < worstKept) offer(Near{distance, &d, q.size() - 1});
             }
         }
-        // Those classes weighed: when K of them hold, the K-th error bounds
-        // the K-th best.
+        // Those classes weighed, nearest first, until K of them hold: then
+        // the K-th error bounds the K-th best.
+        std::sort_heap(nearest.begin(), nearest.end());
         std::vector<Found> weighed;
-        for (const Near& n : nearest) weighClass(*n.drivers, q[n.driven], weighed);
+        for (const Near& n : nearest) {
+            if (weighed.size() == k_) break;
+            weighClass(*n.drivers, q[n.driven], weighed);
+        }
         if (weighed.size() >= k_) {
             std::sort(weighed.begin(), weighed.end(), byError);
             return weighed[k_ - 1].error;
         }
         if (!guess) return std::nullopt;
         if (nearest.empty()) return kInfinity;  // no estimate is finite: any radius is sound
-        const double d = nearest.front().distance;
+        const double d = nearest[std::min(k_, nearest.size()) - 1].distance;  // the K-th nearest
         return (d + (std::fabs(t) + d) * 0x1p-21) * (1 + kRelativeSlack) + kAbsoluteSlack;
     }
 
