@@ -4,7 +4,9 @@
 // times as much: every ISO coarse and fine pitch on 3 mm and 6 mm leadscrews,
 // targets one single step either side of 1/16, 1/12 and 1/10 inch on 8 tpi,
 // the tie storm, clearances that refuse most trains, many nearest trains and
-// a gearbox row. Compare each figure with BM_Query/normal.
+// a gearbox row. Compare each figure with BM_Query/normal; for the normal
+// query and the clearances, BM_EngineAndFirstQuery less BM_EngineMade is the
+// first query of an engine, with all it learns.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -111,6 +113,23 @@ void runQuery(benchmark::State& state, const Query* q) {
     for (auto _ : state) benchmark::DoNotOptimize(engine.nearest(q->target, q->k));
 }
 
+// What an engine learns at its first query (which driving prefixes leave no
+// room under the rules) is in the figures above only once: a new engine and
+// its first query, beside the engine made alone.
+void makeEngine(benchmark::State& state, const Query* q) {
+    for (auto _ : state) {
+        const TrainEngine engine(wheels20To119(), q->settings, q->kind, q->rules);
+        benchmark::DoNotOptimize(&engine);
+    }
+}
+
+void firstQuery(benchmark::State& state, const Query* q) {
+    for (auto _ : state) {
+        const TrainEngine engine(wheels20To119(), q->settings, q->kind, q->rules);
+        benchmark::DoNotOptimize(engine.nearest(q->target, q->k));
+    }
+}
+
 // For comparison with the normal query: a plain meet in the middle on the
 // same stock of distinct teeth, K = 1 and no rules. Each side (three
 // different wheels) with its product, sorted once outside the query; the
@@ -174,9 +193,15 @@ BENCHMARK(BM_PlainMeetInTheMiddle)->Unit(benchmark::kMillisecond);
 
 int registerQueries() {
     static const std::vector<Query> kQueries = queries();
-    for (const Query& q : kQueries)
+    for (const Query& q : kQueries) {
         benchmark::RegisterBenchmark(("BM_Query/" + q.name).c_str(), runQuery, &q)
             ->Unit(benchmark::kMillisecond);
+        if (q.name != "normal" && q.name.rfind("clearance", 0) != 0) continue;
+        benchmark::RegisterBenchmark(("BM_EngineMade/" + q.name).c_str(), makeEngine, &q)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_EngineAndFirstQuery/" + q.name).c_str(), firstQuery, &q)
+            ->Unit(benchmark::kMillisecond);
+    }
     return 0;
 }
 
