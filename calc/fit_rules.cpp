@@ -93,6 +93,79 @@ bool boundByStuds(const StudClearances& k, std::span<const double> d, std::span<
     return true;
 }
 
+// The greatest stock count at most `bound`, if any.
+std::optional<double> mostTo(std::span<const float> teeth, double bound) {
+    const auto at = std::upper_bound(teeth.begin(), teeth.end(), bound,
+                                     [](double b, float t) { return b < t; });
+    if (at == teeth.begin()) return std::nullopt;
+    return static_cast<double>(*(at - 1));
+}
+
+// Whether the tooth rules (toothRules, each with its count of K) leave any
+// train of `meshes` meshes with these first drivers, the other wheels being
+// stock counts. Each wheel in mesh order is held as the range its count can
+// take in such a train: the given drivers exactly, the others from the least
+// stock count to the largest. A rule p + q >= m (+ n) + c K then bounds each
+// of its wheels by the others' ranges:
+//   p >= m + (n) + c K - most q,      m <= most p + most q - c K - (least n),
+// a wheel of the stock rising to the least count at or above its least and
+// falling to the largest at or below its most. Every admitted train's counts
+// stay within the ranges so narrowed, so a range left empty (or a given
+// driver outside its own) leaves no train. Rounds go on while a range
+// narrows, to a few.
+bool roomByStudsAfter(std::span<const double> first, std::size_t meshes, double k,
+                      std::span<const float> teeth) {
+    const std::size_t wheels = 2 * meshes;
+    std::array<double, 2 * kMostMeshes> least{}, most{};
+    std::array<bool, 2 * kMostMeshes> given{};
+    for (std::size_t w = 0; w < wheels; ++w) {
+        given[w] = w % 2 == 0 && w / 2 < first.size();
+        least[w] = given[w] ? first[w / 2] : teeth.front();
+        most[w] = given[w] ? first[w / 2] : teeth.back();
+    }
+    // Narrows wheel w to at least `lo` and at most `hi`; false once empty.
+    auto narrow = [&](int w, double lo, double hi, bool& changed) {
+        if (given[w]) return lo <= least[w] && most[w] <= hi;
+        if (lo > least[w]) {
+            const std::optional<double> t = leastFrom(teeth, lo);
+            if (!t) return false;
+            changed = changed || *t > least[w];
+            least[w] = std::max(least[w], *t);
+        }
+        if (hi < most[w]) {
+            const std::optional<double> t = mostTo(teeth, hi);
+            if (!t) return false;
+            changed = changed || *t < most[w];
+            most[w] = std::min(most[w], *t);
+        }
+        return least[w] <= most[w];
+    };
+    constexpr double kNone = std::numeric_limits<double>::infinity();
+    for (int round = 0; round < 8; ++round) {
+        bool changed = false;
+        for (const ToothRule& r : toothRules(wheels)) {
+            const int p = r.plus[0], q = r.plus[1], m = r.minus[0];
+            const int n = r.minusCount == 2 ? r.minus[1] : -1;
+            const double ck = r.minusCount * k;
+            const double nLeast = n < 0 ? 0.0 : least[n];
+            const double need = least[m] + nLeast + ck;
+            if (!narrow(p, lenient(need - most[q], least[m], nLeast, ck, most[q]), kNone,
+                        changed) ||
+                !narrow(q, lenient(need - most[p], least[m], nLeast, ck, most[p]), kNone, changed))
+                return false;
+            const double room = most[p] + most[q] - ck;
+            if (!narrow(m, -kNone, generous(room - nLeast, most[p], most[q], ck, nLeast), changed))
+                return false;
+            if (n >= 0 &&
+                !narrow(n, -kNone, generous(room - least[m], most[p], most[q], ck, least[m]),
+                        changed))
+                return false;
+        }
+        if (!changed) break;
+    }
+    return true;
+}
+
 class ToothCountRule final : public TrainRule {
   public:
     explicit ToothCountRule(float k) : k_(k) {}
@@ -134,6 +207,11 @@ class ToothCountRule final : public TrainRule {
                      DrivenRange& r) const override {
         const double k = k_;
         return boundByStuds({k, k, k, k, 2 * k}, d, teeth, r);
+    }
+
+    bool roomAfter(std::span<const double> first, std::size_t meshes,
+                   std::span<const float> teeth) const override {
+        return roomByStudsAfter(first, meshes, k_, teeth);
     }
 
   private:
@@ -271,6 +349,18 @@ class LatheGeometryRule final : public TrainRule {
 
 bool TrainRule::boundDriven(std::span<const double>, std::span<const float>, DrivenRange&) const {
     return true;
+}
+
+bool TrainRule::roomAfter(std::span<const double>, std::size_t, std::span<const float>) const {
+    return true;
+}
+
+bool TrainRules::roomAfter(std::span<const double> firstDrivers, std::size_t meshes,
+                           std::span<const float> stockTeeth) const {
+    if (stockTeeth.empty()) return false;
+    return std::all_of(rules_.begin(), rules_.end(), [&](const auto& r) {
+        return !r->bounds() || r->roomAfter(firstDrivers, meshes, stockTeeth);
+    });
 }
 
 bool TrainRules::bounds() const {

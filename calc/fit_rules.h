@@ -45,7 +45,14 @@ class TrainRule {
     // can meet the rule. Conservative, as above. By default no bound.
     virtual bool boundDriven(std::span<const double> drivers, std::span<const float> stockTeeth,
                              DrivenRange& range) const;
-    // Whether boundDriven can narrow anything.
+    // Whether a train of `meshes` meshes that the rule admits can begin
+    // with these drivers in mesh order (fewer than `meshes`: A [C], the
+    // fixed driver first where there is one), its other wheels being stock
+    // counts (`stockTeeth` as above). Conservative: false only when none
+    // can. By default true.
+    virtual bool roomAfter(std::span<const double> firstDrivers, std::size_t meshes,
+                           std::span<const float> stockTeeth) const;
+    // Whether boundDriven or roomAfter can narrow anything.
     virtual bool bounds() const { return false; }
     // Whether `admits` costs more than a train's chain: then it is asked
     // only of the trains that would be kept, in rank order.
@@ -68,6 +75,9 @@ class TrainRules {
     // rule leaves no room, or when some least lies above its most.
     std::optional<DrivenRange> drivenRange(std::span<const double> drivers,
                                            std::span<const float> stockTeeth) const;
+    // Whether every rule leaves room after these first drivers (roomAfter).
+    bool roomAfter(std::span<const double> firstDrivers, std::size_t meshes,
+                   std::span<const float> stockTeeth) const;
 
   private:
     std::vector<std::shared_ptr<const TrainRule>> rules_;

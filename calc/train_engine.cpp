@@ -112,6 +112,10 @@ constexpr int kLookEvery = 4096;
 
 using ValueIndex = std::uint8_t;
 
+// What is known of a prefix of driving counts (Prepared::roomAfter): not
+// yet seen, some last count leaves the driven side room, none does.
+constexpr std::uint32_t kRoomUnseen = 0, kRoom = 1, kNoRoom = 2;
+
 // One side of a train: a multiset of stock tooth counts, as indexes into the
 // distinct counts in ascending order (the table's groups), and the product
 // of those counts (times a fixed first driver on the driving side).
@@ -306,8 +310,9 @@ struct engine::Prepared {
     std::vector<Half> driversWithAdded;
     std::vector<Half> drivenWithAdded;
     bool addedIdlers = false;
-    // Per prefix of driving counts, what the walk learnt of its room
-    // (SettingSearch::roomAfter); empty without bounds or prefixes. Words,
+    // Per prefix of driving counts, what is known of its room: none where
+    // the rules' roomAfter refuses it (marked at construction), else what the
+    // walk learnt (SettingSearch::roomAfter); empty without bounds or prefixes. Words,
     // not bytes: riscv64 has no byte-wide compare-and-swap without libatomic.
     mutable std::vector<std::atomic<std::uint32_t>> roomAfter;
     // And, where it has room, the span of driving over driven products its
@@ -1028,7 +1033,7 @@ class SettingSearch {
             const bool learning = seen && learnt == 0;
             passOver = false;
             if (learning && roomy) keepSpan(dv, slot, span);
-            std::uint32_t unseen = 0;
+            std::uint32_t unseen = kRoomUnseen;
             if (learning && seen->compare_exchange_strong(unseen, roomy ? kRoom : kNoRoom) &&
                 !roomy)
                 ++p_.prefixesWithoutRoom;
@@ -1042,7 +1047,6 @@ class SettingSearch {
     // last slot): whether some last count leaves the driven side room under
     // the bounds. The same for every target and setting, so kept in the
     // engine; threads that meet the same prefix store the same answer.
-    static constexpr std::uint32_t kRoom = 1, kNoRoom = 2;  // 0: not yet seen
     std::atomic<std::uint32_t>* roomAfter(const std::array<ValueIndex, kMaxMeshes>& dv,
                                           int slot) const {
         if (p_.roomAfter.empty()) return nullptr;
@@ -1423,6 +1427,32 @@ class SettingSearch {
 
 namespace {
 
+// The prefixes of driving counts that the rules leave no room after, known
+// before any walk: the rest the walks learn.
+void markPrefixesWithoutRoom(Prepared& p) {
+    const std::size_t counts = p.teeth.size();
+    const bool pairs = p.driverStockWheels == 3;
+    std::array<double, kMaxMeshes> first{};
+    std::size_t given = 0;
+    if (p.fixedDriver) first[given++] = *p.fixedDriver;
+    for (std::size_t at = 0; at < p.roomAfter.size(); ++at) {
+        std::size_t n = given;
+        if (pairs) {
+            const std::size_t v0 = at / counts, v1 = at % counts;
+            if (v0 == v1 && p.places[v0].size() < 2) continue;  // never met
+            first[n++] = p.teeth[v0];
+            first[n++] = p.teeth[v1];
+        } else {
+            first[n++] = p.teeth[at];
+        }
+        if (!p.fit.roomAfter(std::span<const double>(first.data(), n),
+                             static_cast<std::size_t>(p.meshes), p.teeth)) {
+            p.roomAfter[at].store(kNoRoom, std::memory_order_relaxed);
+            ++p.prefixesWithoutRoom;
+        }
+    }
+}
+
 // The stock of an engine made from its wheels alone: those it takes, sides
 // of its own kind's size.
 std::shared_ptr<const Stock> stockOf(const std::vector<float>& wheels, TrainKind kind,
@@ -1486,6 +1516,7 @@ std::shared_ptr<Prepared> prepared(std::shared_ptr<const Stock> stock,
                 p->prefixes = counts * counts;
                 for (const auto& at : p->places) p->prefixes -= at.size() < 2 ? 1 : 0;
             }
+            markPrefixesWithoutRoom(*p);
         }
         p->addedIdlers = !addedValues.empty() && p->geometry && p->meshes == 1;
     }
