@@ -1030,7 +1030,7 @@ class SettingSearch {
                 used[slot] = pos;
                 if (!self(self, slot + 1, product * static_cast<double>(p_.teeth[v]))) return false;
             }
-            const bool learning = seen && learnt == 0;
+            const bool learning = seen && learnt == kRoomUnseen;
             passOver = false;
             if (learning && roomy) keepSpan(dv, slot, span);
             std::uint32_t unseen = kRoomUnseen;
