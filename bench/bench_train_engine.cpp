@@ -9,6 +9,7 @@
 
 #include <array>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -155,20 +156,27 @@ BENCHMARK(BM_FourWheelsChart)
     ->UseRealTime();
 
 // Each of those targets alone, the engine prepared once, on one thread: the
-// worst single target beside the whole chart's time. Arguments: the stock,
-// the target's index.
-void BM_FourWheelsTarget(benchmark::State& state) {
+// worst single target beside the whole chart's time. Named by the stock and
+// the target's index; registered one by one, as a family of 600 would be
+// announced at every start of the benchmarks.
+void fourWheelsTarget(benchmark::State& state, int which, std::size_t target) {
     static const std::array<TrainEngine, 2> engines{
         TrainEngine(stock(0), {8}, TrainKind::Four, {}),
         TrainEngine(stock(1), {8}, TrainKind::Four, {})};
-    const TrainEngine& engine = engines[static_cast<std::size_t>(state.range(0))];
-    const float target = chartTargets()[static_cast<std::size_t>(state.range(1))];
-    for (auto _ : state) benchmark::DoNotOptimize(engine.nearest(target, 1));
+    const TrainEngine& engine = engines[static_cast<std::size_t>(which)];
+    const float pitch = chartTargets()[target];
+    for (auto _ : state) benchmark::DoNotOptimize(engine.nearest(pitch, 1));
 }
-BENCHMARK(BM_FourWheelsTarget)
-    ->ArgsProduct({{0, 1}, benchmark::CreateDenseRange(0, 299, 1)})
-    ->MinTime(0.02)
-    ->Unit(benchmark::kMicrosecond);
+[[maybe_unused]] const bool kFourWheelsTargets = [] {
+    for (int which = 0; which < 2; ++which)
+        for (std::size_t i = 0; i < chartTargets().size(); ++i)
+            benchmark::RegisterBenchmark(
+                ("BM_FourWheelsTarget/" + std::to_string(which) + "/" + std::to_string(i)).c_str(),
+                fourWheelsTarget, which, i)
+                ->MinTime(0.02)
+                ->Unit(benchmark::kMicrosecond);
+    return true;
+}();
 
 }  // namespace
 }  // namespace wheelfit
