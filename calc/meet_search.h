@@ -56,6 +56,10 @@ class FourWheelPairs {
     // Whether the stock holds enough wheels of each group for the four.
     bool holds(int driver1, int driver2, int driven1, int driven2) const {
         const std::array<int, 4> g{driver1, driver2, driven1, driven2};
+        // Four different groups need a wheel each, and every group has one.
+        if (g[0] != g[1] && g[0] != g[2] && g[0] != g[3] && g[1] != g[2] && g[1] != g[3] &&
+            g[2] != g[3])
+            return true;
         for (std::size_t x = 0; x < 4; ++x) {
             int needed = 0;
             for (std::size_t y = 0; y < 4; ++y) needed += g[y] == g[x] ? 1 : 0;
