@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "calc/train_chains.h"
@@ -281,7 +282,12 @@ void checkAgainstPlainLoops(TrainKind kind, int mostWheels, int fullCount, unsig
     for (int i = 0; i < count; ++i) {
         const Case c = maker.make(kind, mostWheels, leastWheels);
         const PlainTrains plain(c.wheels, c.settings, c.kind, c.rules);
-        const std::vector<ChartTrain> expected = plain.nearest(c.target, c.k);
+        const std::optional<ExactLead> exact = c.exact();
+        std::vector<ChartTrain> expected, nearer;
+        if (exact)
+            std::tie(expected, nearer) = plain.nearestBothWays(c.target, c.k, *exact);
+        else
+            expected = plain.nearest(c.target, c.k);
         const TrainEngine engine(c.wheels, c.settings, c.kind, c.rules);
         ASSERT_TRUE(sameTrains(engine.nearest(c.target, c.k), expected))
             << "case " << i << ": " << c.describe();
@@ -303,8 +309,7 @@ void checkAgainstPlainLoops(TrainKind kind, int mostWheels, int fullCount, unsig
             << "case " << i << " over a shared stock" << (i % 2 == 0 ? "" : ", walking levels")
             << ": " << c.describe();
         // Ties in error ranked by the exact cut, in the windows and in the walk.
-        if (const std::optional<ExactLead> exact = c.exact()) {
-            const std::vector<ChartTrain> nearer = plain.nearest(c.target, c.k, exact);
+        if (exact) {
             ASSERT_TRUE(sameTrains(engine.nearest(c.target, c.k, exact), nearer))
                 << "case " << i << " with the exact lead: " << c.describe();
             ASSERT_TRUE(sameTrains(walking.nearest(c.target, c.k, exact), nearer))

@@ -13,6 +13,7 @@
 #include <optional>
 #include <stdexcept>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "calc/lathe_geometry.h"
@@ -133,8 +134,39 @@ class PlainTrains {
     // in which a train's cut is always held, which the suites draw from.
     std::vector<ChartTrain> nearest(float target, int k,
                                     const std::optional<ExactLead>& exact = std::nullopt) const {
+        return nearestOf(trainsFor(target), k, exact);
+    }
+
+    // The K nearest without the exact lead and with it, from one pass of the
+    // loops.
+    std::pair<std::vector<ChartTrain>, std::vector<ChartTrain>> nearestBothWays(
+        float target, int k, const ExactLead& exact) const {
+        std::vector<PlainTrain> all = trainsFor(target);
+        std::vector<ChartTrain> without = nearestOf(all, k, std::nullopt);
+        return {std::move(without), nearestOf(std::move(all), k, exact)};
+    }
+
+    // The best train alone, kept as the loops go: for stocks whose trains
+    // are too many to hold.
+    std::optional<ChartTrain> best(float target,
+                                   const std::optional<ExactLead>& exact = std::nullopt) const {
+        std::optional<PlainTrain> best;
+        tryAll(target, [&](PlainTrain&& t) {
+            if (!best || ranksBefore(t, *best, exact)) best = std::move(t);
+        });
+        if (!best) return std::nullopt;
+        return best->train;
+    }
+
+  private:
+    std::vector<PlainTrain> trainsFor(float target) const {
         std::vector<PlainTrain> all;
         tryAll(target, [&](PlainTrain&& t) { all.push_back(std::move(t)); });
+        return all;
+    }
+
+    static std::vector<ChartTrain> nearestOf(std::vector<PlainTrain> all, int k,
+                                             const std::optional<ExactLead>& exact) {
         std::stable_sort(all.begin(), all.end(), [&](const PlainTrain& x, const PlainTrain& y) {
             return ranksBefore(x, y, exact);
         });
@@ -155,19 +187,6 @@ class PlainTrains {
         return out;
     }
 
-    // The best train alone, kept as the loops go: for stocks whose trains
-    // are too many to hold.
-    std::optional<ChartTrain> best(float target,
-                                   const std::optional<ExactLead>& exact = std::nullopt) const {
-        std::optional<PlainTrain> best;
-        tryAll(target, [&](PlainTrain&& t) {
-            if (!best || ranksBefore(t, *best, exact)) best = std::move(t);
-        });
-        if (!best) return std::nullopt;
-        return best->train;
-    }
-
-  private:
     // Error; then, with the lead exact, a train whose cut is held before
     // one whose is not, and of two held the nearer the lead; then setting
     // and place.
