@@ -984,8 +984,10 @@ class SettingSearch {
                 } else if (const std::optional<DrivenFloor> floor = drivenFloor(dv)) {
                     roomy = true;
                     studsCanClear = true;
-                    span.take(product, spanOf(*floor));
-                    weighLevel(dv, product, *floor, known, wanted, walk);
+                    const RatioSpan own = spanOf(*floor, product);
+                    span.widen(own);
+                    if (spanMeetsBands(own, wanted, walk))
+                        weighLevel(dv, product, *floor, known, wanted, walk);
                 }
                 // Later driving arrangements come later in loop order: with
                 // K in hand, only a lower error could still matter, or an
@@ -1078,28 +1080,29 @@ class SettingSearch {
     };
 
     // The driving product over the driven product, P / Q, from the least to
-    // the most that driven sides within the floors allow (in double). A
+    // the most that driven sides within the floors allow (in double): of one
+    // arrangement, which weighLevel need not weigh where the span misses its
+    // bands, and of a prefix's, which are passed over whole. A
     // driven side within a floor has each count from the larger of the
     // stock's least and the floor's least to the smaller of the stock's most
     // and the floor's most (clearsFloor), each positive, so Q lies from the
     // product of those least counts to that of the most: P / Q from P / most
-    // to P / least. Of a prefix's arrangements, the least and the most of
-    // theirs.
+    // to P / least.
     struct RatioSpan {
         double least = kInfinity;
         double most = 0;
-        void take(double product, const RatioSpan& perProduct) {
-            least = std::min(least, product * perProduct.least);
-            most = std::max(most, product * perProduct.most);
+        void widen(const RatioSpan& other) {
+            least = std::min(least, other.least);
+            most = std::max(most, other.most);
         }
     };
-    RatioSpan spanOf(const DrivenFloor& floor) const {
+    RatioSpan spanOf(const DrivenFloor& floor, double product) const {
         double fewest = 1, most = 1;
         for (int s = 0; s < p_.meshes; ++s) {
             fewest *= std::max(floor.least[s], static_cast<double>(p_.teeth.front()));
             most *= std::min(floor.most[s], static_cast<double>(p_.teeth.back()));
         }
-        return RatioSpan{1 / most, 1 / fewest};
+        return RatioSpan{product / most, product / fewest};
     }
 
     // The span of a prefix's arrangements, kept in singles rounded
