@@ -1278,16 +1278,23 @@ class SettingSearch {
                                          [](const Half& h, double v) { return h.product < v; });
             }
             walk.from[which] = static_cast<std::size_t>(begin - q.begin());
+            // With `wanted` kept at the lowest error of the level, a class
+            // whose first driven wheel must stand later than the worst kept
+            // one's cannot rank before it: no need to weigh it (asked first,
+            // as it passes over most sides where every error ties).
+            int latestFirst = std::numeric_limits<int>::max();
+            auto keepLatest = [&] {
+                if (best.size() == wanted && best.front().error == walk.done &&
+                    !rank_.tieMayBeat(best.front()))
+                    latestFirst = best.front().places[p_.meshes];
+            };
+            keepLatest();
             for (auto n = begin; n != q.end() && n->product <= most; ++n) {
+                if (latestFirst != std::numeric_limits<int>::max() &&
+                    firstDrivenPlace(n->groups) > latestFirst)
+                    continue;
                 if (!clearsFloor(n->groups, floor) || !stockHolds(dv, n->groups)) continue;
                 if (cannotStore(product / (n->product * static_cast<double>(lead_)))) continue;
-                // With `wanted` kept at the lowest error of the level, a class
-                // whose first driven wheel must stand later than the worst
-                // kept one's cannot rank before it: no need to weigh it.
-                if (best.size() == wanted && best.front().error == walk.done &&
-                    !rank_.tieMayBeat(best.front()) &&
-                    firstDrivenPlace(n->groups) > best.front().places[p_.meshes])
-                    continue;
                 Found c;
                 if (!bestAtLevel(dv, n->groups, walk.done, reach, c) || isKnown(c, known)) continue;
                 if (best.size() == wanted && !rank_(c, best.front())) continue;
@@ -1300,6 +1307,7 @@ class SettingSearch {
                     std::pop_heap(best.begin(), best.end(), worse);
                     best.pop_back();
                 }
+                keepLatest();
             }
         }
         std::sort(best.begin(), best.end(), rank_);
