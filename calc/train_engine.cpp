@@ -60,6 +60,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <tuple>
@@ -231,29 +232,34 @@ bool finitePositive(float v) {
 // One stock as every engine over it takes it.
 struct engine::Stock {
     Stock(std::vector<float> wheels, int largestSide)
-        : taken(takenOnce(std::move(wheels))), table(taken, largestSide) {
-        invert();
-    }
+        : taken(takenOnce(std::move(wheels))), table(taken, largestSide) {}
     // The base's wheels with the added ones after them, its table extended.
     Stock(std::shared_ptr<const Stock> from, const std::vector<float>& more)
         : taken(withAdded(from->taken, more)),
           added(taken.size() - from->taken.size()),
           table(from->table, std::span<const float>(taken).subspan(from->taken.size())),
-          base(std::move(from)) {
-        invert();
+          base(std::move(from)) {}
+
+    // 1 / product of each side of `size` wheels, for estimates: worked out
+    // when an engine first takes the table's sides of that size as they
+    // stand (one under a largest wheel that leaves counts out has its own).
+    const std::vector<double>& inverse(int size) const {
+        const auto at = static_cast<std::size_t>(size - 1);
+        std::call_once(inverted_[at], [&] {
+            inverses_[at].reserve(table.sides(size).size());
+            for (const Half& h : table.sides(size)) inverses_[at].push_back(1 / h.product);
+        });
+        return inverses_[at];
     }
 
-    std::vector<float> taken;  // finite and above 0 teeth, in the order given
-    std::size_t added = 0;     // the last `added` of them are wheels added to a base
-    SideTable table;           // positions are those of `taken`
-    // 1 / product of each side of each size, for estimates.
-    std::array<std::vector<double>, kMostSideWheels> inverse;
+    std::vector<float> taken;           // finite and above 0 teeth, in the order given
+    std::size_t added = 0;              // the last `added` of them are wheels added to a base
+    SideTable table;                    // positions are those of `taken`
     std::shared_ptr<const Stock> base;  // the stock this one extends, if any
 
   private:
-    static std::vector<float> withAdded(std::vector<float> wheels,
-                                        const std::vector<float>& added) {
-        for (float w : added)
+    static std::vector<float> withAdded(std::vector<float> wheels, const std::vector<float>& more) {
+        for (float w : more)
             if (finitePositive(w)) wheels.push_back(w);
         return takenOnce(std::move(wheels));
     }
@@ -262,13 +268,9 @@ struct engine::Stock {
             throw std::invalid_argument("train engine: more than 100 wheels");
         return wheels;
     }
-    void invert() {
-        for (int size = 1; size <= table.largestSide(); ++size) {
-            std::vector<double>& out = inverse[static_cast<std::size_t>(size - 1)];
-            out.reserve(table.sides(size).size());
-            for (const Half& h : table.sides(size)) out.push_back(1 / h.product);
-        }
-    }
+
+    mutable std::array<std::once_flag, kMostSideWheels> inverted_;
+    mutable std::array<std::vector<double>, kMostSideWheels> inverses_;
 };
 
 struct engine::Prepared {
@@ -424,7 +426,7 @@ void takeDrivenSides(Prepared& p) {
     const int within = static_cast<int>(p.teeth.size());
     if (within == s.table.groupCount()) {
         p.drivenSides = &sides;
-        p.drivenInverses = &s.inverse[static_cast<std::size_t>(p.meshes - 1)];
+        p.drivenInverses = &s.inverse(p.meshes);
         return;
     }
     p.drivenWithin = sidesBelow(sides, p.meshes, within);
