@@ -345,18 +345,11 @@ TEST(LatheGeometry, ImpliedClearanceIsJustUnderTheExactFigure) {
 // few trains within a whisker of fitting either way are left out.
 TEST(LatheGeometry, SixWheelsFitAsThePlainGeometrySaysOverTheWholeSwing) {
     std::mt19937 rng(31);
-    // Wheels of 50 teeth, the middle of the trains' 12 to 90.
-    const testing::LatheSpread spread = {.leastToothSize = 0.5,
-                                         .mostToothSize = 2,
-                                         .leastDistance = 1,
-                                         .mostDistance = 3.5,
-                                         .mostReachFrom = 0.8,
-                                         .leastReach = 0.3,
-                                         .mostReach = 2,
-                                         .leastSwing = 10,
-                                         .mostSwing = 380,
-                                         .mostDiameter = 12,
-                                         .mostGap = 2};
+    // Wheels of 50 teeth, the middle of the trains' 12 to 90: a tooth 0.5 to
+    // 2, the driving shaft 1 to 3.5 wheels out, the banjo's reach from up to
+    // 0.8 of that and 0.3 to 2 of it long, swinging 10 to 380 degrees; shafts
+    // up to 12 across, a gap up to 2.
+    const testing::LatheSpread spread = {{0.5, 2}, {1, 3.5}, 0.8, {0.3, 2}, {10, 380}, 12, 2};
     const int count = testing::randomCaseCount(4000);
     int fits = 0;
     for (int i = 0; i < count; ++i) {

@@ -250,19 +250,11 @@ class CaseMaker {
     // three such wheels from the leadscrew, a banjo that reaches part of that
     // and swings part of a turn, shafts, gaps and backlash of a few millimetres.
     LatheGeometry geometry(float teeth) {
-        const wheelfit::testing::LatheSpread spread = {.leastToothSize = 1,
-                                                       .mostToothSize = 2,
-                                                       .leastDistance = 1,
-                                                       .mostDistance = 3,
-                                                       .mostReachFrom = 0.6,
-                                                       .leastReach = 0.2,
-                                                       .mostReach = 1.5,
-                                                       .leastSwing = 20,
-                                                       .mostSwing = 360,
-                                                       .mostDiameter = 20,
-                                                       .mostGap = 3};
-        return wheelfit::testing::randomLathe(
-            rng_, std::clamp(static_cast<double>(teeth), 12.0, 120.0), spread);
+        // A tooth 1 to 2, the banjo's reach from up to 0.6 of the shaft's
+        // distance and 0.2 to 1.5 of it long, swinging 20 to 360 degrees.
+        const testing::LatheSpread spread = {{1, 2}, {1, 3}, 0.6, {0.2, 1.5}, {20, 360}, 20, 3};
+        return testing::randomLathe(rng_, std::clamp(static_cast<double>(teeth), 12.0, 120.0),
+                                    spread);
     }
 
     std::mt19937 rng_;

@@ -1,5 +1,8 @@
 // Lathes the suites share: the example descriptions' banjos, as structs and
 // as the description's [geometry] table, and random lathes sized to a stock.
+// A LatheGeometry's figures stand in the order a description gives them: the
+// tooth size, the driving shaft, the stud's reach and arc, the driver's,
+// stud's and leadscrew's shafts across, the gap, the backlash.
 #pragma once
 
 #include <cmath>
@@ -15,18 +18,7 @@ namespace wheelfit::testing {
 // 40 to 110 from the pivot, 60 to 150 degrees; shafts of 12, 16 and 14 with
 // their collars; a gap of 1, no backlash.
 inline LatheGeometry miniLatheGeometry() {
-    LatheGeometry g;
-    g.toothSize = 1;
-    g.driverShaft = {-60, 95};
-    g.studRadiusMin = 40;
-    g.studRadiusMax = 110;
-    g.banjoAngleMin = 60;
-    g.banjoAngleMax = 150;
-    g.driverShaftDiameter = 12;
-    g.studDiameter = 16;
-    g.leadscrewDiameter = 14;
-    g.gap = 1;
-    return g;
+    return {1, {-60, 95}, 40, 110, 60, 150, 12, 16, 14, 1, 0};
 }
 
 // The same banjo as a description's table.
@@ -46,31 +38,20 @@ inline constexpr const char* kMiniLatheGeometryTable =
 // 45 to 170 degrees; shafts of 0.75, 0.75 and 0.875; a gap of 0.04 and a
 // backlash of 0.002.
 inline LatheGeometry inchLatheGeometry() {
-    LatheGeometry g;
-    g.toothSize = 1.0 / 20;
-    g.driverShaft = {-3, 5.5};
-    g.studRadiusMin = 1.5;
-    g.studRadiusMax = 7.5;
-    g.banjoAngleMin = 45;
-    g.banjoAngleMax = 170;
-    g.driverShaftDiameter = 0.75;
-    g.studDiameter = 0.75;
-    g.leadscrewDiameter = 0.875;
-    g.gap = 0.04;
-    g.backlash = 0.002;
-    return g;
+    return {1.0 / 20, {-3, 5.5}, 1.5, 7.5, 45, 170, 0.75, 0.75, 0.875, 0.04, 0.002};
 }
 
 // How far a random lathe's dimensions spread, each drawn uniformly.
 struct LatheSpread {
-    double leastToothSize, mostToothSize;
-    // The driving shaft from the leadscrew, in wheels of the stock's size.
-    double leastDistance, mostDistance;
-    // The banjo's least reach, and from there its most, in shaft distances.
-    double mostReachFrom, leastReach, mostReach;
-    // The banjo's arc in degrees, from anywhere on the circle.
-    double leastSwing, mostSwing;
-    double mostDiameter;  // of each shaft
+    struct Range {
+        double least, most;
+    };
+    Range toothSize;
+    Range distance;        // the driving shaft from the leadscrew, in wheels of the stock's size
+    double mostReachFrom;  // the banjo's least reach, in shaft distances
+    Range reach;           // from there to its most, in shaft distances
+    Range swing;           // the banjo's arc in degrees, from anywhere on the circle
+    double mostDiameter;   // of each shaft
     double mostGap;
 };
 
@@ -81,14 +62,14 @@ inline LatheGeometry randomLathe(std::mt19937& rng, double teeth, const LatheSpr
         return std::uniform_real_distribution<double>(lo, hi)(rng);
     };
     LatheGeometry g;
-    g.toothSize = real(s.leastToothSize, s.mostToothSize);
-    const double distance = teeth * g.toothSize * real(s.leastDistance, s.mostDistance);
+    g.toothSize = real(s.toothSize.least, s.toothSize.most);
+    const double distance = teeth * g.toothSize * real(s.distance.least, s.distance.most);
     const double angle = real(0, 2 * std::numbers::pi);
     g.driverShaft = {distance * std::cos(angle), distance * std::sin(angle)};
     g.studRadiusMin = distance * real(0, s.mostReachFrom);
-    g.studRadiusMax = g.studRadiusMin + distance * real(s.leastReach, s.mostReach);
+    g.studRadiusMax = g.studRadiusMin + distance * real(s.reach.least, s.reach.most);
     g.banjoAngleMin = real(-180, 180);
-    g.banjoAngleMax = g.banjoAngleMin + real(s.leastSwing, s.mostSwing);
+    g.banjoAngleMax = g.banjoAngleMin + real(s.swing.least, s.swing.most);
     g.driverShaftDiameter = real(0, s.mostDiameter);
     g.studDiameter = real(0, s.mostDiameter);
     g.leadscrewDiameter = real(0, s.mostDiameter);
