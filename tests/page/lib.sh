@@ -6,6 +6,18 @@ have_print_tools() {
         command -v pdftotext >/dev/null
 }
 
+# A print test's start: skipped (77) without those tools, then its work
+# folder in $work, removed on exit unless KEEP_WORK is set.
+start_print_test() {
+    have_print_tools || { echo "chromium or poppler-utils missing: skipped"; exit 77; }
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    if [[ -n ${KEEP_WORK:-} ]]; then
+        trap - EXIT
+        echo "work: $work"
+    fi
+}
+
 # print_page HTML SIZE PDF: SIZE as CSS writes it (A4, letter), injected
 # before </head>, since the page itself declares no paper size.
 print_page() {

@@ -7,10 +7,7 @@ set -euo pipefail
 wheelchart=$1
 here=$(dirname "$0")
 source "$here/lib.sh"
-have_print_tools || { echo "chromium or poppler-utils missing: skipped"; exit 77; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-[[ -n ${KEEP_WORK:-} ]] && trap - EXIT && echo "work: $work"
+start_print_test
 
 args=(-q -w 20,25,30,35,40,45,50,55,60,65,70,75,80,127 -l 8tpi --tolerance 100 -t 2,4 -a 2
     -s bsw,unc,unf,bsp,iso-coarse)

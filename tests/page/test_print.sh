@@ -8,9 +8,7 @@ fixture=$1
 wheelchart=$2
 here=$(dirname "$0")
 source "$here/lib.sh"
-have_print_tools || { echo "chromium or poppler-utils missing: skipped"; exit 77; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+start_print_test
 
 # What a text chart's table must show on the page, as the fixture's --expect
 # lists it: the heading row and " drawing", then per line its cells and,
