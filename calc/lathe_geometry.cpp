@@ -306,6 +306,37 @@ int circlesCross(Point c1, double r1, Point c2, double r2, std::array<Point, 2>&
     return across > 0 ? 2 : 1;
 }
 
+// The angles swingAngles works out, at most: six distances of the second
+// stud from the driving shaft, two angles each; six of the first stud from
+// the pivot and its two rays, two places each, each with two of the second.
+constexpr std::size_t kMostRawAngles = 6 * 2 + (6 + 2) * 2 * 2;
+
+// Whether a point's direction from the pivot lies plainly outside an arc of
+// angles (radians, from before to, less than nearly a turn): more than half
+// the arc from its middle by 1e-7 of a radian, a cosine below that of half
+// the arc by 1e-7 (a cosine changes no faster than its angle), far beyond
+// the roundings of that cosine and of the point's angle and turns. No turn
+// of such a point's angle lies in the arc.
+class PlainlyOutside {
+  public:
+    PlainlyOutside(double from, double to) {
+        const double half = (to - from) / 2;
+        if (!(half < 3)) return;
+        const double middle = (from + to) / 2;
+        ux_ = std::cos(middle);
+        uy_ = std::sin(middle);
+        least_ = std::cos(half) - 1e-7;
+        narrow_ = true;
+    }
+    bool operator()(Point p) const {
+        return narrow_ && p.x * ux_ + p.y * uy_ < least_ * lengthOf(p.x, p.y);
+    }
+
+  private:
+    bool narrow_ = false;
+    double ux_ = 0, uy_ = 0, least_ = 0;
+};
+
 // The second stud's way along the arc, solved rather than sampled. The
 // second stud stands at angle a on its circle (radius ef about the pivot);
 // the first where its distances from the driving shaft (ab) and from the
@@ -334,11 +365,15 @@ std::vector<double> swingAngles(const Swing& s, const Placer& pl, std::span<cons
     const LatheGeometry& g = s.g;
     const auto [from, to] = s.range();
     std::vector<double> raw;
+    raw.reserve(kMostRawAngles);
+    const PlainlyOutside outside(from, to);
     auto second = [&](Point firstStud) {
-        // The second stud at cd from the first, on its circle.
+        // The second stud at cd from the first, on its circle; its angle
+        // only where some turn of it can lie in the arc.
         std::array<Point, 2> at{};
         const int n = circlesCross(firstStud, s.cd, Point{0, 0}, s.ef, at);
-        for (int i = 0; i < n; ++i) raw.push_back(std::atan2(at[i].y, at[i].x));
+        for (int i = 0; i < n; ++i)
+            if (!outside(at[i])) raw.push_back(std::atan2(at[i].y, at[i].x));
     };
     // The second stud's distance from the driving shaft.
     const double between = lengthOf(g.driverShaft.x, g.driverShaft.y);
@@ -375,6 +410,7 @@ std::vector<double> swingAngles(const Swing& s, const Placer& pl, std::span<cons
             if (r >= 0) second(Point{r * ux, r * uy});
     }
     std::vector<double> angles{from, to};
+    angles.reserve(2 + 2 * raw.size());  // an arc of a turn or less holds each once or twice
     constexpr double kTurn = 2 * std::numbers::pi;
     for (double a : raw) {
         if (!std::isfinite(a)) continue;
