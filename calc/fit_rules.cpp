@@ -172,22 +172,23 @@ class ToothCountRule final : public TrainRule {
 
     // Each rule in double first: a sum of at most four singles rounds by at
     // most 2^-52 of their magnitudes, so a difference beyond 2^-40 of them
-    // decides as the extended sums would; nearer, those decide.
+    // (here of all the train's counts and K, which is more) decides as the
+    // extended sums would; nearer, those decide. Finite singles make finite
+    // double sums; the magnitudes' sum is finite only when every count is.
     bool admits(std::span<const float> m) const override {
         const double k = k_;
+        double magnitude = 2 * std::fabs(k);
+        for (float t : m) magnitude += std::fabs(static_cast<double>(t));
+        const double near = 0x1p-40 * magnitude;
+        const bool decided = std::isfinite(magnitude);
         for (const ToothRule& r : toothRules(m.size())) {
-            const double a = m[r.plus[0]], b = m[r.plus[1]], c = m[r.minus[0]];
-            const double d = r.minusCount == 2 ? m[r.minus[1]] : 0.0;
-            const double room = a + b;
-            const double need = r.minusCount == 2 ? (c + k) + (d + k) : c + k;
-            const double near = 0x1p-40 * (std::fabs(a) + std::fabs(b) + std::fabs(c) +
-                                           std::fabs(d) + 2 * std::fabs(k));
-            if (!std::isfinite(room) || !std::isfinite(need) || !std::isfinite(near) ||
-                std::fabs(room - need) <= near) {
-                if (!admitsExactly(m, r)) return false;
-            } else if (room < need) {
-                return false;
-            }
+            const double room = static_cast<double>(m[r.plus[0]]) + m[r.plus[1]];
+            const double need =
+                r.minusCount == 2 ? (m[r.minus[0]] + k) + (m[r.minus[1]] + k) : m[r.minus[0]] + k;
+            const double margin = room - need;
+            if (decided && margin > near) continue;
+            if (decided && margin < -near) return false;
+            if (!admitsExactly(m, r)) return false;
         }
         return true;
     }
