@@ -919,9 +919,10 @@ class SettingSearch {
 
     // The best arrangement of a driving multiset (in every order, or in this
     // one) and a driven multiset whose error lies from `done` to `reach`,
-    // that fits the rules and whose figure holds. The rules cost more than a
+    // that fits the rules and whose figure holds. Dear rules cost more than a
     // chain, so they are asked only of the arrangements in rank order until
-    // one fits.
+    // one fits; else the cheap rules are asked only of an arrangement that
+    // would be the best so far, as most pass where most trains fit.
     bool bestArrangement(const std::array<ValueIndex, kMaxMeshes>& d, bool everyDriverOrder,
                          const std::array<ValueIndex, kMaxMeshes>& n, float done, float reach,
                          Found& best) const {
@@ -936,10 +937,11 @@ class SettingSearch {
             std::array<ValueIndex, kMaxMeshes> nv = n;
             do {
                 Found c;
-                if (!arrange(dv, nv, c) || c.error < done || c.error > reach) continue;
+                if (!arrange(dv, nv, rules, c) || c.error < done || c.error > reach) continue;
                 if (rules) {
                     candidates[count++] = c;
-                } else if ((!any || byError(c, best)) && figured(c)) {
+                } else if ((!any || byError(c, best)) && p_.fit.admitsCheaply(meshOf(c)) &&
+                           figured(c)) {
                     best = c;
                     any = true;
                 }
@@ -1381,10 +1383,10 @@ class SettingSearch {
     }
 
     // One arrangement of counts: the mesh, its place, and whether it meets
-    // the cheap rules and its pitch and error hold (the dear rules are asked
-    // apart).
+    // the cheap rules (where asked) and its pitch and error hold (the dear
+    // rules are asked apart).
     bool arrange(const std::array<ValueIndex, kMaxMeshes>& dv,
-                 const std::array<ValueIndex, kMaxMeshes>& nv, Found& c) const {
+                 const std::array<ValueIndex, kMaxMeshes>& nv, bool askCheapRules, Found& c) const {
         const int fixed = p_.fixedDriver ? 1 : 0;
         std::array<int, kMaxSlots> order{};  // value index per loop slot, -1 fixed
         for (int s = 0; s < p_.meshes; ++s) {
@@ -1404,7 +1406,7 @@ class SettingSearch {
             c.mesh[2 * s] = order[s] < 0 ? *p_.fixedDriver : p_.teeth[order[s]];
             c.mesh[2 * s + 1] = p_.teeth[order[p_.meshes + s]];
         }
-        if (!p_.fit.admitsCheaply(meshOf(c))) return false;
+        if (askCheapRules && !p_.fit.admitsCheaply(meshOf(c))) return false;
         c.setting = setting_;
         try {
             c.pitch = pitchOf(p_, c.mesh, lead_);
