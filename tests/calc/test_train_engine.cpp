@@ -18,6 +18,7 @@
 #include <tuple>
 #include <vector>
 
+#include "calc/target.h"
 #include "calc/train_chains.h"
 #include "calc/train_engine.h"
 #include "calc/train_search.h"
@@ -546,6 +547,32 @@ TEST(TrainEngine, TiesInGreatNumbersGoToTheFirstInLoopOrder) {
             const std::vector<ChartTrain> trains = engine.nearest(target, 7);
             EXPECT_TRUE(sameTrains(trains, plain.nearest(target, 7))) << target;
         }
+    }
+}
+
+// 2.31 mm on a 2 mm leadscrew wants drivers over driven of 231/200: of these
+// wheels 33/24 42/25 20/40 gives it exactly (27720/24000) and 31/23 59/27
+// 20/51 (36580/31671) comes 0.14 ppm short; in single precision both cut the
+// same pitch, so their errors tie. Given the lead exactly (231/2540 in, the
+// leadscrew 10/127 in), the exact train comes first; without, the first in
+// loop order; in the windows and in the walk alike.
+TEST(TrainEngine, OfTrainsTiedInErrorTheOneNearerTheLeadExactlyComesFirst) {
+    const std::vector<float> wheels = {23, 24, 25, 27, 31, 33, 40, 42, 51, 59, 20};
+    const std::vector<float> settings = {tpiOfPitchMm(2)};
+    const std::vector<std::optional<Fraction>> pitches = {Fraction{10, 127}};
+    const ExactLead exact{Fraction{231, 2540}, pitches};
+    const float lead = targetPitchOf(Measure::PitchMm, 2.31f, num::piFromArctangent());
+    for (std::size_t window : {std::size_t{0}, std::size_t{1}, std::size_t{3}}) {
+        const TrainEngine engine = window == 0 ? TrainEngine(wheels, settings, TrainKind::Six, {})
+                                               : EngineWindowSeam::withWindows(
+                                                     wheels, settings, TrainKind::Six, {}, window);
+        const std::vector<ChartTrain> first = engine.nearest(lead, 2);
+        ASSERT_EQ(first.size(), 2u);
+        EXPECT_EQ(first[0].teeth, (std::vector<float>{31, 23, 59, 27, 20, 51})) << window;
+        EXPECT_EQ(first[0].error, first[1].error) << window;
+        const std::vector<ChartTrain> nearer = engine.nearest(lead, 2, exact);
+        ASSERT_EQ(nearer.size(), 2u);
+        EXPECT_EQ(nearer[0].teeth, (std::vector<float>{33, 24, 42, 25, 20, 40})) << window;
     }
 }
 
