@@ -297,13 +297,16 @@ struct engine::Prepared {
     std::size_t radiusSamples = 0;
     // The driven sides, by product, ascending: the table's own, or those of
     // its sides within the largest wheel; and 1 / product of each.
-    const std::vector<Half>& driven() const { return *drivenSides; }
-    const std::vector<double>& drivenInverse() const { return *drivenInverses; }
+    // (Spans, not the vectors: a sweep then holds their ends in registers.)
+    std::span<const Half> driven() const { return drivenSides; }
+    std::span<const double> drivenInverse() const { return drivenInverses; }
     // The driving sides, by product, ascending: the driven sides' list
     // itself, unless a fixed driver stands in for one driving wheel.
-    const std::vector<Half>& drivers() const { return fixedDriver ? fixedDrivers : driven(); }
-    const std::vector<Half>* drivenSides = nullptr;
-    const std::vector<double>* drivenInverses = nullptr;
+    std::span<const Half> drivers() const {
+        return fixedDriver ? std::span<const Half>(fixedDrivers) : driven();
+    }
+    std::span<const Half> drivenSides;
+    std::span<const double> drivenInverses;
     std::vector<Half> drivenWithin;     // the table's sides within the largest wheel, when it
     std::vector<double> inverseWithin;  // leaves some out
     std::vector<Half> fixedDrivers;
@@ -352,7 +355,7 @@ bool keptInStock(float w, const FitRules& rules) {
 }
 
 // The sides of a list that hold any of these counts, in the list's order.
-std::vector<Half> sidesHolding(const std::vector<Half>& sides, int size,
+std::vector<Half> sidesHolding(std::span<const Half> sides, int size,
                                const std::vector<int>& values) {
     std::vector<Half> out;
     if (values.empty()) return out;
@@ -425,14 +428,14 @@ void takeDrivenSides(Prepared& p) {
     const std::vector<Half>& sides = s.table.sides(p.meshes);
     const int within = static_cast<int>(p.teeth.size());
     if (within == s.table.groupCount()) {
-        p.drivenSides = &sides;
-        p.drivenInverses = &s.inverse(p.meshes);
+        p.drivenSides = sides;
+        p.drivenInverses = s.inverse(p.meshes);
         return;
     }
     p.drivenWithin = sidesBelow(sides, p.meshes, within);
     for (const Half& h : p.drivenWithin) p.inverseWithin.push_back(1 / h.product);
-    p.drivenSides = &p.drivenWithin;
-    p.drivenInverses = &p.inverseWithin;
+    p.drivenSides = p.drivenWithin;
+    p.drivenInverses = p.inverseWithin;
 }
 
 float pitchOf(const Prepared& p, const std::array<float, kMaxSlots>& m, float lead) {
@@ -454,8 +457,8 @@ class DrivenBounds {
 // The first side from `from` on whose product is at least v, all before
 // `from` being below it: in steps that double, then by halves, since the
 // next one is often near.
-std::vector<Half>::const_iterator advancedTo(std::vector<Half>::const_iterator from,
-                                             std::vector<Half>::const_iterator end, double v) {
+template <class Sides>
+Sides advancedTo(Sides from, Sides end, double v) {
     std::ptrdiff_t step = 1;
     while (step < end - from && from[step - 1].product < v) {
         from += step;
@@ -546,7 +549,7 @@ class SettingSearch {
     // `guess` an estimate from their approximate pitches.
     std::optional<double> radiusFromNearest(std::size_t stride, bool guess = false) const {
         // Estimates only (any radius is sound): products times reciprocals.
-        const std::vector<Half>& q = p_.driven();
+        const std::span<const Half> q = p_.driven();
         const double t = target_;
         const double perWanted = 1 / (t * static_cast<double>(lead_));
         // The K nearest, farthest first (a heap); under a dear rule, which
@@ -574,7 +577,7 @@ class SettingSearch {
         };
         std::size_t j = 0;
         const double* inverse = p_.drivenInverse().data();
-        const std::vector<Half>& drivers = p_.drivers();
+        const std::span<const Half> drivers = p_.drivers();
         for (std::size_t i = 0; i < drivers.size(); i += stride) {
             const Half& d = drivers[i];
             if (t > 0) {
@@ -635,27 +638,29 @@ class SettingSearch {
             band = bandWithin(best->error);
         };
         const double lead = lead_;
-        const std::vector<Half>& driving = p_.addedIdlers ? p_.drivers() : p_.driversWithAdded;
+        const std::span<const Half> driving =
+            p_.addedIdlers ? p_.drivers() : std::span<const Half>(p_.driversWithAdded);
         // The sides are taken by product and the band only narrows, so the
         // first side of the other kind in it only moves up.
-        auto from = p_.driven().begin();
+        const std::span<const Half> driven = p_.driven(), drivers = p_.drivers();
+        auto from = driven.begin();
         for (const Half& d : driving) {
             if (band.empty()) return best;
             const DrivenBounds bounds(band, lead);
             const double most = bounds.most(d.product);
-            from = advancedTo(from, p_.driven().end(), bounds.fewest(d.product));
-            for (auto n = from; n != p_.driven().end() && n->product <= most; ++n) offer(d, *n);
+            from = advancedTo(from, driven.end(), bounds.fewest(d.product));
+            for (auto n = from; n != driven.end() && n->product <= most; ++n) offer(d, *n);
         }
         if (p_.addedIdlers) return best;
-        from = p_.drivers().begin();
+        from = drivers.begin();
         for (const Half& n : p_.drivenWithAdded) {
             if (band.empty()) return best;
             // P / (Q lead) within the band: P from Q lead lo to Q lead hi,
             // padded for the roundings of these products.
             const sweep::Pairing pairing = sweep::drivingFor(band, lead);
             const double fewest = n.product * pairing.low, most = n.product * pairing.high;
-            from = advancedTo(from, p_.drivers().end(), fewest);
-            for (auto d = from; d != p_.drivers().end() && d->product <= most; ++d) offer(*d, n);
+            from = advancedTo(from, drivers.end(), fewest);
+            for (auto d = from; d != drivers.end() && d->product <= most; ++d) offer(*d, n);
         }
         return best;
     }
@@ -1254,7 +1259,7 @@ class SettingSearch {
     void weighLevel(const std::array<ValueIndex, kMaxMeshes>& dv, double product,
                     const DrivenFloor& floor, const std::vector<Found>& known, std::size_t wanted,
                     LevelWalk& walk) const {
-        const std::vector<Half>& q = p_.driven();
+        const std::span<const Half> q = p_.driven();
         // The driven sides are distinct classes here: the best arrangement of
         // each, and of those the best `wanted` by error, then place.
         std::vector<Found> best;
