@@ -132,6 +132,15 @@ TEST(SearchScreen, CountStopsAt16777216) {
               "         . . . Combinations searched: 1.677722E+07 2.200548E+07");
 }
 
+// What the search leaves in the program state, the same on either path.
+void expectSameValues(const CalcContext& fast, const CalcContext& plain, const std::string& where) {
+    EXPECT_EQ(fast.state.trainsTried, plain.state.trainsTried) << where;
+    EXPECT_EQ(fast.state.trialPitch, plain.state.trialPitch) << where;
+    EXPECT_EQ(fast.state.trialError, plain.state.trialError) << where;
+    EXPECT_EQ(fast.state.bestError, plain.state.bestError) << where;
+    EXPECT_EQ(fast.state.bestTrain, plain.state.bestTrain) << where;
+}
+
 // Whichever way the search runs, the screen and the values are the same.
 TEST(SearchScreen, FastAndPlainPathsLeaveTheSameState) {
     for (float target : {tenThreadsPerInch(), 1.0f / 19.0f, 0.001f, 0.0f, -0.25f, 1000.0f}) {
@@ -148,11 +157,7 @@ TEST(SearchScreen, FastAndPlainPathsLeaveTheSameState) {
         std::string where = "target ";
         where += std::to_string(target);
         testing::expectSameScreen(fast.screen, plain.screen, where);
-        EXPECT_EQ(fast.state.trainsTried, plain.state.trainsTried) << where;
-        EXPECT_EQ(fast.state.trialPitch, plain.state.trialPitch) << where;
-        EXPECT_EQ(fast.state.trialError, plain.state.trialError) << where;
-        EXPECT_EQ(fast.state.bestError, plain.state.bestError) << where;
-        EXPECT_EQ(fast.state.bestTrain, plain.state.bestTrain) << where;
+        expectSameValues(fast, plain, where);
     }
 }
 
@@ -210,11 +215,7 @@ TEST(SearchScreen, FailingTrainsLeaveTheSameScreenOnEitherPath) {
             EXPECT_EQ(ended[1], handling && c.fails) << where;
             EXPECT_EQ(fast.policy.section(), plain.policy.section()) << where;
             if (ended[1]) continue;
-            EXPECT_EQ(fast.state.trainsTried, plain.state.trainsTried) << where;
-            EXPECT_EQ(fast.state.trialPitch, plain.state.trialPitch) << where;
-            EXPECT_EQ(fast.state.trialError, plain.state.trialError) << where;
-            EXPECT_EQ(fast.state.bestError, plain.state.bestError) << where;
-            EXPECT_EQ(fast.state.bestTrain, plain.state.bestTrain) << where;
+            expectSameValues(fast, plain, where);
         }
     }
 }

@@ -98,44 +98,30 @@ struct ZeroLeadscrew {
     const char* prompt;
 };
 
-TEST_F(StockEntry, AZeroLeadscrewIsRefusedInEitherUnit) {
-    for (ZeroLeadscrew z : {ZeroLeadscrew{"i", "Enter leadscrew tpi?"},
-                            ZeroLeadscrew{"m", "Enter leadscrew pitch, mm?"}}) {
-        SCOPED_TRACE(z.unit);
-        Rig fresh;
-        fresh.keys.type(std::string(z.unit) + "\r0\r");
-        EXPECT_THROW(enterGearStock(fresh.ctx), InputEnded);
-        // The same leadscrew question again, the unit not asked again.
-        expectScreen(fresh.screen,
-                     rowsWith({
-                         {10, "    . . .You can now enter new data. . ."},
-                         {14, "Is the leadscrew inch or millimetre (i/m)?  " + std::string(z.unit)},
-                         {18, std::string(z.prompt) + " 0"},
-                         {21, "Cannot have zero pitch for leadscrew"},
-                         {22, z.prompt},
-                     }));
-        EXPECT_EQ(fresh.state.stock.leadscrewTpi(), 0) << "not stored";
-    }
-}
-
-// On a first run every failure ends the program, so the dialog must refuse a
-// zero pitch before it works anything out from it.
-TEST_F(StockEntry, AZeroLeadscrewOnAFirstRunIsRefusedNotReported) {
-    for (ZeroLeadscrew z : {ZeroLeadscrew{"i", "Enter leadscrew tpi?"},
-                            ZeroLeadscrew{"m", "Enter leadscrew pitch, mm?"}}) {
-        SCOPED_TRACE(z.unit);
-        Rig fresh;
-        testing::enterHandlingState(fresh);
-        fresh.keys.type(std::string(z.unit) + "\r0\r");
-        EXPECT_THROW(enterGearStock(fresh.ctx), InputEnded) << "no failure report";
-        expectScreen(fresh.screen,
-                     rowsWith({
-                         {10, "    . . .You can now enter new data. . ."},
-                         {14, "Is the leadscrew inch or millimetre (i/m)?  " + std::string(z.unit)},
-                         {18, std::string(z.prompt) + " 0"},
-                         {21, "Cannot have zero pitch for leadscrew"},
-                         {22, z.prompt},
-                     }));
+// On a first run every failure ends the program, so there too the dialog
+// must refuse a zero pitch before it works anything out from it: the same
+// question again, no failure report.
+TEST_F(StockEntry, AZeroLeadscrewIsRefusedInEitherUnitOnAnyRun) {
+    for (bool firstRun : {false, true}) {
+        for (ZeroLeadscrew z : {ZeroLeadscrew{"i", "Enter leadscrew tpi?"},
+                                ZeroLeadscrew{"m", "Enter leadscrew pitch, mm?"}}) {
+            SCOPED_TRACE(std::string(z.unit) + (firstRun ? ", first run" : ""));
+            Rig fresh;
+            if (firstRun) testing::enterHandlingState(fresh);
+            fresh.keys.type(std::string(z.unit) + "\r0\r");
+            EXPECT_THROW(enterGearStock(fresh.ctx), InputEnded);
+            // The same leadscrew question again, the unit not asked again.
+            expectScreen(
+                fresh.screen,
+                rowsWith({
+                    {10, "    . . .You can now enter new data. . ."},
+                    {14, "Is the leadscrew inch or millimetre (i/m)?  " + std::string(z.unit)},
+                    {18, std::string(z.prompt) + " 0"},
+                    {21, "Cannot have zero pitch for leadscrew"},
+                    {22, z.prompt},
+                }));
+            EXPECT_EQ(fresh.state.stock.leadscrewTpi(), 0) << "not stored";
+        }
     }
 }
 
