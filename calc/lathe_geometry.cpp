@@ -167,10 +167,15 @@ class Placer {
                              std::min(r - g_.studRadiusMin, g_.studRadiusMax - r)}))
             return false;
         // The angle brought into the arc's turn where it can be; the margin is
-        // the arc length to the nearer end, inside or out.
+        // the arc length to the nearer end, inside or out. That margin grows
+        // and then falls with the turn, so the turn that brings the angle
+        // nearest the arc's middle, or one beside it, gives the largest,
+        // wherever the arc is written.
         const double degrees = std::atan2(stud.y, stud.x) * 180 / std::numbers::pi;
+        const double middle = g_.banjoAngleMin / 2 + g_.banjoAngleMax / 2;
+        const double nearest = std::round((middle - degrees) / 360);
         double best = kNoRoom;
-        for (int turn = -2; turn <= 2; ++turn) {
+        for (double turn : {nearest - 1, nearest, nearest + 1}) {
             const double a = degrees + 360.0 * turn;
             best = std::max(best, std::min(a - g_.banjoAngleMin, g_.banjoAngleMax - a));
         }
@@ -576,9 +581,12 @@ bool swingCanClose(const Swing& s, const LatheGeometry& g) {
     };
     take(from);
     take(to);
-    for (int k = -4; k <= 4; ++k) {
-        // The shaft's own direction and the opposite one, where the arc holds them.
-        const double d = towards + k * std::numbers::pi;
+    // The shaft's own direction and the opposite one, where the arc holds
+    // them: an arc of a turn or less holds at most three of them, from the
+    // first at or after its start (and one before, for the rounding there).
+    const double first = std::ceil((from - towards) / std::numbers::pi) - 1;
+    for (int k = 0; k <= 4; ++k) {
+        const double d = towards + (first + k) * std::numbers::pi;
         if (d > from && d < to) take(d);
     }
     auto away = [&](double c) {

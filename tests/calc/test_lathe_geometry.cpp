@@ -371,6 +371,13 @@ TEST(LatheGeometry, SixWheelsFitAsThePlainGeometrySaysOverTheWholeSwing) {
         for (float t : train) text += " " + std::to_string(static_cast<int>(t));
         EXPECT_EQ(placed->fits(), plain) << text;
         EXPECT_EQ(trainFits(g, train), plain) << text;
+        // The same arc written whole turns on, or back, is the same banjo.
+        for (double turns : {-3.0, 2.0}) {
+            LatheGeometry turned = g;
+            turned.banjoAngleMin += 360 * turns;
+            turned.banjoAngleMax += 360 * turns;
+            EXPECT_EQ(trainFits(turned, train), plain) << text << ", turned " << turns;
+        }
         fits += plain ? 1 : 0;
     }
     // Enough of both to mean something.
