@@ -868,19 +868,29 @@ class SettingSearch {
     }
 
     // The largest radius from `from` below `above` whose window holds few
-    // enough classes, given that the window of `from` does (the caller has
-    // counted it: each count is a sweep of every driving side).
+    // enough classes, given that the window of `from` does and that of
+    // `above` does not (the caller has counted them: each count is a sweep
+    // of every driving side).
     float largestFewWithin(float from, float above) const {
-        // Within a factor of two is near enough: the walk finds the rest, and
-        // each count is a sweep of every driving side.
+        // Within a factor of two is near enough: the walk finds the rest.
+        // Below a tie the largest such window mostly lies a binade or so
+        // under `above`, so the counts go down from there, twice as far each
+        // time, and then by halves.
+        constexpr std::uint32_t kBinade = std::uint32_t{1} << 23;
         std::uint32_t lo = bitCopy<std::uint32_t>(from);
         std::uint32_t hi = bitCopy<std::uint32_t>(above);
-        while (hi - lo > (std::uint32_t{1} << 23)) {
-            const std::uint32_t mid = lo + (hi - lo) / 2;
-            if (classesWithin(bitCopy<float>(mid)) <= p_.windowClasses)
+        std::uint64_t down = kBinade;  // 0 once a few window is met
+        while (hi - lo > kBinade) {
+            const std::uint32_t mid = down != 0 && down < hi - lo
+                                          ? hi - static_cast<std::uint32_t>(down)
+                                          : lo + (hi - lo) / 2;
+            if (classesWithin(bitCopy<float>(mid)) <= p_.windowClasses) {
                 lo = mid;
-            else
+                down = 0;
+            } else {
                 hi = mid;
+                down *= 2;
+            }
         }
         return bitCopy<float>(lo);
     }
