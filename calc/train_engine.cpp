@@ -105,7 +105,7 @@ constexpr std::size_t kLookClasses = std::size_t{1} << 18;
 // least so many for each train asked for.
 constexpr std::size_t kRadiusSamples = 4096;
 constexpr std::size_t kRadiusSamplesPerTrain = 2048;
-// The nearest classes the first radius weighs under a dear rule, for each
+// The nearest classes the first radius weighs under fit rules, for each
 // train asked for.
 constexpr std::size_t kDearNearest = 16;
 // Driving arrangements the level walk weighs between looks for a lower error.
@@ -552,9 +552,9 @@ class SettingSearch {
         const std::span<const Half> q = p_.driven();
         const double t = target_;
         const double perWanted = 1 / (t * static_cast<double>(lead_));
-        // The K nearest, farthest first (a heap); under a dear rule, which
-        // refuses most of them, more of them, weighed nearest first.
-        const std::size_t kept = p_.fit.dear() ? k_ * kDearNearest : k_;
+        // The K nearest, farthest first (a heap); under fit rules, which may
+        // refuse them, more of them, weighed nearest first.
+        const std::size_t kept = p_.fit.empty() ? k_ : k_ * kDearNearest;
         struct Near {
             double distance;
             const Half* drivers;
