@@ -563,8 +563,10 @@ double fixedLeast(const Placer& pl, const LatheGeometry& g, std::span<const floa
 // banjo reaches: the first stud's distance from the pivot runs from
 // |between - ab| to between + ab, and must reach |ef - cd| to ef + cd and the
 // banjo's reach; the second stud, on its circle within the arc, must stand
-// from |ab - cd| to ab + cd from the driving shaft.
-bool swingCanClose(const Swing& s, const LatheGeometry& g) {
+// from |ab - cd| to ab + cd from the driving shaft, and at least
+// `leastFromShaft` (below which every angle of the arc fails trainFits's
+// first test).
+bool swingCanClose(const Swing& s, const LatheGeometry& g, double leastFromShaft) {
     const double between = lengthOf(g.driverShaft.x, g.driverShaft.y);
     const double slack = 2 * kFitMargin + 1e-9 * (between + s.ab + s.cd + s.ef);
     const double nearest = std::fabs(between - s.ab), farthest = between + s.ab;
@@ -593,7 +595,8 @@ bool swingCanClose(const Swing& s, const LatheGeometry& g) {
         return std::sqrt(std::max(0.0, s.ef * s.ef + between * between - 2 * s.ef * between * c));
     };
     const double closest = away(mostCos), widest = away(leastCos);
-    return closest <= s.ab + s.cd + slack && widest + slack >= std::fabs(s.ab - s.cd);
+    return closest <= s.ab + s.cd + slack &&
+           widest + slack >= std::max(std::fabs(s.ab - s.cd), leastFromShaft);
 }
 
 }  // namespace
@@ -656,7 +659,6 @@ bool trainFits(const LatheGeometry& g, std::span<const float> teeth,
     // else the swing is weighed as placeTrain weighs it, up to the first fit.
     if (!(fixedLeast(placer, g, teeth) >= -kFitMargin - roundingOf(g, teeth))) return false;
     const Swing swing = swingOf(placer, g, teeth);
-    if (!swingCanClose(swing, g)) return false;
     // At each angle, first the margins that move with the studs in short
     // (swingAngles): the first stud's distance from the pivot and the second
     // stud's from the driving shaft against the least and most that every
@@ -674,6 +676,10 @@ bool trainFits(const LatheGeometry& g, std::span<const float> teeth,
     const double secondLeast = std::max({tip(A) + rs + g.gap - e, tip(D) + rd + g.gap - e,
                                          tip(E) + rd + g.gap - e, tip(A) + tip(E) + g.gap - e}) -
                                slack;
+    // Every angle weighed lies in the arc, where the second stud stands no
+    // farther from the driving shaft than the swing's widest: below
+    // secondLeast there, none passes.
+    if (!swingCanClose(swing, g, secondLeast)) return false;
     for (double angle : swingAngles(swing, placer, teeth)) {
         const Point second{swing.ef * std::cos(angle), swing.ef * std::sin(angle)};
         if (!(distance(second, g.driverShaft) >= secondLeast)) continue;
