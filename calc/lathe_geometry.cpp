@@ -231,18 +231,42 @@ void keepBetter(std::optional<Placement>& best, Placement&& p) {
         best = std::move(p);
 }
 
+// The best of the one-stud placements weighed so far, as keepBetter
+// chooses, by each one's least margin (the least of weigh's, worked out
+// alike); only the one chosen is weighed in full.
+struct OneStudBest {
+    bool any = false;
+    bool placed = false;
+    double least = 0;  // the least margin, as Placer::finish forms it
+    Point stud;
+    double closing = 0;  // unplaced: how far the distances miss
+    std::optional<float> idler;
+
+    void offer(bool isPlaced, double margin, Point at, double missing,
+               std::optional<float> withIdler) {
+        if (any && !(isPlaced && !placed) && !(isPlaced == placed && margin > least)) return;
+        *this = {true, isPlaced, margin, at, missing, withIdler};
+    }
+    std::optional<Placement> placement(const Placer& placer) const {
+        if (!any) return std::nullopt;
+        if (!placed) return Placer::unclosed(closing, idler);
+        return placer.weigh(std::span(&stud, 1), idler);
+    }
+};
+
 // One stud between the driving shaft (at distance `fromDriver`) and the
 // leadscrew (at `fromLeadscrew`): either mirror position.
 void placeOneStud(const Placer& placer, const LatheGeometry& g, double fromDriver,
-                  double fromLeadscrew, std::optional<float> idler,
-                  std::optional<Placement>& best) {
+                  double fromLeadscrew, std::optional<float> idler, OneStudBest& best) {
     double closing = 0;
     const auto at = crossings(g.driverShaft, fromDriver, Point{0, 0}, fromLeadscrew, closing);
     if (!at) {
-        keepBetter(best, Placer::unclosed(closing, idler));
+        // An unclosed placement's least margin is how far the distances miss.
+        best.offer(false, std::isnan(closing) ? kNoRoom : closing, Point{}, closing, idler);
         return;
     }
-    for (const Point& stud : *at) keepBetter(best, placer.weigh(std::span(&stud, 1), idler));
+    for (const Point& stud : *at)
+        best.offer(true, placer.least(std::span(&stud, 1), idler), stud, 0, idler);
 }
 
 // Whether either mirror position of one stud fits: placeOneStud's answer
@@ -605,17 +629,18 @@ std::optional<Placement> placeTrain(const LatheGeometry& g, std::span<const floa
                                     std::span<const float> idlers) {
     const Placer placer(g, teeth);
     std::optional<Placement> best;
+    OneStudBest oneStud;
     switch (teeth.size()) {
         case 2:
             for (float idler : idlers) {
                 placeOneStud(placer, g, placer.centreDistance(teeth[A], idler),
-                             placer.centreDistance(idler, teeth[B]), idler, best);
+                             placer.centreDistance(idler, teeth[B]), idler, oneStud);
             }
-            break;
+            return oneStud.placement(placer);
         case 4:
             placeOneStud(placer, g, placer.centreDistance(teeth[A], teeth[B]),
-                         placer.centreDistance(teeth[C], teeth[D]), std::nullopt, best);
-            break;
+                         placer.centreDistance(teeth[C], teeth[D]), std::nullopt, oneStud);
+            return oneStud.placement(placer);
         case 6:
             placeTwoStuds(placer, g, teeth, best);
             break;
