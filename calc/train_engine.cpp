@@ -825,6 +825,19 @@ class SettingSearch {
     BelowTie belowTie(float from, float above, TieOf&& tieOf) const {
         BelowTie out;
         out.above = above;
+        if (!(sweep::nextSingle(from) < above)) {
+            // No single lies between: the window below a tie there would be
+            // `from`'s own, so the tie is not sought (an exact pitch's first
+            // radius is the least error above 0, and its window often holds
+            // too many) and that window is swept once.
+            Window w = windowWithin(from);
+            out.fromFew = w.classes <= p_.windowClasses;
+            if (out.fromFew) {
+                out.radius = from;
+                out.window = std::move(w);
+            }
+            return out;
+        }
         std::size_t fromClasses = 0;
         if (from > 0) {
             fromClasses = classesWithin(from);
