@@ -233,6 +233,7 @@ bool anyWithin(const Inner& inner, double product, const Pairing& pairing) {
 // a place that no slot takes) and its rank among the places of its count.
 class LoopPlaces {
   public:
+    LoopPlaces() = default;
     explicit LoopPlaces(std::span<const int> counts);
     int size() const { return static_cast<int>(counts_.size()); }
     int count(int place) const { return counts_[static_cast<std::size_t>(place)]; }
@@ -253,10 +254,12 @@ using WalkedPlaces = std::array<int, kMostWalkedSlots>;
 
 // The first tuples of every arrangement of `slots` (1 to kMostWalkedSlots)
 // places, in loop order, depth first: visit(places, filled) for each first
-// `filled` places of one, places[0] to places[filled - 1]. Returns false
-// when the visitor stopped it.
-template <class Visit>
-bool walkLoopOrder(const LoopPlaces& places, int slots, Visit&& visit) {
+// `filled` places of one, places[0] to places[filled - 1], and, once the
+// tuples that begin with a prefix the visitor went into are walked,
+// leave(places, filled) for it (what was learnt of it can be kept). Returns
+// false when the visitor stopped it.
+template <class Visit, class Leave>
+bool walkLoopOrder(const LoopPlaces& places, int slots, Visit&& visit, Leave&& leave) {
     WalkedPlaces at{}, counts{};
     auto walk = [&](auto&& self, int slot) -> bool {
         for (int p = 0; p < places.size(); ++p) {
@@ -271,11 +274,19 @@ bool walkLoopOrder(const LoopPlaces& places, int slots, Visit&& visit) {
             counts[static_cast<std::size_t>(slot)] = count;
             const Walk next = visit(static_cast<const WalkedPlaces&>(at), slot + 1);
             if (next == Walk::stop) return false;
-            if (next == Walk::into && slot + 1 < slots && !self(self, slot + 1)) return false;
+            if (next == Walk::into && slot + 1 < slots) {
+                if (!self(self, slot + 1)) return false;
+                leave(static_cast<const WalkedPlaces&>(at), slot + 1);
+            }
         }
         return true;
     };
     return walk(walk, 0);
+}
+
+template <class Visit>
+bool walkLoopOrder(const LoopPlaces& places, int slots, Visit&& visit) {
+    return walkLoopOrder(places, slots, visit, [](const WalkedPlaces&, int) {});
 }
 
 // The real pitches where a train's error store(|target - pitch|) can lie
