@@ -238,6 +238,8 @@ class LoopPlaces {
     int size() const { return static_cast<int>(counts_.size()); }
     int count(int place) const { return counts_[static_cast<std::size_t>(place)]; }
     int rank(int place) const { return ranks_[static_cast<std::size_t>(place)]; }
+    std::span<const int> counts() const { return counts_; }
+    std::span<const int> ranks() const { return ranks_; }
 
   private:
     std::vector<int> counts_;
@@ -261,15 +263,20 @@ using WalkedPlaces = std::array<int, kMostWalkedSlots>;
 template <class Visit, class Leave>
 bool walkLoopOrder(const LoopPlaces& places, int slots, Visit&& visit, Leave&& leave) {
     WalkedPlaces at{}, counts{};
+    // In locals: the visitor writes memory, so the compiler would fetch them
+    // from `places` again at every place.
+    const int* const countAt = places.counts().data();
+    const int* const rankAt = places.ranks().data();
+    const int size = places.size();
     auto walk = [&](auto&& self, int slot) -> bool {
-        for (int p = 0; p < places.size(); ++p) {
-            const int count = places.count(p);
+        for (int p = 0; p < size; ++p) {
+            const int count = countAt[p];
             if (count < 0) continue;
             // The earlier slots of this count hold its lowest places, one
             // each: p is the next free one when they are as many as its rank.
             int before = 0;
             for (int s = 0; s < slot; ++s) before += counts[static_cast<std::size_t>(s)] == count;
-            if (places.rank(p) != before) continue;
+            if (rankAt[p] != before) continue;
             at[static_cast<std::size_t>(slot)] = p;
             counts[static_cast<std::size_t>(slot)] = count;
             const Walk next = visit(static_cast<const WalkedPlaces&>(at), slot + 1);
