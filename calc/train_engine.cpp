@@ -290,7 +290,7 @@ struct engine::Prepared {
     std::vector<float> teeth;              // distinct tooth counts, ascending (the table's groups)
     std::vector<std::vector<int>> places;  // stock positions of each count, ascending
     std::vector<int> valueAt;              // the count of each stock position
-    sweep::LoopPlaces loopPlaces;          // those counts in loop order, each with its rank
+    std::vector<int> rankAt;               // its rank among the wheels of that count
     std::size_t windowClasses = 0;
     // The driving sides the first radius looks at, at least (0: as many as
     // make the search quick; a test's few make small stocks take that path).
@@ -390,9 +390,9 @@ std::vector<int> prepareStock(Prepared& p, const FitRules& rules) {
     for (int g = 0; g < within; ++g) p.teeth.push_back(table.group(g).teeth);
     for (int k = 0; k < static_cast<int>(p.valueAt.size()); ++k) {
         auto& at = p.places[static_cast<std::size_t>(p.valueAt[static_cast<std::size_t>(k)])];
+        p.rankAt.push_back(static_cast<int>(at.size()));
         at.push_back(k);
     }
-    p.loopPlaces = sweep::LoopPlaces(p.valueAt);
     if (rules.clearance) p.fit.add(fit::toothCountRule(*rules.clearance));
     // The stock as taken here already leaves out the wheels above the largest.
     if (rules.geometry)
@@ -1000,10 +1000,7 @@ class SettingSearch {
         // nearer exactly.
         LevelWalk walk{done, cap, {}, {}, -1, {}, 0};
         std::array<ValueIndex, kMaxMeshes> dv{};
-        // The driving product of each prefix, formed slot by slot after the
-        // fixed driver, as the chains form it.
-        std::array<double, kMaxMeshes + 1> products{};
-        products[0] = p_.fixedDriver ? static_cast<double>(*p_.fixedDriver) : 1;
+        std::array<int, kMaxMeshes> used{};  // positions taken, per driving slot
         float looked = -1;         // the worst error a lower one was last looked for under
         std::size_t lookedAt = 0;  // the kept classes' changes by then
         int sinceLooked = 0;
@@ -1012,52 +1009,61 @@ class SettingSearch {
         // prefix has room, but none of them a driven side in the bands.
         bool passOver = false;
         RatioSpan span;  // what the last driving slot's arrangements so far allow
-        std::atomic<std::uint32_t>* seen = nullptr;  // what is known of the prefix's room
-        std::uint32_t learnt = 0;
-        const int slots = p_.driverStockWheels;
-        auto arrangement = [&](double product) -> bool {
-            if (passOver) {
-                studsCanClear = true;
-            } else if (const std::optional<DrivenFloor> floor = drivenFloor(dv)) {
-                roomy = true;
-                studsCanClear = true;
-                const RatioSpan own = spanOf(*floor, product);
-                span.widen(own);
-                if (spanMeetsBands(own, wanted, walk))
-                    weighLevel(dv, product, *floor, known, wanted, walk);
+        auto visitDrivers = [&](auto&& self, int slot, double product) -> bool {
+            if (slot == p_.driverStockWheels) {
+                if (passOver) {
+                    studsCanClear = true;
+                } else if (const std::optional<DrivenFloor> floor = drivenFloor(dv)) {
+                    roomy = true;
+                    studsCanClear = true;
+                    const RatioSpan own = spanOf(*floor, product);
+                    span.widen(own);
+                    if (spanMeetsBands(own, wanted, walk))
+                        weighLevel(dv, product, *floor, known, wanted, walk);
+                }
+                // Later driving arrangements come later in loop order: with
+                // K in hand, only a lower error could still matter, or an
+                // equal one that cuts nearer exactly.
+                if (walk.hits.size() < wanted) return true;
+                const Found& worstKept = walk.hits.back();
+                const float worst = worstKept.error;
+                const bool ties = rank_.tieMayBeat(worstKept);
+                if (worst == done && !ties) return false;
+                // Looking is a sweep of its own: at once when K are first in
+                // hand (ties end there), then now and again.
+                ++sinceLooked;
+                if ((worst != looked || (ties && walk.changes != lookedAt)) &&
+                    (looked < 0 || sinceLooked >= kLookEvery)) {
+                    looked = worst;
+                    lookedAt = walk.changes;
+                    sinceLooked = 0;
+                    if (!unmetClassBefore(done, worstKept, walk.hits)) return false;
+                }
+                return true;
             }
-            // Later driving arrangements come later in loop order: with
-            // K in hand, only a lower error could still matter, or an
-            // equal one that cuts nearer exactly.
-            if (walk.hits.size() < wanted) return true;
-            const Found& worstKept = walk.hits.back();
-            const float worst = worstKept.error;
-            const bool ties = rank_.tieMayBeat(worstKept);
-            if (worst == done && !ties) return false;
-            // Looking is a sweep of its own: at once when K are first in
-            // hand (ties end there), then now and again.
-            ++sinceLooked;
-            if ((worst != looked || (ties && walk.changes != lookedAt)) &&
-                (looked < 0 || sinceLooked >= kLookEvery)) {
-                looked = worst;
-                lookedAt = walk.changes;
-                sinceLooked = 0;
-                if (!unmetClassBefore(done, worstKept, walk.hits)) return false;
-            }
-            return true;
-        };
-        // The prefix before the last driving slot: the arrangements the
-        // bounds leave no room, once seen, are passed over whole.
-        auto enterLastSlot = [&](int slot) -> sweep::Walk {
-            seen = roomAfter(dv, slot);
-            learnt = seen ? seen->load(std::memory_order_acquire) : 0;
-            if (learnt == kNoRoom) return sweep::Walk::past;
+            // Before the last driving slot: the arrangements the bounds leave
+            // no room, once seen, are passed over whole.
+            const bool last = slot == p_.driverStockWheels - 1;
+            std::atomic<std::uint32_t>* seen = last ? roomAfter(dv, slot) : nullptr;
+            const std::uint32_t learnt = seen ? seen->load(std::memory_order_acquire) : 0;
+            if (learnt == kNoRoom) return true;
             passOver = learnt == kRoom && !spanMeetsBands(learntSpan(dv, slot), wanted, walk);
             roomy = false;
             span = RatioSpan{};
-            return sweep::Walk::into;
-        };
-        auto leaveLastSlot = [&](int slot) {
+            for (int pos = 0; pos < static_cast<int>(p_.valueAt.size()); ++pos) {
+                const int v = p_.valueAt[pos];
+                int taken = 0;
+                bool free = true;
+                for (int s = 0; s < slot; ++s) {
+                    free = free && used[s] != pos;
+                    taken += dv[s] == v ? 1 : 0;
+                }
+                // The lowest free wheel of its count stands for all of them.
+                if (!free || p_.rankAt[pos] != taken) continue;
+                dv[slot] = static_cast<ValueIndex>(v);
+                used[slot] = pos;
+                if (!self(self, slot + 1, product * static_cast<double>(p_.teeth[v]))) return false;
+            }
             const bool learning = seen && learnt == kRoomUnseen;
             passOver = false;
             if (learning && roomy) keepSpan(dv, slot, span);
@@ -1065,31 +1071,9 @@ class SettingSearch {
             if (learning && seen->compare_exchange_strong(unseen, roomy ? kRoom : kNoRoom) &&
                 !roomy)
                 ++p_.prefixesWithoutRoom;
+            return true;
         };
-        if (slots == 0) {
-            arrangement(products[0]);
-            return walk.hits;
-        }
-        // With one driving slot its prefix is empty, and the walk has no call for it.
-        if (slots == 1 && enterLastSlot(0) == sweep::Walk::past) return walk.hits;
-        const bool finished = sweep::walkLoopOrder(
-            p_.loopPlaces, slots,
-            [&](const sweep::WalkedPlaces& at, int filled) {
-                const int v = p_.loopPlaces.count(at[static_cast<std::size_t>(filled - 1)]);
-                dv[static_cast<std::size_t>(filled - 1)] = static_cast<ValueIndex>(v);
-                products[static_cast<std::size_t>(filled)] =
-                    products[static_cast<std::size_t>(filled - 1)] *
-                    static_cast<double>(p_.teeth[static_cast<std::size_t>(v)]);
-                if (filled == slots)
-                    return arrangement(products[static_cast<std::size_t>(filled)])
-                               ? sweep::Walk::into
-                               : sweep::Walk::stop;
-                return filled == slots - 1 ? enterLastSlot(filled) : sweep::Walk::into;
-            },
-            [&](const sweep::WalkedPlaces&, int filled) {
-                if (filled == slots - 1) leaveLastSlot(filled);
-            });
-        if (finished && slots == 1) leaveLastSlot(0);
+        visitDrivers(visitDrivers, 0, p_.fixedDriver ? static_cast<double>(*p_.fixedDriver) : 1);
         return walk.hits;
     }
 
