@@ -101,6 +101,10 @@ std::string ppmText(double ppm) {
     return withoutSignOfZero(fixedDecimal(ppm, 1));
 }
 
+std::string errorFigureText(double ppm, bool exact) {
+    return exact ? "exact" : ppmText(ppm);
+}
+
 std::string changesText(const WheelChangeCount& changes) {
     return "Wheel changes: " + std::to_string(changes.chart) + " going down the chart, " +
            std::to_string(changes.bestTrains) + " with the best trains";

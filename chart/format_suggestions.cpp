@@ -41,9 +41,8 @@ std::string trainCell(const SuggestionList& list, const ChartTrain& train, Train
     return text;
 }
 
-// As the chart's rows show it: an exact train's figure is no error of its own.
 std::string errorText(const ChartTrain& train, bool exact) {
-    return exact ? "exact" : ppmText(train.ppm) + " ppm";
+    return exact ? errorFigureText(train.ppm, true) : ppmText(train.ppm) + " ppm";
 }
 
 std::string wasText(const ThreadBest& before) {
@@ -209,7 +208,7 @@ void addPageRows(ChartPage& page, const SuggestionList& list, const std::vector<
                          changeWord(g),
                          designationsText(list.chart.threads[g.thread].designations),
                          trainCell(list, g.train, g.kind),
-                         g.exact ? "exact" : ppmText(g.train.ppm),
+                         errorFigureText(g.train.ppm, g.exact),
                          wasText(list.before[g.thread])};
             row.train =
                 MountedTrain{g.train.teeth, list.chart.request.rules.fixedDriver.has_value()};

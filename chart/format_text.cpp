@@ -310,7 +310,7 @@ LineCells cellsOf(const Chart& chart, const TableLine& line) {
     cells[kPitchUnit] = measureUnit(thread.measure);
     cells[kLead] = sixDigits(rt->leadCut);
     // An exact train's figures from the chain are no error of its own.
-    cells[kPpm] = rt->exact ? "exact" : ppmText(rt->train.ppm);
+    cells[kPpm] = errorFigureText(rt->train.ppm, rt->exact);
     if (!rt->exact) cells[kLength] = lengthErrorText(chart.request.length, rt->errorOverLength);
     if (rt->missesTolerance) cells[kMark] = "*";
     cells[kMount] = mountText(chart, *rt);

@@ -121,6 +121,9 @@ std::string lengthErrorText(const ChartLength& length, double error);
 // "um/25mm" or "thou/1in".
 std::string lengthErrorUnit(const ChartLength& length);
 std::string ppmText(double ppm);
+// A train's error as its row shows it: "exact" for a train that cuts the
+// thread exactly, whose chain error is no error of its own; else the ppm.
+std::string errorFigureText(double ppm, bool exact);
 // "Wheel changes: 12 going down the chart, 30 with the best trains".
 std::string changesText(const WheelChangeCount& changes);
 
