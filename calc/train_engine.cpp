@@ -1005,15 +1005,36 @@ class SettingSearch {
         std::size_t lookedAt = 0;  // the kept classes' changes by then
         int sinceLooked = 0;
         bool roomy = false;  // whether the last driving slot's arrangements so far had room
-        // Whether the last driving slot's arrangements are passed over: their
-        // prefix has room, but none of them a driven side in the bands.
-        bool passOver = false;
-        RatioSpan span;  // what the last driving slot's arrangements so far allow
+        RatioSpan span;      // what the last driving slot's arrangements so far allow
+        // What follows `n` driving arrangements in a row that leave the kept
+        // classes as they are (one just weighed, or those of a prefix passed
+        // over): each would ask the same, but for the count since the last
+        // look, so they are answered at once. False to stop.
+        auto afterArrangements = [&](int n) -> bool {
+            // Later driving arrangements come later in loop order: with
+            // K in hand, only a lower error could still matter, or an
+            // equal one that cuts nearer exactly.
+            if (walk.hits.size() < wanted) return true;
+            const Found& worstKept = walk.hits.back();
+            const float worst = worstKept.error;
+            const bool ties = rank_.tieMayBeat(worstKept);
+            if (worst == done && !ties) return false;
+            // Looking is a sweep of its own: at once when K are first in
+            // hand (ties end there), then now and again; of the n, the
+            // first whose count since the last look comes to kLookEvery.
+            const int lookAt = looked < 0 ? 1 : std::max(1, kLookEvery - sinceLooked);
+            if (!(worst != looked || (ties && walk.changes != lookedAt)) || lookAt > n) {
+                sinceLooked += n;
+                return true;
+            }
+            looked = worst;
+            lookedAt = walk.changes;
+            sinceLooked = n - lookAt;
+            return unmetClassBefore(done, worstKept, walk.hits);
+        };
         auto visitDrivers = [&](auto&& self, int slot, double product) -> bool {
             if (slot == p_.driverStockWheels) {
-                if (passOver) {
-                    studsCanClear = true;
-                } else if (const std::optional<DrivenFloor> floor = drivenFloor(dv)) {
+                if (const std::optional<DrivenFloor> floor = drivenFloor(dv)) {
                     roomy = true;
                     studsCanClear = true;
                     const RatioSpan own = spanOf(*floor, product);
@@ -1021,25 +1042,7 @@ class SettingSearch {
                     if (spanMeetsBands(own, wanted, walk))
                         weighLevel(dv, product, *floor, known, wanted, walk);
                 }
-                // Later driving arrangements come later in loop order: with
-                // K in hand, only a lower error could still matter, or an
-                // equal one that cuts nearer exactly.
-                if (walk.hits.size() < wanted) return true;
-                const Found& worstKept = walk.hits.back();
-                const float worst = worstKept.error;
-                const bool ties = rank_.tieMayBeat(worstKept);
-                if (worst == done && !ties) return false;
-                // Looking is a sweep of its own: at once when K are first in
-                // hand (ties end there), then now and again.
-                ++sinceLooked;
-                if ((worst != looked || (ties && walk.changes != lookedAt)) &&
-                    (looked < 0 || sinceLooked >= kLookEvery)) {
-                    looked = worst;
-                    lookedAt = walk.changes;
-                    sinceLooked = 0;
-                    if (!unmetClassBefore(done, worstKept, walk.hits)) return false;
-                }
-                return true;
+                return afterArrangements(1);
             }
             // Before the last driving slot: the arrangements the bounds leave
             // no room, once seen, are passed over whole.
@@ -1047,7 +1050,13 @@ class SettingSearch {
             std::atomic<std::uint32_t>* seen = last ? roomAfter(dv, slot) : nullptr;
             const std::uint32_t learnt = seen ? seen->load(std::memory_order_acquire) : 0;
             if (learnt == kNoRoom) return true;
-            passOver = learnt == kRoom && !spanMeetsBands(learntSpan(dv, slot), wanted, walk);
+            // A prefix with room, but none of its arrangements a driven side
+            // in the bands: they are passed over without being formed.
+            if (learnt == kRoom && !spanMeetsBands(learntSpan(dv, slot), wanted, walk)) {
+                const int n = lastSlotArrangements(dv, slot);
+                studsCanClear = studsCanClear || n > 0;
+                return afterArrangements(n);
+            }
             roomy = false;
             span = RatioSpan{};
             for (int pos = 0; pos < static_cast<int>(p_.valueAt.size()); ++pos) {
@@ -1065,7 +1074,6 @@ class SettingSearch {
                 if (!self(self, slot + 1, product * static_cast<double>(p_.teeth[v]))) return false;
             }
             const bool learning = seen && learnt == kRoomUnseen;
-            passOver = false;
             if (learning && roomy) keepSpan(dv, slot, span);
             std::uint32_t unseen = kRoomUnseen;
             if (learning && seen->compare_exchange_strong(unseen, roomy ? kRoom : kNoRoom) &&
@@ -1075,6 +1083,23 @@ class SettingSearch {
         };
         visitDrivers(visitDrivers, 0, p_.fixedDriver ? static_cast<double>(*p_.fixedDriver) : 1);
         return walk.hits;
+    }
+
+    // How many arrangements the last driving slot has after this prefix:
+    // one for each count with a wheel the prefix leaves free (the lowest
+    // free one stands for all of them).
+    int lastSlotArrangements(const std::array<ValueIndex, kMaxMeshes>& dv, int slot) const {
+        int n = static_cast<int>(p_.teeth.size());
+        for (int s = 0; s < slot; ++s) {
+            int taken = 0;
+            bool firstOfItsCount = true;
+            for (int e = 0; e < slot; ++e) {
+                taken += dv[e] == dv[s] ? 1 : 0;
+                firstOfItsCount = firstOfItsCount && (e >= s || dv[e] != dv[s]);
+            }
+            if (firstOfItsCount && static_cast<int>(p_.places[dv[s]].size()) <= taken) --n;
+        }
+        return n;
     }
 
     // What the walk has learnt of a prefix of driving counts (all but the
