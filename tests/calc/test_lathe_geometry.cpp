@@ -291,6 +291,69 @@ TEST(LatheGeometry, SixWheelStudsFoundInTheSliverOfTheSwingWhereTheyFit) {
     EXPECT_FALSE(trainFits(g, train));
 }
 
+// The sliver above with the arc's end brought down until the best placement
+// has just m to spare, or lacks it: stud 2 at t = 10 degrees + m / 50 radians
+// (m of arc at radius 50), stud 1 there at angle a and |stud 1| = r, and the
+// arc ending m of arc at radius r past a. For m = 0.01: t = 10.011459, a =
+// 63.484888, r = 110.293274, the arc [10, 63.490083]; for m = -0.01: t =
+// 9.988541, a = 63.478705, r = 110.277200, the arc [10, 63.473509]. Both
+// studs then stand m inside (or outside) their ends of the arc: stud 2 a
+// little farther in would take stud 1 out. A search that keeps the studs
+// 0.02 or more from the arc's edge misses the fit (stud 2 at 10.0229
+// degrees puts stud 1 at 63.4911, outside).
+TEST(LatheGeometry, SixWheelStudsJustInsideBothEndsOfTheArc) {
+    const std::vector<float> train = {40, 60, 90, 90, 60, 40};
+    for (const double m : {0.01, -0.01}) {
+        const double t = 10 * kDegree + m / 50;
+        const Point first{50 * std::cos(t), 90 + 50 * std::sin(t)};
+        const double r = std::hypot(first.x, first.y);
+        LatheGeometry g = open();
+        g.driverShaft = {0, 90};
+        g.banjoAngleMin = 10;
+        g.banjoAngleMax = std::atan2(first.y, first.x) / kDegree + m / r / kDegree;
+        const auto p = placeTrain(g, train);
+        ASSERT_TRUE(p) << m;
+        EXPECT_EQ(p->fits(), m > 0) << m;
+        EXPECT_EQ(trainFits(g, train), m > 0) << m;
+        if (m < 0) continue;
+        EXPECT_NEAR(p->leastMargin, m, 1e-6);
+        ASSERT_EQ(p->studs.size(), 2u);
+        EXPECT_NEAR(p->studs[1].x, 50 * std::cos(t), 1e-4);
+        EXPECT_NEAR(p->studs[1].y, 50 * std::sin(t), 1e-4);
+    }
+}
+
+// 50/40 80/30 40/50 with the driving shaft at (0, 144.99): ab = 45, cd = 55,
+// ef = 45. The second stud, 45 from the pivot, comes nearest the driving
+// shaft straight below it, at (0, 45), 99.99 away: within ab + cd = 100 by
+// 0.01, so only about there can the first stud reach both (0.7 off the line
+// between them, where the triangle 45, 55, 99.99 closes). Every rule leaves
+// 4 or more there, the least C 80 (tip 41) against the driving shaft, ab
+// away: 45 - 41 = 4. With the shaft at (0, 145.01) the second stud can come
+// no nearer than 100.01, and no placement closes.
+TEST(LatheGeometry, SixWheelsWithTheSecondStudJustWithinReach) {
+    const std::vector<float> train = {50, 40, 80, 30, 40, 50};
+    for (const double y : {144.99, 145.01}) {
+        LatheGeometry g = open();
+        g.driverShaft = {0, y};
+        const bool closes = y < 145;
+        const auto p = placeTrain(g, train);
+        ASSERT_TRUE(p) << y;
+        EXPECT_EQ(p->fits(), closes) << y;
+        EXPECT_EQ(trainFits(g, train), closes) << y;
+        if (!closes) {
+            EXPECT_TRUE(p->studs.empty()) << y;
+            continue;
+        }
+        EXPECT_NEAR(p->leastMargin, 4, 1e-6);
+        ASSERT_EQ(p->studs.size(), 2u);
+        // Where the second stud stands, between its nearest and its reach.
+        const double reach = std::hypot(p->studs[1].x, p->studs[1].y - y);
+        EXPECT_GT(reach, 99.99 - 1e-9);
+        EXPECT_LT(reach, 100 + 1e-6);
+    }
+}
+
 // The mini-lathe's banjo: the driving shaft at (-60, 95), 112.4 from the
 // leadscrew, a gap of 1. 20/20 30/40 80/45 closes (20, 35 and 62.5 from shaft to shaft
 // reach 117.5) only over part of the first stud's swing, and wherever it
