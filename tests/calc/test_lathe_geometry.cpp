@@ -180,6 +180,23 @@ TEST(LatheGeometry, ATrainThatCannotCloseSaysByHowMuch) {
     EXPECT_FALSE(p->fits());
 }
 
+// A train that closes exactly fits: 100/20 60/20 stands 60 from the driving
+// shaft and 40 from the leadscrew, which are 100 apart, so the stud stands on
+// the line between them, at (-24, 32). The least room is A 100 (tip 51)
+// against the stud, 60 - 51 = 9, and C 60 (tip 31) against the leadscrew,
+// 40 - 31 = 9.
+TEST(LatheGeometry, ATrainThatClosesExactlyFits) {
+    const std::vector<float> train = {100, 20, 60, 20};
+    const auto p = placeTrain(open(), train);
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->fits());
+    EXPECT_TRUE(trainFits(open(), train));
+    EXPECT_NEAR(p->leastMargin, 9, 1e-9);
+    ASSERT_EQ(p->studs.size(), 1u);
+    EXPECT_NEAR(p->studs[0].x, -24, 1e-9);
+    EXPECT_NEAR(p->studs[0].y, 32, 1e-9);
+}
+
 // The backlash is added to every centre distance and the description's
 // unit is kept: the same triangle in inches at 20 DP (a tooth 0.05 in) is
 // 4 and 3 from the shafts (80 and 60 teeth of 0.05), minus the backlash.
@@ -329,14 +346,15 @@ TEST(LatheGeometry, SixWheelStudsJustInsideBothEndsOfTheArc) {
 // 0.01, so only about there can the first stud reach both (0.7 off the line
 // between them, where the triangle 45, 55, 99.99 closes). Every rule leaves
 // 4 or more there, the least C 80 (tip 41) against the driving shaft, ab
-// away: 45 - 41 = 4. With the shaft at (0, 145.01) the second stud can come
-// no nearer than 100.01, and no placement closes.
+// away: 45 - 41 = 4. With the shaft at (0, 145) the three studs stand in a
+// line and the train closes exactly, which fits; at (0, 145.01) the second
+// stud can come no nearer than 100.01, and no placement closes.
 TEST(LatheGeometry, SixWheelsWithTheSecondStudJustWithinReach) {
     const std::vector<float> train = {50, 40, 80, 30, 40, 50};
-    for (const double y : {144.99, 145.01}) {
+    for (const double y : {144.99, 145.0, 145.01}) {
         LatheGeometry g = open();
         g.driverShaft = {0, y};
-        const bool closes = y < 145;
+        const bool closes = y <= 145;
         const auto p = placeTrain(g, train);
         ASSERT_TRUE(p) << y;
         EXPECT_EQ(p->fits(), closes) << y;
@@ -349,7 +367,7 @@ TEST(LatheGeometry, SixWheelsWithTheSecondStudJustWithinReach) {
         ASSERT_EQ(p->studs.size(), 2u);
         // Where the second stud stands, between its nearest and its reach.
         const double reach = std::hypot(p->studs[1].x, p->studs[1].y - y);
-        EXPECT_GT(reach, 99.99 - 1e-9);
+        EXPECT_GT(reach, y - 45 - 1e-9);
         EXPECT_LT(reach, 100 + 1e-6);
     }
 }
