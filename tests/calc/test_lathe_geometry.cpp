@@ -372,6 +372,58 @@ TEST(LatheGeometry, SixWheelsWithTheSecondStudJustWithinReach) {
     }
 }
 
+// 6-wheel trains that fit only with the second stud at the start of the arc,
+// where one rule has 0.011 to spare; 0.02 harsher, they fit nowhere. The
+// driving shaft at (-60, 80), 100 from the pivot in the direction of 126.87
+// degrees; the arc [90, 150]; ef = 40, so the second stud stands at (0, 40)
+// at the arc's start, sqrt(60^2 + 40^2) = 72.111 from the driving shaft, and
+// nearer it (down to 60, straight towards it) farther into the arc (65.1 at
+// its end). With ab = 60 and cd = 70 the first stud then stands at (-7.790,
+// 109.565), 109.84 from the pivot at 94.07 degrees (the other crossing, at
+// 163 degrees, is outside the arc).
+struct ArcStartCase {
+    std::string name;
+    std::vector<float> train;
+    LatheGeometry kinder, harsher;
+};
+
+std::vector<ArcStartCase> arcStartCases() {
+    LatheGeometry g = open();
+    g.banjoAngleMin = 90;
+    g.banjoAngleMax = 150;
+    std::vector<ArcStartCase> cases;
+    // 80/40 80/60 60/20: A 80 (tip 41) and E 60 (tip 31), both in front,
+    // leave 72.111 - 72 - gap between their tips, 0.011 with a gap of 0.1;
+    // every other rule at least 7.8 (the first stud's arc), D 60 and E 60
+    // (tip 31) 8.9 clear of the leadscrew.
+    LatheGeometry tips = g;
+    tips.gap = 0.1;
+    LatheGeometry tipsHarsher = tips;
+    tipsHarsher.gap = 0.12;
+    cases.push_back({"ETipJustClearOfA", {80, 40, 80, 60, 60, 20}, tips, tipsHarsher});
+    return cases;
+}
+
+TEST(LatheGeometry, SixWheelsThatFitOnlyAtTheStartOfTheArc) {
+    for (const ArcStartCase& c : arcStartCases()) {
+        for (const bool kind : {true, false}) {
+            const LatheGeometry& g = kind ? c.kinder : c.harsher;
+            const std::string name = c.name + (kind ? "" : ", harsher");
+            const auto p = placeTrain(g, c.train);
+            ASSERT_TRUE(p) << name;
+            EXPECT_EQ(p->fits(), kind) << name;
+            EXPECT_EQ(trainFits(g, c.train), kind) << name;
+            if (!kind) continue;
+            EXPECT_GT(p->leastMargin, 0) << name;
+            EXPECT_LT(p->leastMargin, 0.011) << name;
+            ASSERT_EQ(p->studs.size(), 2u) << name;
+            EXPECT_NEAR(p->studs[1].x, 0, 0.1) << name;
+            EXPECT_NEAR(p->studs[0].x, -7.790, 0.1) << name;
+            EXPECT_NEAR(p->studs[0].y, 109.565, 0.1) << name;
+        }
+    }
+}
+
 // The mini-lathe's banjo: the driving shaft at (-60, 95), 112.4 from the
 // leadscrew, a gap of 1. 20/20 30/40 80/45 closes (20, 35 and 62.5 from shaft to shaft
 // reach 117.5) only over part of the first stud's swing, and wherever it
