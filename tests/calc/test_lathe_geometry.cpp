@@ -373,18 +373,17 @@ TEST(LatheGeometry, SixWheelsWithTheSecondStudJustWithinReach) {
 }
 
 // 6-wheel trains that fit only with the second stud at the start of the arc,
-// where one rule has 0.011 to spare; 0.02 harsher, they fit nowhere. The
-// driving shaft at (-60, 80), 100 from the pivot in the direction of 126.87
-// degrees; the arc [90, 150]; ef = 40, so the second stud stands at (0, 40)
-// at the arc's start, sqrt(60^2 + 40^2) = 72.111 from the driving shaft, and
-// nearer it (down to 60, straight towards it) farther into the arc (65.1 at
-// its end). With ab = 60 and cd = 70 the first stud then stands at (-7.790,
-// 109.565), 109.84 from the pivot at 94.07 degrees (the other crossing, at
-// 163 degrees, is outside the arc).
+// where one rule has a hundredth or so to spare; a little harsher, they fit
+// nowhere. The driving shaft at (-60, 80), 100 from the pivot in the
+// direction of 126.87 degrees; the arc [90, 150]. At the arc's start the
+// second stud stands at (0, ef), and farther into the arc it comes nearer
+// the driving shaft.
 struct ArcStartCase {
     std::string name;
     std::vector<float> train;
     LatheGeometry kinder, harsher;
+    double spare;     // the binding rule's room at the arc's start, kinder
+    Point firstStud;  // where the first stud then stands
 };
 
 std::vector<ArcStartCase> arcStartCases() {
@@ -392,15 +391,44 @@ std::vector<ArcStartCase> arcStartCases() {
     g.banjoAngleMin = 90;
     g.banjoAngleMax = 150;
     std::vector<ArcStartCase> cases;
-    // 80/40 80/60 60/20: A 80 (tip 41) and E 60 (tip 31), both in front,
-    // leave 72.111 - 72 - gap between their tips, 0.011 with a gap of 0.1;
-    // every other rule at least 7.8 (the first stud's arc), D 60 and E 60
-    // (tip 31) 8.9 clear of the leadscrew.
+    // 80/40 80/60 60/20: ab = 60, cd = 70, ef = 40. The second stud at (0,
+    // 40) is sqrt(60^2 + 40^2) = 72.111 from the driving shaft, the first at
+    // (-7.790, 109.565), 109.84 from the pivot at 94.07 degrees (the other
+    // crossing, at 163 degrees, is outside the arc). A 80 (tip 41) and E 60
+    // (tip 31), both in front, leave 72.111 - 72 - gap between their tips,
+    // 0.011 with a gap of 0.1 and -0.009 with 0.12; every other rule at
+    // least 7.8 (the first stud's arc).
     LatheGeometry tips = g;
     tips.gap = 0.1;
     LatheGeometry tipsHarsher = tips;
     tipsHarsher.gap = 0.12;
-    cases.push_back({"ETipJustClearOfA", {80, 40, 80, 60, 60, 20}, tips, tipsHarsher});
+    cases.push_back({"ETipJustClearOfA",
+                     {80, 40, 80, 60, 60, 20},
+                     tips,
+                     tipsHarsher,
+                     0.011,
+                     {-7.790, 109.565}});
+    // 40/60 55/105 60/80 on shafts of 12.62, 16 and 14 with a gap of 1: ab =
+    // 50, cd = 80, ef = 70. The second stud at (0, 70) is sqrt(60^2 + 10^2) =
+    // 60.828 from the driving shaft, the first at (-53.406, 129.563), 140.14
+    // from the pivot at 112.40 degrees (the other crossing, at 156 degrees,
+    // is outside). D 105 (tip 53.5), behind, clears the driving shaft's
+    // collar by 60.828 - 53.5 - 6.31 - 1 = 0.018; with a collar of 12.68,
+    // -0.012. Every other rule leaves at least 7.8 (A 40 and E 60's tips:
+    // 60.828 - 21 - 31 - 1).
+    LatheGeometry collar = g;
+    collar.driverShaftDiameter = 12.62;
+    collar.studDiameter = 16;
+    collar.leadscrewDiameter = 14;
+    collar.gap = 1;
+    LatheGeometry collarHarsher = collar;
+    collarHarsher.driverShaftDiameter = 12.68;
+    cases.push_back({"DJustClearOfTheDrivingShaftsCollar",
+                     {40, 60, 55, 105, 60, 80},
+                     collar,
+                     collarHarsher,
+                     0.018,
+                     {-53.406, 129.563}});
     return cases;
 }
 
@@ -415,11 +443,11 @@ TEST(LatheGeometry, SixWheelsThatFitOnlyAtTheStartOfTheArc) {
             EXPECT_EQ(trainFits(g, c.train), kind) << name;
             if (!kind) continue;
             EXPECT_GT(p->leastMargin, 0) << name;
-            EXPECT_LT(p->leastMargin, 0.011) << name;
+            EXPECT_LT(p->leastMargin, c.spare) << name;
             ASSERT_EQ(p->studs.size(), 2u) << name;
             EXPECT_NEAR(p->studs[1].x, 0, 0.1) << name;
-            EXPECT_NEAR(p->studs[0].x, -7.790, 0.1) << name;
-            EXPECT_NEAR(p->studs[0].y, 109.565, 0.1) << name;
+            EXPECT_NEAR(p->studs[0].x, c.firstStud.x, 0.1) << name;
+            EXPECT_NEAR(p->studs[0].y, c.firstStud.y, 0.1) << name;
         }
     }
 }
