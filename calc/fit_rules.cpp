@@ -25,14 +25,6 @@ double generous(double bound, Terms... terms) {
     return bound + 0x1p-30 * magnitudes(terms...) + 0x1p-30;
 }
 
-// The least stock count at least `bound`, if any.
-std::optional<double> leastFrom(std::span<const float> teeth, double bound) {
-    const auto at = std::lower_bound(teeth.begin(), teeth.end(), bound,
-                                     [](float t, double b) { return t < b; });
-    if (at == teeth.end()) return std::nullopt;
-    return static_cast<double>(*at);
-}
-
 // The clearance in teeth of each tooth-count rule at the studs (mesh
 // order; toothRules): a wheel on one shaft must stand clear of another
 // shaft by its own count plus K, the centre distance being the sum of the
@@ -58,19 +50,18 @@ struct StudClearances {
 //   F >= D + K - E >= least D + K - E       (fourth rule)
 // and a least is raised to the least stock count at or above it, since the
 // driven wheel is one. None when a least has no stock count or passes its most.
-bool boundByStuds(const StudClearances& k, std::span<const double> d, std::span<const float> teeth,
+bool boundByStuds(const StudClearances& k, std::span<const double> d, const StockCounts& stock,
                   DrivenRange& r) {
     const std::size_t meshes = d.size();
     if (meshes < 2) return true;
-    const double top = teeth.back();
+    const double top = stock.teeth().back();
     const bool three = meshes == 3;
     const double topD = std::min(top, r.most[1]);
     r.most[0] = std::min(r.most[0], generous(d[1] + topD - k.nextStud, d[1], topD, k.nextStud));
     if (three && k.apart)
         r.most[0] = std::min(
             r.most[0], generous(d[1] + topD - d[2] - *k.apart, d[1] + topD + d[2] + *k.apart));
-    const std::optional<double> b = leastFrom(
-        teeth,
+    const std::optional<double> b = stock.leastFrom(
         std::max(r.least[0], lenient(d[1] + k.driverShaft - d[0], d[1], d[0], k.driverShaft)));
     if (!b || *b > r.most[0]) return false;
     r.least[0] = *b;
@@ -82,23 +73,15 @@ bool boundByStuds(const StudClearances& k, std::span<const double> d, std::span<
                 std::max(needD, lenient(*b + d[2] + *k.apart - d[1], *b + d[2] + *k.apart + d[1]));
         r.most[1] = std::min(r.most[1], generous(d[2] + top - k.leadscrew, d[2], top, k.leadscrew));
     }
-    const std::optional<double> n2 = leastFrom(teeth, needD);
+    const std::optional<double> n2 = stock.leastFrom(needD);
     if (!n2 || *n2 > r.most[1]) return false;
     r.least[1] = *n2;
     if (!three) return true;
-    const std::optional<double> n3 = leastFrom(
-        teeth, std::max(r.least[2], lenient(*n2 + k.leadscrew - d[2], *n2, d[2], k.leadscrew)));
+    const std::optional<double> n3 = stock.leastFrom(
+        std::max(r.least[2], lenient(*n2 + k.leadscrew - d[2], *n2, d[2], k.leadscrew)));
     if (!n3 || *n3 > r.most[2]) return false;
     r.least[2] = *n3;
     return true;
-}
-
-// The greatest stock count at most `bound`, if any.
-std::optional<double> mostTo(std::span<const float> teeth, double bound) {
-    const auto at = std::upper_bound(teeth.begin(), teeth.end(), bound,
-                                     [](double b, float t) { return b < t; });
-    if (at == teeth.begin()) return std::nullopt;
-    return static_cast<double>(*(at - 1));
 }
 
 // Whether the tooth rules (toothRules, each with its count of K) leave any
@@ -114,7 +97,8 @@ std::optional<double> mostTo(std::span<const float> teeth, double bound) {
 // driver outside its own) leaves no train. Rounds go on while a range
 // narrows, to a few.
 bool roomByStudsAfter(std::span<const double> first, std::size_t meshes, double k,
-                      std::span<const float> teeth) {
+                      const StockCounts& stock) {
+    const std::span<const float> teeth = stock.teeth();
     const std::size_t wheels = 2 * meshes;
     std::array<double, 2 * kMostMeshes> least{}, most{};
     std::array<bool, 2 * kMostMeshes> given{};
@@ -127,13 +111,13 @@ bool roomByStudsAfter(std::span<const double> first, std::size_t meshes, double 
     auto narrow = [&](int w, double lo, double hi, bool& changed) {
         if (given[w]) return lo <= least[w] && most[w] <= hi;
         if (lo > least[w]) {
-            const std::optional<double> t = leastFrom(teeth, lo);
+            const std::optional<double> t = stock.leastFrom(lo);
             if (!t) return false;
             changed = changed || *t > least[w];
             least[w] = std::max(least[w], *t);
         }
         if (hi < most[w]) {
-            const std::optional<double> t = mostTo(teeth, hi);
+            const std::optional<double> t = stock.mostTo(hi);
             if (!t) return false;
             changed = changed || *t < most[w];
             most[w] = std::min(most[w], *t);
@@ -204,15 +188,15 @@ class ToothCountRule final : public TrainRule {
 
     bool bounds() const override { return true; }
 
-    bool boundDriven(std::span<const double> d, std::span<const float> teeth,
+    bool boundDriven(std::span<const double> d, const StockCounts& stock,
                      DrivenRange& r) const override {
         const double k = k_;
-        return boundByStuds({k, k, k, k, 2 * k}, d, teeth, r);
+        return boundByStuds({k, k, k, k, 2 * k}, d, stock, r);
     }
 
     bool roomAfter(std::span<const double> first, std::size_t meshes,
-                   std::span<const float> teeth) const override {
-        return roomByStudsAfter(first, meshes, k_, teeth);
+                   const StockCounts& stock) const override {
+        return roomByStudsAfter(first, meshes, k_, stock);
     }
 
   private:
@@ -284,7 +268,7 @@ class LatheGeometryRule final : public TrainRule {
 
     // Drivers A C E, driven B D F, mesh order; proofs at each line, the
     // margin named as lathe_geometry weighs it.
-    bool boundDriven(std::span<const double> d, std::span<const float> teeth,
+    bool boundDriven(std::span<const double> d, const StockCounts& stock,
                      DrivenRange& r) const override {
         if (!usable_) return true;
         const std::size_t meshes = d.size();
@@ -315,7 +299,7 @@ class LatheGeometryRule final : public TrainRule {
             upper(1, acrossToDriver_, acrossToDriver_, 0.0);
             lower(1, reachLeast_ - d[1], reachLeast_, d[1]);
             upper(1, reachMost_ - d[1], reachMost_, d[1]);
-            return boundByStuds({clearDriver_, clearLeadscrew_, 0, 0, std::nullopt}, d, teeth, r);
+            return boundByStuds({clearDriver_, clearLeadscrew_, 0, 0, std::nullopt}, d, stock, r);
         }
         // D's tip clear of the first stud: C >= clear; F's of the second: E >=
         // clear; C's clear of the second stud: D >= clear; E's of the
@@ -331,7 +315,7 @@ class LatheGeometryRule final : public TrainRule {
         lower(2, reachLeast_ - d[2], reachLeast_, d[2]);
         upper(2, reachMost_ - d[2], reachMost_, d[2]);
         return boundByStuds({clearDriver_, clearStud_, clearStud_, clearLeadscrew_, apart_}, d,
-                            teeth, r);
+                            stock, r);
     }
 
   private:
@@ -348,19 +332,67 @@ class LatheGeometryRule final : public TrainRule {
 
 }  // namespace
 
-bool TrainRule::boundDriven(std::span<const double>, std::span<const float>, DrivenRange&) const {
+StockCounts::StockCounts(std::span<const float> teeth) : teeth_(teeth.begin(), teeth.end()) {
+    // A table by whole teeth where the counts span few of them (as a
+    // change wheel's do); its entries only say where to start looking.
+    constexpr double kMostWholeNumbers = 4096;
+    if (teeth_.empty() || teeth_.size() > 0xffff) return;
+    low_ = std::floor(teeth_.front());
+    const double span = std::floor(static_cast<double>(teeth_.back()) - low_) + 2;
+    if (!(span <= kMostWholeNumbers)) return;
+    near_.resize(static_cast<std::size_t>(span));
+    std::size_t below = 0;
+    for (std::size_t i = 0; i < near_.size(); ++i) {
+        while (below < teeth_.size() && teeth_[below] < low_ + static_cast<double>(i)) ++below;
+        near_[i] = static_cast<std::uint16_t>(below);
+    }
+}
+
+// How many counts `below` holds for (counts ascending, so those first).
+template <class Below>
+std::size_t StockCounts::countWhere(double bound, Below below) const {
+    if (near_.empty())
+        return static_cast<std::size_t>(std::partition_point(teeth_.begin(), teeth_.end(), below) -
+                                        teeth_.begin());
+    // From the table's count below the whole number at or below `bound`
+    // (or its ends, outside it), the counts themselves move the answer to
+    // its place however `bound - low_` rounded.
+    const std::size_t n = teeth_.size();
+    const double from = bound - low_;
+    std::size_t at = !(from >= 0) ? 0
+                     : from >= static_cast<double>(near_.size())
+                         ? n
+                         : near_[static_cast<std::size_t>(from)];
+    while (at > 0 && !below(teeth_[at - 1])) --at;
+    while (at < n && below(teeth_[at])) ++at;
+    return at;
+}
+
+std::optional<double> StockCounts::leastFrom(double bound) const {
+    const std::size_t at = countWhere(bound, [bound](float t) { return t < bound; });
+    if (at == teeth_.size()) return std::nullopt;
+    return static_cast<double>(teeth_[at]);
+}
+
+std::optional<double> StockCounts::mostTo(double bound) const {
+    const std::size_t at = countWhere(bound, [bound](float t) { return !(bound < t); });
+    if (at == 0) return std::nullopt;
+    return static_cast<double>(teeth_[at - 1]);
+}
+
+bool TrainRule::boundDriven(std::span<const double>, const StockCounts&, DrivenRange&) const {
     return true;
 }
 
-bool TrainRule::roomAfter(std::span<const double>, std::size_t, std::span<const float>) const {
+bool TrainRule::roomAfter(std::span<const double>, std::size_t, const StockCounts&) const {
     return true;
 }
 
 bool TrainRules::roomAfter(std::span<const double> firstDrivers, std::size_t meshes,
-                           std::span<const float> stockTeeth) const {
-    if (stockTeeth.empty()) return false;
+                           const StockCounts& stock) const {
+    if (stock.empty()) return false;
     return std::all_of(rules_.begin(), rules_.end(), [&](const auto& r) {
-        return !r->bounds() || r->roomAfter(firstDrivers, meshes, stockTeeth);
+        return !r->bounds() || r->roomAfter(firstDrivers, meshes, stock);
     });
 }
 
@@ -388,11 +420,11 @@ bool TrainRules::admitsDearly(std::span<const float> mesh) const {
 }
 
 std::optional<DrivenRange> TrainRules::drivenRange(std::span<const double> drivers,
-                                                   std::span<const float> stockTeeth) const {
+                                                   const StockCounts& stock) const {
     DrivenRange range;
-    if (stockTeeth.empty()) return std::nullopt;
+    if (stock.empty()) return std::nullopt;
     for (const auto& r : rules_)
-        if (r->bounds() && !r->boundDriven(drivers, stockTeeth, range)) return std::nullopt;
+        if (r->bounds() && !r->boundDriven(drivers, stock, range)) return std::nullopt;
     for (std::size_t i = 0; i < drivers.size(); ++i)
         if (range.least[i] > range.most[i]) return std::nullopt;
     return range;

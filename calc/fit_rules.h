@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -34,6 +35,28 @@ struct DrivenRange {
                                          std::numeric_limits<double>::infinity()};
 };
 
+// The distinct tooth counts of the stock a driven wheel can be (ascending),
+// indexed once, as the bounds ask for the least count at or above a figure
+// for every driving arrangement the walk bounds: a table by whole teeth
+// gives where to look, and the counts themselves decide.
+class StockCounts {
+  public:
+    explicit StockCounts(std::span<const float> teeth);
+    std::span<const float> teeth() const { return teeth_; }
+    bool empty() const { return teeth_.empty(); }
+    // The least count at least `bound`, and the greatest at most `bound`, if any.
+    std::optional<double> leastFrom(double bound) const;
+    std::optional<double> mostTo(double bound) const;
+
+  private:
+    template <class Below>
+    std::size_t countWhere(double bound, Below below) const;
+    std::vector<float> teeth_;
+    double low_ = 0;                   // a whole number at or below the least count
+    std::vector<std::uint16_t> near_;  // the counts below low_ + i, for each i; empty where
+                                       // the counts span too many whole numbers
+};
+
 class TrainRule {
   public:
     virtual ~TrainRule() = default;
@@ -41,17 +64,17 @@ class TrainRule {
     virtual bool admits(std::span<const float> mesh) const = 0;
     // Narrows `range` for the drivers in mesh order (A [C [E]], the fixed
     // driver first where there is one), given the stock's distinct counts
-    // (ascending, not empty) a driven wheel can be; false when no driven side
-    // can meet the rule. Conservative, as above. By default no bound.
-    virtual bool boundDriven(std::span<const double> drivers, std::span<const float> stockTeeth,
+    // (not empty) a driven wheel can be; false when no driven side can meet
+    // the rule. Conservative, as above. By default no bound.
+    virtual bool boundDriven(std::span<const double> drivers, const StockCounts& stock,
                              DrivenRange& range) const;
     // Whether a train of `meshes` meshes that the rule admits can begin
     // with these drivers in mesh order (fewer than `meshes`: A [C], the
     // fixed driver first where there is one), its other wheels being stock
-    // counts (`stockTeeth` as above). Conservative: false only when none
+    // counts (`stock` as above). Conservative: false only when none
     // can. By default true.
     virtual bool roomAfter(std::span<const double> firstDrivers, std::size_t meshes,
-                           std::span<const float> stockTeeth) const;
+                           const StockCounts& stock) const;
     // Whether boundDriven or roomAfter can narrow anything.
     virtual bool bounds() const { return false; }
     // Whether `admits` costs more than a train's chain: then it is asked
@@ -74,10 +97,10 @@ class TrainRules {
     // Every rule's bound on the driven wheels of these drivers; none when a
     // rule leaves no room, or when some least lies above its most.
     std::optional<DrivenRange> drivenRange(std::span<const double> drivers,
-                                           std::span<const float> stockTeeth) const;
+                                           const StockCounts& stock) const;
     // Whether every rule leaves room after these first drivers (roomAfter).
     bool roomAfter(std::span<const double> firstDrivers, std::size_t meshes,
-                   std::span<const float> stockTeeth) const;
+                   const StockCounts& stock) const;
 
   private:
     std::vector<std::shared_ptr<const TrainRule>> rules_;

@@ -287,10 +287,11 @@ struct engine::Prepared {
     // wheel, in the stock's order; positions here are theirs, and the counts
     // are the table's lowest groups.
     std::shared_ptr<const engine::Stock> stock;
-    std::vector<float> teeth;              // distinct tooth counts, ascending (the table's groups)
-    std::vector<std::vector<int>> places;  // stock positions of each count, ascending
-    std::vector<int> valueAt;              // the count of each stock position
-    std::vector<int> rankAt;               // its rank among the wheels of that count
+    std::vector<float> teeth;  // distinct tooth counts, ascending (the table's groups)
+    fit::StockCounts counts{std::span<const float>{}};  // those counts, indexed for the bounds
+    std::vector<std::vector<int>> places;               // stock positions of each count, ascending
+    std::vector<int> valueAt;                           // the count of each stock position
+    std::vector<int> rankAt;                            // its rank among the wheels of that count
     std::size_t windowClasses = 0;
     // The driving sides the first radius looks at, at least (0: as many as
     // make the search quick; a test's few make small stocks take that path).
@@ -388,6 +389,7 @@ std::vector<int> prepareStock(Prepared& p, const FitRules& rules) {
     }
     p.places.resize(static_cast<std::size_t>(within));
     for (int g = 0; g < within; ++g) p.teeth.push_back(table.group(g).teeth);
+    p.counts = fit::StockCounts(p.teeth);
     for (int k = 0; k < static_cast<int>(p.valueAt.size()); ++k) {
         auto& at = p.places[static_cast<std::size_t>(p.valueAt[static_cast<std::size_t>(k)])];
         p.rankAt.push_back(static_cast<int>(at.size()));
@@ -1286,7 +1288,7 @@ class SettingSearch {
         for (int s = 0; s < p_.meshes; ++s)
             d[s] = s < fixed ? *p_.fixedDriver : p_.teeth[dv[s - fixed]];
         const std::optional<fit::DrivenRange> range = p_.fit.drivenRange(
-            std::span<const double>(d.data(), static_cast<std::size_t>(p_.meshes)), p_.teeth);
+            std::span<const double>(d.data(), static_cast<std::size_t>(p_.meshes)), p_.counts);
         if (!range) return std::nullopt;
         floor.least = range->least;
         floor.most = range->most;
@@ -1514,7 +1516,7 @@ void markPrefixesWithoutRoom(Prepared& p) {
             first[n++] = p.teeth[at];
         }
         if (!p.fit.roomAfter(std::span<const double>(first.data(), n),
-                             static_cast<std::size_t>(p.meshes), p.teeth)) {
+                             static_cast<std::size_t>(p.meshes), p.counts)) {
             p.roomAfter[at].store(kNoRoom, std::memory_order_relaxed);
             ++p.prefixesWithoutRoom;
         }
