@@ -419,10 +419,37 @@ bool TrainRules::admitsDearly(std::span<const float> mesh) const {
                        [&](const auto& r) { return !r->dear() || r->admits(mesh); });
 }
 
+// A train one of whose driven wheels has the count holds it at some mesh
+// i: with that wheel's range held to the count, every rule's bound keeps
+// the train (each is conservative of the trains within the range it is
+// given), so the widest of those bounds keeps every such train; none when
+// no mesh leaves room.
 std::optional<DrivenRange> TrainRules::drivenRange(std::span<const double> drivers,
-                                                   const StockCounts& stock) const {
-    DrivenRange range;
+                                                   const StockCounts& stock,
+                                                   std::optional<float> oneDriven) const {
     if (stock.empty()) return std::nullopt;
+    if (!oneDriven) return narrowed(DrivenRange{}, drivers, stock);
+    std::optional<DrivenRange> widest;
+    for (std::size_t i = 0; i < drivers.size(); ++i) {
+        DrivenRange held;
+        held.least[i] = *oneDriven;
+        held.most[i] = *oneDriven;
+        const std::optional<DrivenRange> range = narrowed(held, drivers, stock);
+        if (!range) continue;
+        if (!widest) {
+            widest = range;
+            continue;
+        }
+        for (std::size_t j = 0; j < drivers.size(); ++j) {
+            widest->least[j] = std::min(widest->least[j], range->least[j]);
+            widest->most[j] = std::max(widest->most[j], range->most[j]);
+        }
+    }
+    return widest;
+}
+
+std::optional<DrivenRange> TrainRules::narrowed(DrivenRange range, std::span<const double> drivers,
+                                                const StockCounts& stock) const {
     for (const auto& r : rules_)
         if (r->bounds() && !r->boundDriven(drivers, stock, range)) return std::nullopt;
     for (std::size_t i = 0; i < drivers.size(); ++i)

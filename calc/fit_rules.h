@@ -65,7 +65,9 @@ class TrainRule {
     // Narrows `range` for the drivers in mesh order (A [C [E]], the fixed
     // driver first where there is one), given the stock's distinct counts
     // (not empty) a driven wheel can be; false when no driven side can meet
-    // the rule. Conservative, as above. By default no bound.
+    // the rule. Conservative, as above, of the trains whose driven wheels lie
+    // within `range` as it is given (a bound may narrow others by it). By
+    // default no bound.
     virtual bool boundDriven(std::span<const double> drivers, const StockCounts& stock,
                              DrivenRange& range) const;
     // Whether a train of `meshes` meshes that the rule admits can begin
@@ -95,14 +97,20 @@ class TrainRules {
     bool admitsCheaply(std::span<const float> mesh) const;
     bool admitsDearly(std::span<const float> mesh) const;
     // Every rule's bound on the driven wheels of these drivers; none when a
-    // rule leaves no room, or when some least lies above its most.
+    // rule leaves no room, or when some least lies above its most. With
+    // `oneDriven`, the bound of the trains one of whose driven wheels has
+    // that count (a wheel the train must hold that its drivers lack).
     std::optional<DrivenRange> drivenRange(std::span<const double> drivers,
-                                           const StockCounts& stock) const;
+                                           const StockCounts& stock,
+                                           std::optional<float> oneDriven = std::nullopt) const;
     // Whether every rule leaves room after these first drivers (roomAfter).
     bool roomAfter(std::span<const double> firstDrivers, std::size_t meshes,
                    const StockCounts& stock) const;
 
   private:
+    std::optional<DrivenRange> narrowed(DrivenRange range, std::span<const double> drivers,
+                                        const StockCounts& stock) const;
+
     std::vector<std::shared_ptr<const TrainRule>> rules_;
 };
 

@@ -123,7 +123,8 @@ constexpr std::uint32_t kRoomUnseen = 0, kRoom = 1, kNoRoom = 2;
 using Half = SideTable::Side;
 
 // The least and most tooth counts the driven wheels of a driving
-// arrangement may have under the rules' side-level bounds, each ascending
+// arrangement may have under the rules' side-level bounds (a required wheel
+// the arrangement lacks being one of them), each ascending
 // (infinite where there is no bound): a driven multiset, ascending, that
 // some arrangement fits within has its i-th count within the i-th of each.
 struct DrivenFloor {
@@ -1287,8 +1288,16 @@ class SettingSearch {
         std::array<double, kMaxMeshes> d{};
         for (int s = 0; s < p_.meshes; ++s)
             d[s] = s < fixed ? *p_.fixedDriver : p_.teeth[dv[s - fixed]];
+        // A train holds the required wheel: where its drivers lack it, one
+        // of its driven wheels is it.
+        const auto drivers = dv.begin() + p_.driverStockWheels;
+        const std::optional<float> required =
+            p_.requiredValue >= 0 && std::find(dv.begin(), drivers, p_.requiredValue) == drivers
+                ? std::optional<float>(p_.teeth[static_cast<std::size_t>(p_.requiredValue)])
+                : std::nullopt;
         const std::optional<fit::DrivenRange> range = p_.fit.drivenRange(
-            std::span<const double>(d.data(), static_cast<std::size_t>(p_.meshes)), p_.counts);
+            std::span<const double>(d.data(), static_cast<std::size_t>(p_.meshes)), p_.counts,
+            required);
         if (!range) return std::nullopt;
         floor.least = range->least;
         floor.most = range->most;
