@@ -160,15 +160,23 @@ class ToothCountRule final : public TrainRule {
     // extended sums would; nearer, those decide. Finite singles make finite
     // double sums; the magnitudes' sum is finite only when every count is.
     bool admits(std::span<const float> m) const override {
+        const std::span<const ToothRule> rules = m.size() == 4   ? fourWheels_
+                                                 : m.size() == 6 ? sixWheels_
+                                                                 : std::span<const ToothRule>();
+        if (rules.empty()) return true;
         const double k = k_;
+        std::array<double, 6> t{};
         double magnitude = 2 * std::fabs(k);
-        for (float t : m) magnitude += std::fabs(static_cast<double>(t));
+        for (std::size_t i = 0; i < m.size(); ++i) {
+            t[i] = m[i];
+            magnitude += std::fabs(t[i]);
+        }
         const double near = 0x1p-40 * magnitude;
         const bool decided = std::isfinite(magnitude);
-        for (const ToothRule& r : toothRules(m.size())) {
-            const double room = static_cast<double>(m[r.plus[0]]) + m[r.plus[1]];
+        for (const ToothRule& r : rules) {
+            const double room = t[r.plus[0]] + t[r.plus[1]];
             const double need =
-                r.minusCount == 2 ? (m[r.minus[0]] + k) + (m[r.minus[1]] + k) : m[r.minus[0]] + k;
+                r.minusCount == 2 ? (t[r.minus[0]] + k) + (t[r.minus[1]] + k) : t[r.minus[0]] + k;
             const double margin = room - need;
             if (decided && margin > near) continue;
             if (decided && margin < -near) return false;
@@ -201,6 +209,7 @@ class ToothCountRule final : public TrainRule {
 
   private:
     float k_;
+    std::span<const ToothRule> fourWheels_ = toothRules(4), sixWheels_ = toothRules(6);
 };
 
 // The geometry's bounds in teeth. Each comes from a margin that every
@@ -388,16 +397,18 @@ bool TrainRule::roomAfter(std::span<const double>, std::size_t, const StockCount
     return true;
 }
 
+void TrainRules::add(std::shared_ptr<const TrainRule> rule) {
+    if (rule->bounds()) bounding_.push_back(rule.get());
+    (rule->dear() ? dear_ : cheap_).push_back(rule.get());
+    rules_.push_back(std::move(rule));
+}
+
 bool TrainRules::roomAfter(std::span<const double> firstDrivers, std::size_t meshes,
                            const StockCounts& stock) const {
     if (stock.empty()) return false;
-    return std::all_of(rules_.begin(), rules_.end(), [&](const auto& r) {
-        return !r->bounds() || r->roomAfter(firstDrivers, meshes, stock);
+    return std::all_of(bounding_.begin(), bounding_.end(), [&](const TrainRule* r) {
+        return r->roomAfter(firstDrivers, meshes, stock);
     });
-}
-
-bool TrainRules::bounds() const {
-    return std::any_of(rules_.begin(), rules_.end(), [](const auto& r) { return r->bounds(); });
 }
 
 bool TrainRules::admits(std::span<const float> mesh) const {
@@ -405,18 +416,14 @@ bool TrainRules::admits(std::span<const float> mesh) const {
                        [&](const auto& r) { return r->admits(mesh); });
 }
 
-bool TrainRules::dear() const {
-    return std::any_of(rules_.begin(), rules_.end(), [](const auto& r) { return r->dear(); });
-}
-
 bool TrainRules::admitsCheaply(std::span<const float> mesh) const {
-    return std::all_of(rules_.begin(), rules_.end(),
-                       [&](const auto& r) { return r->dear() || r->admits(mesh); });
+    return std::all_of(cheap_.begin(), cheap_.end(),
+                       [&](const TrainRule* r) { return r->admits(mesh); });
 }
 
 bool TrainRules::admitsDearly(std::span<const float> mesh) const {
-    return std::all_of(rules_.begin(), rules_.end(),
-                       [&](const auto& r) { return !r->dear() || r->admits(mesh); });
+    return std::all_of(dear_.begin(), dear_.end(),
+                       [&](const TrainRule* r) { return r->admits(mesh); });
 }
 
 // A train one of whose driven wheels has the count holds it at some mesh
@@ -450,8 +457,8 @@ std::optional<DrivenRange> TrainRules::drivenRange(std::span<const double> drive
 
 std::optional<DrivenRange> TrainRules::narrowed(DrivenRange range, std::span<const double> drivers,
                                                 const StockCounts& stock) const {
-    for (const auto& r : rules_)
-        if (r->bounds() && !r->boundDriven(drivers, stock, range)) return std::nullopt;
+    for (const TrainRule* r : bounding_)
+        if (!r->boundDriven(drivers, stock, range)) return std::nullopt;
     for (std::size_t i = 0; i < drivers.size(); ++i)
         if (range.least[i] > range.most[i]) return std::nullopt;
     return range;

@@ -87,13 +87,13 @@ class TrainRule {
 // The rules a search applies, in order.
 class TrainRules {
   public:
-    void add(std::shared_ptr<const TrainRule> rule) { rules_.push_back(std::move(rule)); }
+    void add(std::shared_ptr<const TrainRule> rule);
     bool empty() const { return rules_.empty(); }
     // Whether any rule bounds the driven side.
-    bool bounds() const;
+    bool bounds() const { return !bounding_.empty(); }
     bool admits(std::span<const float> mesh) const;
     // Whether any rule is dear; the cheap rules' verdict and the dear ones'.
-    bool dear() const;
+    bool dear() const { return !dear_.empty(); }
     bool admitsCheaply(std::span<const float> mesh) const;
     bool admitsDearly(std::span<const float> mesh) const;
     // Every rule's bound on the driven wheels of these drivers; none when a
@@ -111,7 +111,10 @@ class TrainRules {
     std::optional<DrivenRange> narrowed(DrivenRange range, std::span<const double> drivers,
                                         const StockCounts& stock) const;
 
+    // Every rule, and those that bound, are cheap or are dear, each in
+    // order: the walk asks them of every arrangement it meets.
     std::vector<std::shared_ptr<const TrainRule>> rules_;
+    std::vector<const TrainRule*> bounding_, cheap_, dear_;
 };
 
 // The tooth-count rule of compound trains with a clearance of K teeth
