@@ -118,10 +118,10 @@ class TrainEngine {
     // lathe) are searched, within the band that error allows. Ties as in
     // nearest. None when no train is below; with `below` infinite, nearest's
     // first. Safe to call from several threads at once.
-    // The stock searched, to extend with added wheels for engines of every kind.
-    EngineStock stock() const;
     std::optional<ChartTrain> nearestWithAdded(
         float targetPitch, float below, const std::optional<ExactLead>& exact = std::nullopt) const;
+    // The stock searched, to extend with added wheels for engines of every kind.
+    EngineStock stock() const;
 
   private:
     // How the engine spends its work: the most classes a window may hold
