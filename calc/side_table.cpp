@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "core/bit_copy.h"
@@ -57,9 +58,9 @@ int countIn(const SideTable::Side& s, int g) {
 
 }  // namespace
 
-void SideTable::placeWheels(std::span<const float> teeth) {
-    if (teeth.size() > static_cast<std::size_t>(kMostTableWheels))
-        throw std::invalid_argument("a stock holds at most 100 wheels");
+void SideTable::placeWheels(std::span<const float> teeth, int most) {
+    if (teeth.size() > static_cast<std::size_t>(most))
+        throw std::invalid_argument("a stock holds at most " + std::to_string(most) + " wheels");
     teeth_.assign(teeth.begin(), teeth.end());
     std::vector<float> distinct;
     for (float t : teeth_)
@@ -189,7 +190,7 @@ std::vector<SideTable::Side> SideTable::everySide(int size) const {
 SideTable::SideTable(std::span<const float> teeth, int largestSide) : largestSide_(largestSide) {
     if (largestSide < 1 || largestSide > kMostSideWheels)
         throw std::invalid_argument("a side holds one to three wheels");
-    placeWheels(teeth);
+    placeWheels(teeth, kMostTableWheels);
     for (int size = 1; size <= largestSide_; ++size)
         sides_[static_cast<std::size_t>(size - 1)] = everySide(size);
 }
@@ -198,7 +199,7 @@ SideTable::SideTable(const SideTable& base, std::span<const float> added)
     : largestSide_(base.largestSide_) {
     std::vector<float> teeth = base.teeth_;
     teeth.insert(teeth.end(), added.begin(), added.end());
-    placeWheels(teeth);
+    placeWheels(teeth, kMostExtendedWheels);
     std::vector<std::uint8_t> renumbered(base.groups_.size());
     std::vector<int> baseCount(groups_.size(), 0);
     for (std::size_t g = 0; g < base.groups_.size(); ++g) {

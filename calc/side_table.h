@@ -1,11 +1,13 @@
 // One stock's side table: every multiset of one to three stock wheels that a
 // side of a train (its driving wheels, or its driven wheels) can hold, with
 // the product of their tooth counts, sorted by that product once per stock.
-// The calculator and the train engine both search trains as pairs of its
-// sides; a rule such as the largest wheel filters the table, it does not
-// make it again.
+// The calculator and the train engine both make it of a stock's wheels as
+// given and search trains as pairs of its sides; what one of them leaves
+// out (the engine's wheels below zero, a largest wheel) filters the table,
+// it does not make it again.
 //
-// Stock positions are counted from 0, everywhere the table is met.
+// Stock positions are counted from 0, everywhere the table is met, and are
+// the stock's own.
 //
 // The products are doubles. A product of at most three counts rounds at
 // most twice (2^-53 each); a fixed driver folded in by a client rounds once
@@ -58,7 +60,10 @@ class PositionSet {
 };
 
 inline constexpr int kMostSideWheels = 3;
+// A stock holds at most 100 wheels; wheels added to one (to buy or make)
+// may take it up to the 128 positions a PositionSet holds.
 inline constexpr int kMostTableWheels = 100;
+inline constexpr int kMostExtendedWheels = 128;
 
 class SideTable {
   public:
@@ -66,9 +71,10 @@ class SideTable {
     // NaN or infinite teeth keep their position, flagged, but stand in no
     // side. Sides of one wheel up to `largestSide` wheels are listed.
     SideTable(std::span<const float> teeth, int largestSide);
-    // The base's stock with `added` after it: the base's sides (their groups
-    // renumbered, their products the same) merged with the sides the added
-    // wheels make, not made and sorted again.
+    // The base's stock with `added` after it (at most kMostExtendedWheels in
+    // all): the base's sides (their groups renumbered, their products the
+    // same) merged with the sides the added wheels make, not made and sorted
+    // again.
     SideTable(const SideTable& base, std::span<const float> added);
 
     int positions() const { return static_cast<int>(teeth_.size()); }
@@ -112,7 +118,7 @@ class SideTable {
     PositionSet all() const { return usable_.with(zeros_).with(unusable_); }
 
   private:
-    void placeWheels(std::span<const float> teeth);
+    void placeWheels(std::span<const float> teeth, int most);
     std::vector<Side> sidesHolding(int size, const std::vector<int>& fresh,
                                    const std::vector<int>& baseCount) const;
     double productOf(const Side& s) const;

@@ -230,20 +230,23 @@ bool finitePositive(float v) {
 
 }  // namespace
 
-// One stock as every engine over it takes it.
+// One stock as every engine over it takes it: the side table of its wheels
+// as given, as the calculator makes it, positions and all. An engine takes
+// from it the wheels it can use (above 0 teeth, finite, within the largest
+// wheel) and leaves the rest where they stand, flagged.
 struct engine::Stock {
-    Stock(std::vector<float> wheels, int largestSide)
-        : taken(takenOnce(std::move(wheels))), table(taken, largestSide) {}
+    Stock(const std::vector<float>& wheels, int largestSide) : table(wheels, largestSide) {}
     // The base's wheels with the added ones after them, its table extended.
     Stock(std::shared_ptr<const Stock> from, const std::vector<float>& more)
-        : taken(withAdded(from->taken, more)),
-          added(taken.size() - from->taken.size()),
-          table(from->table, std::span<const float>(taken).subspan(from->taken.size())),
-          base(std::move(from)) {}
+        : table(from->table, more), base(std::move(from)) {}
+
+    // The first position of the wheels added to the base (past the end
+    // without a base).
+    int firstAdded() const { return base ? base->table.positions() : table.positions(); }
 
     // 1 / product of each side of `size` wheels, for estimates: worked out
     // when an engine first takes the table's sides of that size as they
-    // stand (one under a largest wheel that leaves counts out has its own).
+    // stand (one that leaves counts out has its own).
     const std::vector<double>& inverse(int size) const {
         const auto at = static_cast<std::size_t>(size - 1);
         std::call_once(inverted_[at], [&] {
@@ -253,23 +256,10 @@ struct engine::Stock {
         return inverses_[at];
     }
 
-    std::vector<float> taken;           // finite and above 0 teeth, in the order given
-    std::size_t added = 0;              // the last `added` of them are wheels added to a base
-    SideTable table;                    // positions are those of `taken`
+    SideTable table;
     std::shared_ptr<const Stock> base;  // the stock this one extends, if any
 
   private:
-    static std::vector<float> withAdded(std::vector<float> wheels, const std::vector<float>& more) {
-        for (float w : more)
-            if (finitePositive(w)) wheels.push_back(w);
-        return takenOnce(std::move(wheels));
-    }
-    static std::vector<float> takenOnce(std::vector<float> wheels) {
-        if (wheels.size() > static_cast<std::size_t>(kMaxEngineWheels))
-            throw std::invalid_argument("train engine: more than 100 wheels");
-        return wheels;
-    }
-
     mutable std::array<std::once_flag, kMostSideWheels> inverted_;
     mutable std::array<std::vector<double>, kMostSideWheels> inverses_;
 };
@@ -284,21 +274,26 @@ struct engine::Prepared {
     fit::TrainRules fit;  // the fit rules, in the order they are asked
     bool noTrain = false;
     int requiredValue = -1;
-    // The stock's wheels this engine takes are those within the largest
-    // wheel, in the stock's order; positions here are theirs, and the counts
-    // are the table's lowest groups.
+    // The stock's wheels this engine takes are those above 0 teeth within
+    // the largest wheel, positions as in the table; their counts are the
+    // table's groups from `firstGroup` on, the lowest above zero, up to the
+    // largest wheel.
     std::shared_ptr<const engine::Stock> stock;
-    std::vector<float> teeth;  // distinct tooth counts, ascending (the table's groups)
+    int firstGroup = 0;
+    std::vector<float> teeth;  // distinct tooth counts, ascending (the groups taken)
     fit::StockCounts counts{std::span<const float>{}};  // those counts, indexed for the bounds
     std::vector<std::vector<int>> places;               // stock positions of each count, ascending
-    std::vector<int> valueAt;                           // the count of each stock position
-    std::vector<int> rankAt;                            // its rank among the wheels of that count
+    // The count of each stock position and its rank among the wheels of that
+    // count; -1 both for a wheel not taken, which matches no rank, so that a
+    // walk over the positions passes it over.
+    std::vector<int> valueAt;
+    std::vector<int> rankAt;
     std::size_t windowClasses = 0;
     // The driving sides the first radius looks at, at least (0: as many as
     // make the search quick; a test's few make small stocks take that path).
     std::size_t radiusSamples = 0;
     // The driven sides, by product, ascending: the table's own, or those of
-    // its sides within the largest wheel; and 1 / product of each.
+    // the wheels taken when it holds others; and 1 / product of each.
     // (Spans, not the vectors: a sweep then holds their ends in registers.)
     std::span<const Half> driven() const { return drivenSides; }
     std::span<const double> drivenInverse() const { return drivenInverses; }
@@ -309,8 +304,8 @@ struct engine::Prepared {
     }
     std::span<const Half> drivenSides;
     std::span<const double> drivenInverses;
-    std::vector<Half> drivenWithin;     // the table's sides within the largest wheel, when it
-    std::vector<double> inverseWithin;  // leaves some out
+    std::vector<Half> drivenTaken;     // the sides of the wheels taken, when the table
+    std::vector<double> inverseTaken;  // holds others
     std::vector<Half> fixedDrivers;
     // With added wheels: the sides holding the count of one, by product, and
     // whether an added wheel can serve as a 2-wheel train's idler.
@@ -342,18 +337,25 @@ void requireFinite(const std::optional<float>& figure, const char* what) {
         throw std::invalid_argument(std::string("train engine: ") + what + " is not finite");
 }
 
-// The sides whose counts all lie below group `end`, in the list's order.
-std::vector<Half> sidesBelow(const std::vector<Half>& sides, int size, int end) {
+// The sides whose groups all lie from `first` to before `end`, in the
+// list's order, their groups counted from `first`: the sides of the
+// wheels an engine takes, the table filtered, not made again.
+std::vector<Half> sidesTaken(const std::vector<Half>& sides, int size, int first, int end) {
     std::vector<Half> out;
+    const auto last = static_cast<std::size_t>(size - 1);
+    // No wheel below zero, the usual case, in a loop of its own: the filter
+    // is a good part of preparing an engine under a largest wheel.
+    if (first == 0) {
+        for (const Half& h : sides)
+            if (h.groups[last] < end) out.push_back(h);
+        return out;
+    }
     for (const Half& h : sides)
-        if (h.groups[static_cast<std::size_t>(size - 1)] < end) out.push_back(h);
+        if (h.groups[0] >= first && h.groups[last] < end) out.push_back(h);
+    for (Half& h : out)
+        for (std::size_t i = 0; i <= last; ++i)
+            h.groups[i] = static_cast<ValueIndex>(h.groups[i] - first);
     return out;
-}
-
-// A wheel of infinite teeth makes every train it stands in fail: it is
-// left out with the others that are no wheels.
-bool keptInStock(float w, const FitRules& rules) {
-    return finitePositive(w) && !(rules.largestWheel && w > *rules.largestWheel);
 }
 
 // The sides of a list that hold any of these counts, in the list's order.
@@ -370,75 +372,85 @@ std::vector<Half> sidesHolding(std::span<const Half> sides, int size,
     return out;
 }
 
-// The stock's wheels within the largest wheel, each count's positions
-// among them, the fit rules, and the driven sides; the counts of the
-// added wheels taken.
+// The stock's wheels the engine takes (above 0 teeth, within the largest
+// wheel), each count's positions, the fit rules, and the driven sides; the
+// counts of the added wheels taken.
 std::vector<int> prepareStock(Prepared& p, const FitRules& rules) {
     const Stock& s = *p.stock;
     const SideTable& table = s.table;
-    // The groups ascend by teeth, so those within the largest wheel are the lowest.
+    // The groups ascend by teeth: those taken follow the ones below zero and
+    // stop at the largest wheel. (A wheel of 0, NaN or infinite teeth, which
+    // would make every train it stands in fail, is in no group.)
+    p.firstGroup = table.firstPositiveGroup();
     int within = table.groupCount();
-    while (within > 0 && !keptInStock(table.group(within - 1).teeth, rules)) --within;
-    std::vector<float> stock;
+    while (within > p.firstGroup && rules.largestWheel &&
+           table.group(within - 1).teeth > *rules.largestWheel)
+        --within;
+    p.places.resize(static_cast<std::size_t>(within - p.firstGroup));
+    for (int g = p.firstGroup; g < within; ++g) p.teeth.push_back(table.group(g).teeth);
+    std::vector<float> taken;
     std::vector<int> addedValues;
     for (int k = 0; k < table.positions(); ++k) {
-        const int v = table.groupAt(k);
-        if (v >= within) continue;
-        stock.push_back(table.teeth(k));
+        const int g = table.groupAt(k);
+        if (g < p.firstGroup || g >= within) {
+            p.valueAt.push_back(-1);
+            p.rankAt.push_back(-1);
+            continue;
+        }
+        const int v = g - p.firstGroup;
+        auto& at = p.places[static_cast<std::size_t>(v)];
+        taken.push_back(table.teeth(k));
         p.valueAt.push_back(v);
-        if (static_cast<std::size_t>(k) >= s.taken.size() - s.added) addedValues.push_back(v);
-    }
-    p.places.resize(static_cast<std::size_t>(within));
-    for (int g = 0; g < within; ++g) p.teeth.push_back(table.group(g).teeth);
-    p.counts = fit::StockCounts(p.teeth);
-    for (int k = 0; k < static_cast<int>(p.valueAt.size()); ++k) {
-        auto& at = p.places[static_cast<std::size_t>(p.valueAt[static_cast<std::size_t>(k)])];
         p.rankAt.push_back(static_cast<int>(at.size()));
         at.push_back(k);
+        if (k >= s.firstAdded()) addedValues.push_back(v);
     }
+    if (taken.size() > static_cast<std::size_t>(kMaxEngineWheels))
+        throw std::invalid_argument("train engine: more than 100 wheels");
+    p.counts = fit::StockCounts(p.teeth);
     if (rules.clearance) p.fit.add(fit::toothCountRule(*rules.clearance));
-    // The stock as taken here already leaves out the wheels above the largest.
+    // The idlers come from the wheels taken, which leave out those above the largest.
     if (rules.geometry)
-        p.fit.add(fit::latheGeometryRule(*rules.geometry, stock, rules.fixedDriver.has_value(),
+        p.fit.add(fit::latheGeometryRule(*rules.geometry, taken, rules.fixedDriver.has_value(),
                                          rules.requiredWheel));
     std::sort(addedValues.begin(), addedValues.end());
     addedValues.erase(std::unique(addedValues.begin(), addedValues.end()), addedValues.end());
     return addedValues;
 }
 
+// The groups the engine takes end here.
+int groupsTakenEnd(const Prepared& p) {
+    return p.firstGroup + static_cast<int>(p.teeth.size());
+}
+
 // The driving sides under a fixed first driver: the table's sides of one
-// wheel fewer within the largest wheel, the driver's teeth folded into each
+// wheel fewer of the wheels taken, the driver's teeth folded into each
 // product (a positive factor keeps their order); for a 2-wheel train, one
 // side of the driver alone.
 std::vector<Half> fixedDriversOf(const Prepared& p, float driver) {
     const double factor = driver;
     const int size = p.driverStockWheels;
     if (size == 0) return {Half{factor, {}, 0, 0}};
-    const int within = static_cast<int>(p.teeth.size());
-    std::vector<Half> out;
-    for (Half h : p.stock->table.sides(size)) {
-        if (h.groups[static_cast<std::size_t>(size - 1)] >= within) continue;
-        h.product *= factor;
-        out.push_back(h);
-    }
+    std::vector<Half> out =
+        sidesTaken(p.stock->table.sides(size), size, p.firstGroup, groupsTakenEnd(p));
+    for (Half& h : out) h.product *= factor;
     return out;
 }
 
-// The table's driven sides, or those within the largest wheel when it
-// leaves some counts out.
+// The table's driven sides, or those of the wheels taken when the table
+// holds others (below zero, or above the largest wheel).
 void takeDrivenSides(Prepared& p) {
     const Stock& s = *p.stock;
     const std::vector<Half>& sides = s.table.sides(p.meshes);
-    const int within = static_cast<int>(p.teeth.size());
-    if (within == s.table.groupCount()) {
+    if (p.firstGroup == 0 && groupsTakenEnd(p) == s.table.groupCount()) {
         p.drivenSides = sides;
         p.drivenInverses = s.inverse(p.meshes);
         return;
     }
-    p.drivenWithin = sidesBelow(sides, p.meshes, within);
-    for (const Half& h : p.drivenWithin) p.inverseWithin.push_back(1 / h.product);
-    p.drivenSides = p.drivenWithin;
-    p.drivenInverses = p.inverseWithin;
+    p.drivenTaken = sidesTaken(sides, p.meshes, p.firstGroup, groupsTakenEnd(p));
+    for (const Half& h : p.drivenTaken) p.inverseTaken.push_back(1 / h.product);
+    p.drivenSides = p.drivenTaken;
+    p.drivenInverses = p.inverseTaken;
 }
 
 float pitchOf(const Prepared& p, const std::array<float, kMaxSlots>& m, float lead) {
@@ -1532,14 +1544,10 @@ void markPrefixesWithoutRoom(Prepared& p) {
     }
 }
 
-// The stock of an engine made from its wheels alone: those it takes, sides
-// of its own kind's size.
-std::shared_ptr<const Stock> stockOf(const std::vector<float>& wheels, TrainKind kind,
-                                     const FitRules& rules) {
-    std::vector<float> taken;
-    for (float w : wheels)
-        if (keptInStock(w, rules)) taken.push_back(w);
-    return std::make_shared<const Stock>(std::move(taken), static_cast<int>(kind) / 2);
+// The stock of an engine made from its wheels alone: sides of its own
+// kind's size.
+std::shared_ptr<const Stock> stockOf(const std::vector<float>& wheels, TrainKind kind) {
+    return std::make_shared<const Stock>(wheels, static_cast<int>(kind) / 2);
 }
 
 // Everything an engine works out before a target is given; over an
@@ -1606,12 +1614,9 @@ std::shared_ptr<Prepared> prepared(std::shared_ptr<const Stock> stock,
 }  // namespace
 
 EngineStock::EngineStock(const std::vector<float>& wheels, const std::vector<TrainKind>& kinds) {
-    std::vector<float> taken;
-    for (float w : wheels)
-        if (finitePositive(w)) taken.push_back(w);
     int largestSide = 1;
     for (TrainKind kind : kinds) largestSide = std::max(largestSide, static_cast<int>(kind) / 2);
-    stock_ = std::make_shared<const Stock>(std::move(taken), largestSide);
+    stock_ = std::make_shared<const Stock>(wheels, largestSide);
 }
 
 EngineStock::EngineStock(const EngineStock& base, const std::vector<float>& added)
@@ -1628,7 +1633,7 @@ TrainEngine::TrainEngine(const EngineStock& stock, std::vector<float> settingsTp
 
 TrainEngine::TrainEngine(std::vector<float> wheels, std::vector<float> settingsTpi, TrainKind kind,
                          FitRules rules, std::size_t windowClasses, std::size_t radiusSamples)
-    : TrainEngine(EngineStock(stockOf(wheels, kind, rules)), std::move(settingsTpi), kind, rules,
+    : TrainEngine(EngineStock(stockOf(wheels, kind)), std::move(settingsTpi), kind, rules,
                   windowClasses, radiusSamples) {}
 
 TrainEngine::TrainEngine(const EngineStock& stock, std::vector<float> settingsTpi, TrainKind kind,

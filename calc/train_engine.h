@@ -59,20 +59,22 @@ struct Prepared;
 struct Stock;
 }  // namespace engine
 
-// The wheels of one stock as the engine takes them (finite, above 0 teeth;
-// the others left out, the caller tells the user) and their side table,
-// made once and shared by the engines of every kind, setting and rule over
-// that stock: a largest wheel filters its sides, a fixed driver is folded
-// into them, neither makes the table again.
+// The wheels of one stock as given and their side table, the calculator's
+// (calc/side_table: the same positions, wheels of 0 or fewer teeth, NaN or
+// infinite flagged where they stand), made once and shared by the engines of
+// every kind, setting and rule over that stock. An engine takes the wheels
+// above 0 teeth (the caller tells the user of the others): they, a largest
+// wheel and a fixed driver filter the table's sides, none makes it again.
 class EngineStock {
   public:
     // Sides of as many wheels as the largest of `kinds` needs (a 6-wheel
-    // train's sides hold three). Throws std::invalid_argument when more
-    // than kMaxEngineWheels wheels are taken.
+    // train's sides hold three). Throws std::invalid_argument for more than
+    // 100 wheels.
     EngineStock(const std::vector<float>& wheels, const std::vector<TrainKind>& kinds);
     // The base's wheels with `added` after them (wheels to buy or make), for
     // engines that search the trains they bring: the base's sides with the
     // sides the added wheels make merged in, not made and sorted again.
+    // Throws std::invalid_argument past 128 wheels in all.
     EngineStock(const EngineStock& base, const std::vector<float>& added);
 
   private:
@@ -84,12 +86,12 @@ class EngineStock {
 // What does not depend on the target is worked out once, at construction.
 class TrainEngine {
   public:
-    // wheels: tooth counts as read; those of 0 or fewer (and NaN) are left out here, the
-    // caller tells the user. settingsTpi: the leadscrew, or each gearbox setting, in tpi,
-    // in the order given (at least one, each finite and > 0).
+    // wheels: tooth counts as read (at most 100); those of 0 or fewer (and NaN)
+    // are left out here, the caller tells the user. settingsTpi: the leadscrew, or each
+    // gearbox setting, in tpi, in the order given (at least one, each finite and > 0).
     //
-    // Throws std::invalid_argument when the settings break that rule, when more than
-    // kMaxEngineWheels wheels remain, or when a rule's figure is not finite. A fixed
+    // Throws std::invalid_argument when the settings break that rule, when the engine would
+    // take more than kMaxEngineWheels wheels, or when a rule's figure is not finite. A fixed
     // driver of 0 teeth or fewer is no wheel: then no train fits.
     TrainEngine(std::vector<float> wheels, std::vector<float> settingsTpi, TrainKind kind,
                 FitRules rules);

@@ -154,10 +154,14 @@ TEST(SideTable, ExtendedByAddedWheelsAsIfMadeWhole) {
     }
 }
 
-TEST(SideTable, RefusesMoreThanAHundredWheels) {
+TEST(SideTable, RefusesMoreThanAHundredWheelsOr128WithAddedOnes) {
     EXPECT_NO_THROW(SideTable(std::vector<float>(100, 20), 2));
     EXPECT_THROW(SideTable(std::vector<float>(101, 20), 2), std::invalid_argument);
     EXPECT_THROW(SideTable(std::vector<float>(4, 20), 4), std::invalid_argument);
+    // Wheels added to a full stock (to buy or make) take it up to 128.
+    const SideTable full(std::vector<float>(100, 20), 2);
+    EXPECT_EQ(SideTable(full, std::vector<float>(28, 30)).positions(), 128);
+    EXPECT_THROW(SideTable(full, std::vector<float>(29, 30)), std::invalid_argument);
 }
 
 }  // namespace

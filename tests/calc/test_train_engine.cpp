@@ -634,12 +634,44 @@ TEST(TrainEngine, RefusesWhatTheInterfaceRulesOut) {
         TrainEngine(TrainEngine(pairs, {8}, TrainKind::Two, {}), EngineStock(pairs, {30})));
     EXPECT_THROW(EngineStock(std::vector<float>(101, 20.0f), {TrainKind::Two}),
                  std::invalid_argument);
-    EXPECT_THROW(EngineStock(EngineStock(std::vector<float>(100, 20.0f), {TrainKind::Two}), {20}),
+    // A stock of 100 wheels takes 28 added at most, and an engine over it no
+    // more than 100 wheels in all.
+    const EngineStock hundred(std::vector<float>(100, 20.0f), {TrainKind::Two});
+    EXPECT_THROW(EngineStock(hundred, std::vector<float>(29, 20.0f)), std::invalid_argument);
+    EXPECT_THROW(TrainEngine(EngineStock(hundred, {20}), {8}, TrainKind::Two, {}),
                  std::invalid_argument);
     const TrainEngine engine = make({8}, {});
     EXPECT_THROW(engine.nearest(0.1f, 0), std::invalid_argument);
     EXPECT_THROW(engine.nearest(0.1f, 101), std::invalid_argument);
     EXPECT_NO_THROW(engine.nearest(0.1f, 100));
+}
+
+// An engine takes at most 100 wheels, counted among those it takes: wheels
+// above the largest, of no teeth or below zero leave room for added ones,
+// and trains with them are those of the wheels taken.
+TEST(TrainEngine, WheelsNotTakenLeaveRoomForAddedOnes) {
+    std::vector<float> wheels;
+    for (int t = 20; t < 120; ++t) wheels.push_back(static_cast<float>(t));
+    wheels[3] = 0;
+    wheels[50] = -wheels[50];
+    FitRules rules;
+    rules.largestWheel = 100;
+    std::vector<float> taken;
+    for (float w : wheels)
+        if (w > 0 && w <= 100) taken.push_back(w);
+    const std::vector<float> added = {23, 20.5f, 70};
+    std::vector<float> takenAndAdded = taken;
+    takenAndAdded.insert(takenAndAdded.end(), added.begin(), added.end());
+    const EngineStock stock(wheels, {TrainKind::Four});
+    const TrainEngine base(stock, {8}, TrainKind::Four, rules);
+    const TrainEngine extended(base, EngineStock(stock, added));
+    const TrainEngine whole(takenAndAdded, {8}, TrainKind::Four, {});
+    for (float target : {1.0f / 19.37f, 0.0712345f}) {
+        EXPECT_TRUE(sameTrains(extended.nearest(target, 5), whole.nearest(target, 5))) << target;
+        EXPECT_TRUE(
+            sameTrains(TrainEngine(base, added).nearest(target, 5), whole.nearest(target, 5)))
+            << target;
+    }
 }
 
 TEST(TrainEngine, MillimetreSettingsAsTheCalculatorConvertsALeadscrew) {

@@ -312,6 +312,12 @@ TEST_F(Suggestions, BadUsageIsOneLineAndExitTwo) {
     EXPECT_EQ(full.err,
               "wheelchart: the stock has 100 wheels: with one added a train takes at most 100 "
               "(give fewer wheels)\n");
+    // Wheels above the largest are no train's: they leave room for one added.
+    const ProgramRun room = run({"-w", "20..119", "-l", "8tpi", "-t", "2", "--max-teeth", "100",
+                                 "--suggest", "--candidates", "21", "--tolerance", "5", "16tpi"});
+    EXPECT_EQ(room.status, 0) << room.err;
+    EXPECT_NE(room.out.find("With the stock: 1 of 1 threads within 5 ppm"), std::string::npos)
+        << room.out;
 }
 
 // The brute force: every candidate put into the stock and the whole chart
