@@ -77,16 +77,6 @@ ChartRow searchRow(const TrainEngine& engine, std::size_t threadIndex, TrainKind
     return row;
 }
 
-std::vector<TrainEngine> enginesOf(const Chart& chart) {
-    std::vector<TrainEngine> engines;
-    if (chart.threads.empty()) return engines;
-    engines.reserve(chart.request.kinds.size());
-    const EngineStock stock(chart.lathe.wheels, chart.request.kinds);
-    for (TrainKind kind : chart.request.kinds)
-        engines.emplace_back(stock, settingsTpi(chart.lathe), kind, chart.request.rules);
-    return engines;
-}
-
 // Every row, thread by thread, kinds in the order given: kept in the chart,
 // or handed to `rows` as finished and dropped, so that no more than a few
 // rows per thread are held at once.
@@ -169,6 +159,16 @@ bool cutsThreadExactly(const ChartTrain& train, const ChartThread& thread,
                        std::span<const std::optional<Fraction>> settingPitches) {
     return cutsExactly(train.teeth, settingPitches[static_cast<std::size_t>(train.setting)],
                        thread.exactLead);
+}
+
+std::vector<TrainEngine> enginesOf(const Chart& chart) {
+    std::vector<TrainEngine> engines;
+    if (chart.threads.empty()) return engines;
+    engines.reserve(chart.request.kinds.size());
+    const EngineStock stock(chart.lathe.wheels, chart.request.kinds);
+    for (TrainKind kind : chart.request.kinds)
+        engines.emplace_back(stock, settingsTpi(chart.lathe), kind, chart.request.rules);
+    return engines;
 }
 
 Chart searchChart(ChartRequest request, ChartLathe lathe, const RowProgress& progress) {

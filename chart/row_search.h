@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "calc/train_engine.h"
 #include "chart/chart.h"
 #include "chart/command_line.h"
 #include "chart/lathe.h"
@@ -26,6 +27,11 @@ std::optional<ExactLead> exactLeadOf(const ChartThread& thread,
 // Whether the train cuts the thread exactly, as its row says.
 bool cutsThreadExactly(const ChartTrain& train, const ChartThread& thread,
                        std::span<const std::optional<Fraction>> settingPitches);
+
+// The engines of the chart's stock, one per kind in the request's order,
+// over one side table they share; none for a chart without threads. The
+// rows and the wheels to add are searched with them.
+std::vector<TrainEngine> enginesOf(const Chart& chart);
 
 // Reports rows done so far, from the calling thread; may be empty.
 using RowProgress = std::function<void(std::size_t done, std::size_t total)>;

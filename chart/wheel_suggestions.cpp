@@ -20,12 +20,6 @@ namespace {
 
 constexpr float kNoTrain = std::numeric_limits<float>::infinity();
 
-std::vector<float> settingsTpi(const ChartLathe& lathe) {
-    std::vector<float> tpi;
-    for (const ChartSetting& s : lathe.settings) tpi.push_back(s.tpi);
-    return tpi;
-}
-
 float errorOf(const ThreadBest& best) {
     return best.train ? best.train->error : kNoTrain;
 }
@@ -38,15 +32,6 @@ bool withinTolerance(const ChartRequest& request, const ThreadBest& best) {
 
 std::size_t jobsOf(const ChartRequest& request) {
     return request.jobs > 0 ? static_cast<std::size_t>(request.jobs) : availableJobs();
-}
-
-// One engine per kind, in the request's order, over the stock.
-std::vector<TrainEngine> stockEngines(const Chart& chart) {
-    std::vector<TrainEngine> engines;
-    const EngineStock stock(chart.lathe.wheels, chart.request.kinds);
-    for (TrainKind kind : chart.request.kinds)
-        engines.emplace_back(stock, settingsTpi(chart.lathe), kind, chart.request.rules);
-    return engines;
 }
 
 std::vector<ThreadBest> stockBest(const SuggestionList& list,
@@ -222,8 +207,7 @@ SuggestionList suggestWheels(ChartRequest request, ChartLathe lathe, const RowPr
     list.settingPitches = exactSettingPitches(list.chart.lathe);
     const ChartRequest& r = list.chart.request;
     // Made once; each candidate's engines extend these.
-    const std::vector<TrainEngine> stock =
-        list.chart.threads.empty() ? std::vector<TrainEngine>{} : stockEngines(list.chart);
+    const std::vector<TrainEngine> stock = enginesOf(list.chart);
     list.before = stockBest(list, stock);
     for (const ThreadBest& b : list.before) list.withinBefore += withinTolerance(r, b) ? 1 : 0;
 
