@@ -202,9 +202,35 @@ class ToothCountRule final : public TrainRule {
         return boundByStuds({k, k, k, k, 2 * k}, d, stock, r);
     }
 
+    // A train the rule admits that begins with these drivers is room
+    // enough; the narrowing, which keeps every such train, is asked only
+    // where none of a few is one.
     bool roomAfter(std::span<const double> first, std::size_t meshes,
                    const StockCounts& stock) const override {
-        return roomByStudsAfter(first, meshes, k_, stock);
+        return admitsOneAfter(first, meshes, stock) || roomByStudsAfter(first, meshes, k_, stock);
+    }
+
+    // Whether the rule admits one of a few trains with these first drivers:
+    // the other drivers each the stock's least or largest count, every
+    // driven wheel its largest (which most often clear the studs).
+    bool admitsOneAfter(std::span<const double> first, std::size_t meshes,
+                        const StockCounts& stock) const {
+        const std::size_t wheels = 2 * meshes;
+        if (stock.empty() || first.size() > meshes || wheels > 2 * kMostMeshes) return false;
+        std::array<float, 2 * kMostMeshes> m{};
+        for (std::size_t i = 0; i < first.size(); ++i) {
+            m[2 * i] = static_cast<float>(first[i]);
+            if (static_cast<double>(m[2 * i]) != first[i]) return false;
+        }
+        const float least = stock.teeth().front(), largest = stock.teeth().back();
+        const std::size_t free = meshes - first.size();
+        for (std::size_t ends = 0; ends < (std::size_t{1} << free); ++ends) {
+            for (std::size_t i = first.size(); i < meshes; ++i)
+                m[2 * i] = (ends >> (i - first.size())) & 1 ? largest : least;
+            for (std::size_t i = 0; i < meshes; ++i) m[2 * i + 1] = largest;
+            if (admits(std::span<const float>(m.data(), wheels))) return true;
+        }
+        return false;
     }
 
   private:
