@@ -283,11 +283,10 @@ struct engine::Prepared {
     std::vector<float> teeth;  // distinct tooth counts, ascending (the groups taken)
     fit::StockCounts counts{std::span<const float>{}};  // those counts, indexed for the bounds
     std::vector<std::vector<int>> places;               // stock positions of each count, ascending
-    // The count of each stock position and its rank among the wheels of that
-    // count; -1 both for a wheel not taken, which matches no rank, so that a
-    // walk over the positions passes it over.
-    std::vector<int> valueAt;
-    std::vector<int> rankAt;
+    // The count of each stock position, -1 for a wheel not taken, which no
+    // slot of the walk in loop order takes; with each one's rank among the
+    // wheels of its count.
+    sweep::LoopPlaces loopPlaces;
     std::size_t windowClasses = 0;
     // The driving sides the first radius looks at, at least (0: as many as
     // make the search quick; a test's few make small stocks take that path).
@@ -390,24 +389,24 @@ std::vector<int> prepareStock(Prepared& p, const FitRules& rules) {
     for (int g = p.firstGroup; g < within; ++g) p.teeth.push_back(table.group(g).teeth);
     std::vector<float> taken;
     std::vector<int> addedValues;
+    std::vector<int> valueAt;
     for (int k = 0; k < table.positions(); ++k) {
         const int g = table.groupAt(k);
         if (g < p.firstGroup || g >= within) {
-            p.valueAt.push_back(-1);
-            p.rankAt.push_back(-1);
+            valueAt.push_back(-1);
             continue;
         }
         const int v = g - p.firstGroup;
         auto& at = p.places[static_cast<std::size_t>(v)];
         taken.push_back(table.teeth(k));
-        p.valueAt.push_back(v);
-        p.rankAt.push_back(static_cast<int>(at.size()));
+        valueAt.push_back(v);
         at.push_back(k);
         if (k >= s.firstAdded()) addedValues.push_back(v);
     }
     if (taken.size() > static_cast<std::size_t>(kMaxEngineWheels))
         throw std::invalid_argument("train engine: more than 100 wheels");
     p.counts = fit::StockCounts(p.teeth);
+    p.loopPlaces = sweep::LoopPlaces(valueAt);
     if (rules.clearance) p.fit.add(fit::toothCountRule(*rules.clearance));
     // The idlers come from the wheels taken, which leave out those above the largest.
     if (rules.geometry)
@@ -836,8 +835,10 @@ class SettingSearch {
         std::optional<Window> window;
     };
 
+    // A function of its own: compiled into its caller, its sweep's loops
+    // came out about a tenth dearer.
     template <class TieOf>
-    BelowTie belowTie(float from, float above, TieOf&& tieOf) const {
+    [[gnu::noinline]] BelowTie belowTie(float from, float above, TieOf&& tieOf) const {
         BelowTie out;
         out.above = above;
         if (!(sweep::nextSingle(from) < above)) {
@@ -1015,12 +1016,14 @@ class SettingSearch {
         // nearer exactly.
         LevelWalk walk{done, cap, {}, {}, -1, {}, 0};
         std::array<ValueIndex, kMaxMeshes> dv{};
-        std::array<int, kMaxMeshes> used{};  // positions taken, per driving slot
         float looked = -1;         // the worst error a lower one was last looked for under
         std::size_t lookedAt = 0;  // the kept classes' changes by then
         int sinceLooked = 0;
         bool roomy = false;  // whether the last driving slot's arrangements so far had room
         RatioSpan span;      // what the last driving slot's arrangements so far allow
+        std::atomic<std::uint32_t>* seen = nullptr;  // what is known of the prefix's room
+        std::uint32_t learnt = 0;
+        const int slots = p_.driverStockWheels;
         // What follows `n` driving arrangements in a row that leave the kept
         // classes as they are (one just weighed, or those of a prefix passed
         // over): each would ask the same, but for the count since the last
@@ -1047,56 +1050,59 @@ class SettingSearch {
             sinceLooked = n - lookAt;
             return unmetClassBefore(done, worstKept, walk.hits);
         };
-        auto visitDrivers = [&](auto&& self, int slot, double product) -> bool {
-            if (slot == p_.driverStockWheels) {
-                if (const std::optional<DrivenFloor> floor = drivenFloor(dv)) {
-                    roomy = true;
-                    studsCanClear = true;
-                    const RatioSpan own = spanOf(*floor, product);
-                    span.widen(own);
-                    if (spanMeetsBands(own, wanted, walk))
-                        weighLevel(dv, product, *floor, known, wanted, walk);
-                }
-                return afterArrangements(1);
+        // A driving arrangement of the last slot: the weighing is a call of
+        // its own, so that the walk stays small enough to be compiled whole.
+        auto arrangement = [&]() -> bool {
+            if (weighArrangement(dv, known, wanted, walk, span)) {
+                studsCanClear = true;
+                roomy = true;
             }
-            // Before the last driving slot: the arrangements the bounds leave
-            // no room, once seen, are passed over whole.
-            const bool last = slot == p_.driverStockWheels - 1;
-            std::atomic<std::uint32_t>* seen = last ? roomAfter(dv, slot) : nullptr;
-            const std::uint32_t learnt = seen ? seen->load(std::memory_order_acquire) : 0;
-            if (learnt == kNoRoom) return true;
+            return afterArrangements(1);
+        };
+        // The prefix before the last driving slot: the arrangements the
+        // bounds leave no room, once seen, are passed over whole.
+        auto enterLastSlot = [&](int slot) -> sweep::Walk {
+            seen = roomAfter(dv, slot);
+            learnt = seen ? seen->load(std::memory_order_acquire) : 0;
+            if (learnt == kNoRoom) return sweep::Walk::past;
             // A prefix with room, but none of its arrangements a driven side
             // in the bands: they are passed over without being formed.
             if (learnt == kRoom && !spanMeetsBands(learntSpan(dv, slot), wanted, walk)) {
                 const int n = lastSlotArrangements(dv, slot);
                 studsCanClear = studsCanClear || n > 0;
-                return afterArrangements(n);
+                return afterArrangements(n) ? sweep::Walk::past : sweep::Walk::stop;
             }
             roomy = false;
             span = RatioSpan{};
-            for (int pos = 0; pos < static_cast<int>(p_.valueAt.size()); ++pos) {
-                const int v = p_.valueAt[pos];
-                int taken = 0;
-                bool free = true;
-                for (int s = 0; s < slot; ++s) {
-                    free = free && used[s] != pos;
-                    taken += dv[s] == v ? 1 : 0;
-                }
-                // The lowest free wheel of its count stands for all of them.
-                if (!free || p_.rankAt[pos] != taken) continue;
-                dv[slot] = static_cast<ValueIndex>(v);
-                used[slot] = pos;
-                if (!self(self, slot + 1, product * static_cast<double>(p_.teeth[v]))) return false;
-            }
+            return sweep::Walk::into;
+        };
+        auto leaveLastSlot = [&](int slot) {
             const bool learning = seen && learnt == kRoomUnseen;
             if (learning && roomy) keepSpan(dv, slot, span);
             std::uint32_t unseen = kRoomUnseen;
             if (learning && seen->compare_exchange_strong(unseen, roomy ? kRoom : kNoRoom) &&
                 !roomy)
                 ++p_.prefixesWithoutRoom;
-            return true;
         };
-        visitDrivers(visitDrivers, 0, p_.fixedDriver ? static_cast<double>(*p_.fixedDriver) : 1);
+        // With no driving slot the walk has one arrangement, and nothing after it.
+        if (slots == 0) {
+            if (weighArrangement(dv, known, wanted, walk, span)) studsCanClear = true;
+            return walk.hits;
+        }
+        // With one driving slot its prefix is empty, and the walk has no call for it.
+        if (slots == 1 && enterLastSlot(0) != sweep::Walk::into) return walk.hits;
+        const bool finished = sweep::walkLoopOrder(
+            p_.loopPlaces, slots,
+            [&](const sweep::WalkedPlaces& at, int filled) {
+                dv[static_cast<std::size_t>(filled - 1)] = static_cast<ValueIndex>(
+                    p_.loopPlaces.count(at[static_cast<std::size_t>(filled - 1)]));
+                if (filled == slots) return arrangement() ? sweep::Walk::into : sweep::Walk::stop;
+                return filled == slots - 1 ? enterLastSlot(filled) : sweep::Walk::into;
+            },
+            [&](const sweep::WalkedPlaces&, int filled) {
+                if (filled == slots - 1) leaveLastSlot(filled);
+            });
+        if (finished && slots == 1) leaveLastSlot(0);
         return walk.hits;
     }
 
@@ -1175,6 +1181,25 @@ class SettingSearch {
             most *= std::min(floor.most[s], static_cast<double>(p_.teeth.back()));
         }
         return RatioSpan{product / most, product / fewest};
+    }
+
+    // One driving arrangement of the walk whose prefix is not passed over:
+    // whether the bounds leave its driven side room, and where they do, its
+    // span kept with the prefix's and its driven sides in the bands weighed.
+    bool weighArrangement(const std::array<ValueIndex, kMaxMeshes>& dv,
+                          const std::vector<Found>& known, std::size_t wanted, LevelWalk& walk,
+                          RatioSpan& span) const {
+        const std::optional<DrivenFloor> floor = drivenFloor(dv);
+        if (!floor) return false;
+        // The driving product as the chains form it, slot by slot after the
+        // fixed driver.
+        double product = p_.fixedDriver ? static_cast<double>(*p_.fixedDriver) : 1;
+        for (int s = 0; s < p_.driverStockWheels; ++s)
+            product *= static_cast<double>(p_.teeth[dv[static_cast<std::size_t>(s)]]);
+        const RatioSpan own = spanOf(*floor, product);
+        span.widen(own);
+        if (spanMeetsBands(own, wanted, walk)) weighLevel(dv, product, *floor, known, wanted, walk);
+        return true;
     }
 
     // The span of a prefix's arrangements, kept in singles rounded

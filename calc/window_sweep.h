@@ -233,10 +233,13 @@ bool anyWithin(const Inner& inner, double product, const Pairing& pairing) {
 // a place that no slot takes) and its rank among the places of its count.
 class LoopPlaces {
   public:
+    LoopPlaces() = default;
     explicit LoopPlaces(std::span<const int> counts);
     int size() const { return static_cast<int>(counts_.size()); }
     int count(int place) const { return counts_[static_cast<std::size_t>(place)]; }
     int rank(int place) const { return ranks_[static_cast<std::size_t>(place)]; }
+    std::span<const int> counts() const { return counts_; }
+    std::span<const int> ranks() const { return ranks_; }
 
   private:
     std::vector<int> counts_;
@@ -253,29 +256,56 @@ using WalkedPlaces = std::array<int, kMostWalkedSlots>;
 
 // The first tuples of every arrangement of `slots` (1 to kMostWalkedSlots)
 // places, in loop order, depth first: visit(places, filled) for each first
-// `filled` places of one, places[0] to places[filled - 1]. Returns false
-// when the visitor stopped it.
+// `filled` places of one, places[0] to places[filled - 1], and, once the
+// tuples that begin with a prefix the visitor went into are walked,
+// leave(places, filled) for it (what was learnt of it can be kept). Returns
+// false when the visitor stopped it.
+template <class Visit, class Leave>
+bool walkLoopOrder(const LoopPlaces& places, int slots, Visit&& visit, Leave&& leave) {
+    WalkedPlaces at{}, counts{};
+    // In locals: the visitor writes memory, so the compiler would fetch them
+    // from `places` again at every place.
+    const int* const countAt = places.counts().data();
+    const int* const rankAt = places.ranks().data();
+    const int size = places.size();
+    // One loop rather than a recursion, so that the visitor is met in one
+    // place and compiled into it.
+    int slot = 0;  // the slot being filled
+    int p = 0;     // the next place it may take
+    for (;;) {
+        if (p == size) {
+            // Every tuple that begins with the first `slot` places is walked.
+            if (slot == 0) return true;
+            leave(static_cast<const WalkedPlaces&>(at), slot);
+            --slot;
+            p = at[static_cast<std::size_t>(slot)] + 1;
+            continue;
+        }
+        const int count = countAt[p];
+        // The earlier slots of this count hold its lowest places, one each:
+        // p is the next free one when they are as many as its rank.
+        int before = 0;
+        for (int s = 0; s < slot; ++s) before += counts[static_cast<std::size_t>(s)] == count;
+        if (count < 0 || rankAt[p] != before) {
+            ++p;
+            continue;
+        }
+        at[static_cast<std::size_t>(slot)] = p;
+        counts[static_cast<std::size_t>(slot)] = count;
+        const Walk next = visit(static_cast<const WalkedPlaces&>(at), slot + 1);
+        if (next == Walk::stop) return false;
+        if (next == Walk::into && slot + 1 < slots) {
+            ++slot;
+            p = 0;
+        } else {
+            ++p;
+        }
+    }
+}
+
 template <class Visit>
 bool walkLoopOrder(const LoopPlaces& places, int slots, Visit&& visit) {
-    WalkedPlaces at{}, counts{};
-    auto walk = [&](auto&& self, int slot) -> bool {
-        for (int p = 0; p < places.size(); ++p) {
-            const int count = places.count(p);
-            if (count < 0) continue;
-            // The earlier slots of this count hold its lowest places, one
-            // each: p is the next free one when they are as many as its rank.
-            int before = 0;
-            for (int s = 0; s < slot; ++s) before += counts[static_cast<std::size_t>(s)] == count;
-            if (places.rank(p) != before) continue;
-            at[static_cast<std::size_t>(slot)] = p;
-            counts[static_cast<std::size_t>(slot)] = count;
-            const Walk next = visit(static_cast<const WalkedPlaces&>(at), slot + 1);
-            if (next == Walk::stop) return false;
-            if (next == Walk::into && slot + 1 < slots && !self(self, slot + 1)) return false;
-        }
-        return true;
-    };
-    return walk(walk, 0);
+    return walkLoopOrder(places, slots, visit, [](const WalkedPlaces&, int) {});
 }
 
 // The real pitches where a train's error store(|target - pitch|) can lie

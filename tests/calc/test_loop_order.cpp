@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calc/window_sweep.h"
@@ -184,6 +185,46 @@ TEST(LoopOrderWalk, PassesOverAPrefixAndStops) {
     EXPECT_FALSE(finished);
     const std::vector<Tuple> all = firstOfEachArrangement(counts, 3);
     EXPECT_EQ(seen, std::vector<Tuple>(all.begin(), all.begin() + 5));
+}
+
+// leave(prefix) comes for each prefix the walk went into once the tuples
+// that begin with it are walked, before the next prefix no longer than it;
+// none for a prefix passed over, nor after a stop.
+TEST(LoopOrderWalk, LeavesEachPrefixItWentIntoOnceItsTuplesAreWalked) {
+    const std::vector<int> counts = {2, -1, 0, 2, 0, -1, 1};
+    for (const std::size_t stopAt : {std::size_t{0}, std::size_t{5}}) {
+        std::vector<std::pair<char, Tuple>> trace;
+        std::size_t tuples = 0;
+        const bool finished = sweep::walkLoopOrder(
+            sweep::LoopPlaces(counts), 3,
+            [&](const sweep::WalkedPlaces& at, int filled) {
+                const Tuple prefix(at.begin(), at.begin() + filled);
+                trace.emplace_back('v', prefix);
+                if (filled == 2 && countsOf(counts, prefix) == Tuple{2, 0})
+                    return sweep::Walk::past;
+                if (filled == 3 && ++tuples == stopAt) return sweep::Walk::stop;
+                return sweep::Walk::into;
+            },
+            [&](const sweep::WalkedPlaces& at, int filled) {
+                trace.emplace_back('l', Tuple(at.begin(), at.begin() + filled));
+            });
+        EXPECT_EQ(finished, stopAt == 0);
+        // The visits alone, each prefix left where the walk moves on from it.
+        std::vector<std::pair<char, Tuple>> expected;
+        std::vector<Tuple> open;
+        for (const auto& [kind, prefix] : trace) {
+            if (kind != 'v') continue;
+            while (!open.empty() && open.back().size() >= prefix.size()) {
+                expected.emplace_back('l', open.back());
+                open.pop_back();
+            }
+            expected.emplace_back('v', prefix);
+            const bool passed = prefix.size() == 2 && countsOf(counts, prefix) == Tuple{2, 0};
+            if (prefix.size() < 3 && !passed) open.push_back(prefix);
+        }
+        for (; finished && !open.empty(); open.pop_back()) expected.emplace_back('l', open.back());
+        EXPECT_EQ(trace, expected) << "stop at " << stopAt;
+    }
 }
 
 TEST(SweepAnyWithin, ASideOfTheListWithinThePairing) {
