@@ -1146,6 +1146,7 @@ class SettingSearch {
         float bandsReach;
         std::array<std::size_t, 2> from;  // where the last arrangement's driven range began
         std::size_t changes;              // how often `hits` changed
+        std::array<sweep::Pairing, 2> pairings{};  // the driven products of each band, by drivenFor
         // The errors later arrangements can still matter with: with K in hand,
         // those below the worst of them (a tie comes later in loop order),
         // and its own where a tie can cut nearer exactly.
@@ -1233,18 +1234,26 @@ class SettingSearch {
     bool spanMeetsBands(const RatioSpan& span, std::size_t wanted, LevelWalk& walk) const {
         const float reach = walk.reach(wanted, rank_);
         if (reach < walk.done) return false;
-        if (reach != walk.bandsReach) {
-            walk.bands = levelBands(walk.done, reach);
-            walk.bandsReach = reach;
-        }
-        for (const PitchBand& band : walk.bands) {
-            if (band.empty()) continue;
-            const sweep::Pairing pairing = sweep::drivenFor(band, lead_);
+        holdBands(walk, reach);
+        for (std::size_t which = 0; which < walk.bands.size(); ++which) {
+            if (walk.bands[which].empty()) continue;
+            const sweep::Pairing& pairing = walk.pairings[which];
             if (!(span.least * pairing.low > 1 + 0x1p-30) &&
                 !(span.most * pairing.high < 1 - 0x1p-30))
                 return true;
         }
         return false;
+    }
+
+    // The walk's bands for this reach, and the driven products of each band
+    // (two divisions), worked out only when the reach changes.
+    void holdBands(LevelWalk& walk, float reach) const {
+        if (reach == walk.bandsReach) return;
+        walk.bands = levelBands(walk.done, reach);
+        walk.bandsReach = reach;
+        for (std::size_t which = 0; which < walk.bands.size(); ++which)
+            if (!walk.bands[which].empty())
+                walk.pairings[which] = sweep::drivenFor(walk.bands[which], lead_);
     }
 
     // The bands of approximate pitch where an error from `from` to `to` can be.
@@ -1362,18 +1371,14 @@ class SettingSearch {
         auto worse = [this](const Found& x, const Found& y) { return rank_(x, y); };
         const float reach = walk.reach(wanted, rank_);
         if (reach < walk.done) return;
-        if (reach != walk.bandsReach) {
-            walk.bands = levelBands(walk.done, reach);
-            walk.bandsReach = reach;
-        }
+        holdBands(walk, reach);
         for (std::size_t which = 0; which < walk.bands.size(); ++which) {
-            const PitchBand& band = walk.bands[which];
-            if (band.empty()) continue;
-            const DrivenBounds bounds(band, lead_);
-            const double most = bounds.most(product);
+            if (walk.bands[which].empty()) continue;
+            const sweep::Pairing& pairing = walk.pairings[which];
+            const double most = product * pairing.high;
             // Driving products mostly grow from one arrangement to the next:
             // the search starts where the last one ended.
-            const double fewest = bounds.fewest(product);
+            const double fewest = product * pairing.low;
             auto begin =
                 q.begin() + static_cast<std::ptrdiff_t>(std::min(walk.from[which], q.size()));
             if (begin != q.end() && begin->product < fewest) {
