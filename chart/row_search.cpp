@@ -87,8 +87,7 @@ void searchRows(Chart& chart, const RowProgress& progress, const RowSink* rows) 
     const std::size_t total = chart.threads.size() * kinds;
     ParallelLoop loop;
     loop.count = total;
-    loop.jobs =
-        chart.request.jobs > 0 ? static_cast<std::size_t>(chart.request.jobs) : availableJobs();
+    loop.jobs = jobsOf(chart.request);
     // Row i is held in slot i % slots until it is handed over.
     const std::size_t slots = rows != nullptr ? std::min(total, 2 * loop.jobs) : total;
     std::vector<ChartRow> held(slots);
@@ -159,6 +158,10 @@ bool cutsThreadExactly(const ChartTrain& train, const ChartThread& thread,
                        std::span<const std::optional<Fraction>> settingPitches) {
     return cutsExactly(train.teeth, settingPitches[static_cast<std::size_t>(train.setting)],
                        thread.exactLead);
+}
+
+std::size_t jobsOf(const ChartRequest& request) {
+    return request.jobs > 0 ? static_cast<std::size_t>(request.jobs) : availableJobs();
 }
 
 std::vector<TrainEngine> enginesOf(const Chart& chart) {

@@ -28,6 +28,10 @@ std::optional<ExactLead> exactLeadOf(const ChartThread& thread,
 bool cutsThreadExactly(const ChartTrain& train, const ChartThread& thread,
                        std::span<const std::optional<Fraction>> settingPitches);
 
+// The threads the rows are searched on: --jobs, else as many as the
+// process's CPU affinity allows.
+std::size_t jobsOf(const ChartRequest& request);
+
 // The engines of the chart's stock, one per kind in the request's order,
 // over one side table they share; none for a chart without threads. The
 // rows and the wheels to add are searched with them.

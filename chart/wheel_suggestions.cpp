@@ -30,10 +30,6 @@ bool withinTolerance(const ChartRequest& request, const ThreadBest& best) {
            (best.exact || std::fabs(best.train->ppm) <= request.tolerancePpm.value_or(0));
 }
 
-std::size_t jobsOf(const ChartRequest& request) {
-    return request.jobs > 0 ? static_cast<std::size_t>(request.jobs) : availableJobs();
-}
-
 std::vector<ThreadBest> stockBest(const SuggestionList& list,
                                   const std::vector<TrainEngine>& engines) {
     const Chart& chart = list.chart;
