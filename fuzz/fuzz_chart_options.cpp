@@ -81,7 +81,10 @@ void checkThreads(const ChartRequest& r, const std::vector<ChartThread>& threads
         fuzz::require(!t.designations.empty(), "a thread without a name");
         fuzz::require(usable(t.pitch) && usable(t.lead), "a thread of no pitch or lead");
         for (std::size_t j = 0; j < i; ++j) {
-            fuzz::require(threads[j].measure != t.measure || !sameBits(threads[j].figure, t.figure),
+            // Threads of one single figure stay apart when their exact values differ.
+            fuzz::require(threads[j].measure != t.measure ||
+                              !sameBits(threads[j].figure, t.figure) ||
+                              threads[j].exactLead != t.exactLead,
                           "one thread charted twice");
         }
     }
