@@ -558,6 +558,56 @@ class SettingSearch {
         return radiusFromNearest(1, true).value();
     }
 
+    // A driving side's nearest class by approximate pitch.
+    struct NearClass {
+        double distance;
+        const Half* drivers;
+        std::size_t driven;
+        bool operator<(const NearClass& other) const { return distance < other.distance; }
+    };
+
+    // Of every `stride`-th driving side from `i` on, the first whose nearest
+    // class comes nearer than `limit` (the class in `near`), or the end; j
+    // the driven side at or above the last one met. Few come nearer than
+    // the K kept: a function of its own, whose loop calls nothing, so that
+    // what it works with stays in registers.
+    [[gnu::noinline]] std::size_t nearerFrom(std::size_t i, std::size_t stride, double limit,
+                                             std::size_t& j, NearClass& near) const {
+        const std::span<const Half> q = p_.driven();
+        const std::span<const Half> drivers = p_.drivers();
+        const double* const inverse = p_.drivenInverse().data();
+        const double t = target_;
+        const double perWanted = 1 / (t * static_cast<double>(lead_));
+        std::size_t at = j;
+        for (; i < drivers.size(); i += stride) {
+            const Half& d = drivers[i];
+            if (!(t > 0)) {
+                const double distance = approxPitch(d, q.back()) - t;
+                if (!(distance < limit)) continue;
+                near = NearClass{distance, &d, q.size() - 1};
+                break;
+            }
+            // |t - P / (Q lead)| = t |Q - wanted| / Q
+            const double wanted = d.product * perWanted;
+            if (stride == 1) {
+                while (at < q.size() && q[at].product < wanted) ++at;
+            } else {
+                const auto from = q.begin() + static_cast<std::ptrdiff_t>(at);
+                at = static_cast<std::size_t>(advancedTo(from, q.end(), wanted) - q.begin());
+            }
+            const double above = at < q.size() ? (q[at].product - wanted) * inverse[at] : kInfinity;
+            const double below =
+                at > 0 ? (wanted - q[at - 1].product) * inverse[at - 1] : kInfinity;
+            const bool up = above <= below;
+            const double distance = (up ? above : below) * t;
+            if (!(distance < limit)) continue;
+            near = NearClass{distance, &d, up ? at : at - 1};
+            break;
+        }
+        j = at;
+        return i;
+    }
+
     // The K-th error of the classes nearest in approximate pitch for every
     // `stride`-th driving side, when K of them hold; else none, or with
     // `guess` an estimate from their approximate pitches.
@@ -565,21 +615,14 @@ class SettingSearch {
         // Estimates only (any radius is sound): products times reciprocals.
         const std::span<const Half> q = p_.driven();
         const double t = target_;
-        const double perWanted = 1 / (t * static_cast<double>(lead_));
         // The K nearest, farthest first (a heap); under fit rules, which may
         // refuse them, more of them, weighed nearest first.
         const std::size_t kept = p_.fit.empty() ? k_ : k_ * kDearNearest;
-        struct Near {
-            double distance;
-            const Half* drivers;
-            std::size_t driven;
-            bool operator<(const Near& other) const { return distance < other.distance; }
-        };
-        std::vector<Near> nearest;
+        std::vector<NearClass> nearest;
         nearest.reserve(kept + 1);
         double worstKept = kInfinity;  // while fewer than are wanted are kept
         // From a spread, only classes the stock holds at once are kept.
-        auto offer = [&](const Near& n) {
+        auto offer = [&](const NearClass& n) {
             if (!guess && !stockHolds(n.drivers->groups, q[n.driven].groups)) return;
             nearest.push_back(n);
             std::push_heap(nearest.begin(), nearest.end());
@@ -590,36 +633,15 @@ class SettingSearch {
             if (nearest.size() == kept) worstKept = nearest.front().distance;
         };
         std::size_t j = 0;
-        const double* inverse = p_.drivenInverse().data();
-        const std::span<const Half> drivers = p_.drivers();
-        for (std::size_t i = 0; i < drivers.size(); i += stride) {
-            const Half& d = drivers[i];
-            if (t > 0) {
-                // |t - P / (Q lead)| = t |Q - wanted| / Q
-                const double wanted = d.product * perWanted;
-                if (stride == 1) {
-                    while (j < q.size() && q[j].product < wanted) ++j;
-                } else {
-                    const auto from = q.begin() + static_cast<std::ptrdiff_t>(j);
-                    j = static_cast<std::size_t>(advancedTo(from, q.end(), wanted) - q.begin());
-                }
-                const double above =
-                    j < q.size() ? (q[j].product - wanted) * inverse[j] : kInfinity;
-                const double below =
-                    j > 0 ? (wanted - q[j - 1].product) * inverse[j - 1] : kInfinity;
-                const bool up = above <= below;
-                const double distance = (up ? above : below) * t;
-                if (distance < worstKept) offer(Near{distance, &d, up ? j : j - 1});
-            } else {
-                const double distance = approxPitch(d, q.back()) - t;
-                if (distance < worstKept) offer(Near{distance, &d, q.size() - 1});
-            }
-        }
+        NearClass nearer{};
+        for (std::size_t i = nearerFrom(0, stride, worstKept, j, nearer); i < p_.drivers().size();
+             i = nearerFrom(i + stride, stride, worstKept, j, nearer))
+            offer(nearer);
         // Those classes weighed, nearest first, until K of them hold: then
         // the K-th error bounds the K-th best.
         std::sort_heap(nearest.begin(), nearest.end());
         std::vector<Found> weighed;
-        for (const Near& n : nearest) {
+        for (const NearClass& n : nearest) {
             if (weighed.size() == k_) break;
             weighClass(*n.drivers, q[n.driven], weighed);
         }
