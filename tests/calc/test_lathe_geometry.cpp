@@ -429,6 +429,23 @@ std::vector<ArcStartCase> arcStartCases() {
                      collarHarsher,
                      0.018,
                      {-53.406, 129.563}});
+    // The same train on a collar of 12: D clears it by 0.328 at the arc's
+    // start and by less farther in (the second stud 69 nearer the shaft per
+    // radian), so only within 0.27 degrees of the start; there the first
+    // stud stands 140.139 from the pivot, and farther as the second stud
+    // moves in (140.405 at 90.5 degrees). A reach of 140.149 leaves 0.01,
+    // one of 140.129 none.
+    LatheGeometry reach = collar;
+    reach.driverShaftDiameter = 12;
+    reach.studRadiusMax = 140.149;
+    LatheGeometry reachHarsher = reach;
+    reachHarsher.studRadiusMax = 140.129;
+    cases.push_back({"FirstStudJustWithinReach",
+                     {40, 60, 55, 105, 60, 80},
+                     reach,
+                     reachHarsher,
+                     0.01,
+                     {-53.406, 129.563}});
     return cases;
 }
 
