@@ -81,6 +81,16 @@ std::vector<Case> fourWheelCases() {
     add(
         "ReachJustShort", [](LatheGeometry& g) { g.studRadiusMax = 59.99; }, -0.01,
         FitRule::StudRadius, first);
+    // A reach of 60 exactly fits, though the mirror position's distance
+    // worked out from its coordinates comes out a last bit over 60.
+    add(
+        "ReachExactlyEnough",
+        [](LatheGeometry& g) {
+            g.studRadiusMax = 60;
+            g.banjoAngleMin = 170;
+            g.banjoAngleMax = 270;
+        },
+        0, FitRule::StudRadius, second);
     // An arc ending 0.01 mm (at radius 60) past the first position: only it
     // fits; 0.01 mm short, it fails by that.
     add(
@@ -123,7 +133,8 @@ TEST(LatheGeometry, FourWheelsFitOrFailByTheRuleThatLeavesLeastRoom) {
         const auto p = placeTrain(c.geometry, kFourWheels);
         ASSERT_TRUE(p) << c.name;
         EXPECT_NEAR(p->leastMargin, c.least, 1e-9) << c.name;
-        EXPECT_EQ(p->fits(), c.least > 0) << c.name;
+        EXPECT_EQ(p->fits(), c.least >= 0) << c.name;
+        EXPECT_EQ(trainFits(c.geometry, kFourWheels), c.least >= 0) << c.name;
         ASSERT_EQ(p->studs.size(), 1u) << c.name;
         EXPECT_NEAR(p->studs[0].x, c.stud.x, 1e-9) << c.name;
         EXPECT_NEAR(p->studs[0].y, c.stud.y, 1e-9) << c.name;
@@ -184,17 +195,21 @@ TEST(LatheGeometry, ATrainThatCannotCloseSaysByHowMuch) {
 // shaft and 40 from the leadscrew, which are 100 apart, so the stud stands on
 // the line between them, at (-24, 32). The least room is A 100 (tip 51)
 // against the stud, 60 - 51 = 9, and C 60 (tip 31) against the leadscrew,
-// 40 - 31 = 9.
+// 40 - 31 = 9: with a gap of 9 both touch exactly, and it still fits.
 TEST(LatheGeometry, ATrainThatClosesExactlyFits) {
     const std::vector<float> train = {100, 20, 60, 20};
-    const auto p = placeTrain(open(), train);
-    ASSERT_TRUE(p);
-    EXPECT_TRUE(p->fits());
-    EXPECT_TRUE(trainFits(open(), train));
-    EXPECT_NEAR(p->leastMargin, 9, 1e-9);
-    ASSERT_EQ(p->studs.size(), 1u);
-    EXPECT_NEAR(p->studs[0].x, -24, 1e-9);
-    EXPECT_NEAR(p->studs[0].y, 32, 1e-9);
+    for (const double gap : {0.0, 9.0}) {
+        LatheGeometry g = open();
+        g.gap = gap;
+        const auto p = placeTrain(g, train);
+        ASSERT_TRUE(p) << gap;
+        EXPECT_TRUE(p->fits()) << gap;
+        EXPECT_TRUE(trainFits(g, train)) << gap;
+        EXPECT_NEAR(p->leastMargin, 9 - gap, 1e-9) << gap;
+        ASSERT_EQ(p->studs.size(), 1u) << gap;
+        EXPECT_NEAR(p->studs[0].x, -24, 1e-9) << gap;
+        EXPECT_NEAR(p->studs[0].y, 32, 1e-9) << gap;
+    }
 }
 
 // The backlash is added to every centre distance and the description's
