@@ -323,6 +323,26 @@ TEST(LatheGeometry, SixWheelStudsFoundInTheSliverOfTheSwingWhereTheyFit) {
     EXPECT_FALSE(trainFits(g, train));
 }
 
+// The sliver above with the banjo's slot starting just inside the second
+// stud, which stands ef = 50 from the pivot wherever it swings (the first
+// stands about 110 out): a slot from 49.99 leaves it 0.01, one from 50.01
+// leaves it outside.
+TEST(LatheGeometry, SixWheelsWithTheSecondStudAtTheInnerEndOfTheSlot) {
+    const std::vector<float> train = {40, 60, 90, 90, 60, 40};
+    for (const double from : {49.99, 50.01}) {
+        LatheGeometry g = open();
+        g.driverShaft = {0, 90};
+        g.banjoAngleMin = 10;
+        g.banjoAngleMax = 64;
+        g.studRadiusMin = from;
+        const auto p = placeTrain(g, train);
+        ASSERT_TRUE(p) << from;
+        EXPECT_NEAR(p->leastMargin, 50 - from, 1e-9) << from;
+        EXPECT_EQ(p->fits(), from < 50) << from;
+        EXPECT_EQ(trainFits(g, train), from < 50) << from;
+    }
+}
+
 // The sliver above with the arc's end brought down until the best placement
 // has just m to spare, or lacks it: stud 2 at t = 10 degrees + m / 50 radians
 // (m of arc at radius 50), stud 1 there at angle a and |stud 1| = r, and the
