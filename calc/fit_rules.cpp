@@ -84,6 +84,21 @@ bool boundByStuds(const StudClearances& k, std::span<const double> d, const Stoc
     return true;
 }
 
+// Whether a train in mesh order meets the rules at the studs that
+// boundByStuds bounds by (none on 2 wheels), each let through by the
+// bounds' allowance for rounding.
+bool clearsStuds(const StudClearances& k, std::span<const float> m) {
+    const std::size_t meshes = m.size() / 2;
+    if (meshes < 2) return true;
+    auto meets = [](double room, double need) { return room >= lenient(need, room, need); };
+    const double a = m[0], b = m[1], c = m[2], d = m[3];
+    if (!meets(a + b, c + k.driverShaft) || !meets(c + d, b + k.nextStud)) return false;
+    if (meshes == 2) return true;
+    const double e = m[4], f = m[5];
+    return meets(c + d, e + k.firstStud) && meets(e + f, d + k.leadscrew) &&
+           (!k.apart || meets(c + d, b + e + *k.apart));
+}
+
 // Whether the tooth rules (toothRules, each with its count of K) leave any
 // train of `meshes` meshes with these first drivers, the other wheels being
 // stock counts. Each wheel in mesh order is held as the range its count can
@@ -301,6 +316,14 @@ class LatheGeometryRule final : public TrainRule {
     bool bounds() const override { return usable_; }
     bool dear() const override { return true; }
 
+    // A train the geometry admits meets the rules its bounds come from at
+    // the studs (a wheel's tip clear of the next shafts at the centre
+    // distances): one that does not, does not fit, and no placement need
+    // be weighed.
+    bool mayAdmit(std::span<const float> m) const override {
+        return !usable_ || clearsStuds(studClearances(m.size() / 2), m);
+    }
+
     // Drivers A C E, driven B D F, mesh order; proofs at each line, the
     // margin named as lathe_geometry weighs it.
     bool boundDriven(std::span<const double> d, const StockCounts& stock,
@@ -334,7 +357,7 @@ class LatheGeometryRule final : public TrainRule {
             upper(1, acrossToDriver_, acrossToDriver_, 0.0);
             lower(1, reachLeast_ - d[1], reachLeast_, d[1]);
             upper(1, reachMost_ - d[1], reachMost_, d[1]);
-            return boundByStuds({clearDriver_, clearLeadscrew_, 0, 0, std::nullopt}, d, stock, r);
+            return boundByStuds(studClearances(meshes), d, stock, r);
         }
         // D's tip clear of the first stud: C >= clear; F's of the second: E >=
         // clear; C's clear of the second stud: D >= clear; E's of the
@@ -349,11 +372,18 @@ class LatheGeometryRule final : public TrainRule {
         upper(2, tipsAcross_ - d[0], tipsAcross_, d[0]);
         lower(2, reachLeast_ - d[2], reachLeast_, d[2]);
         upper(2, reachMost_ - d[2], reachMost_, d[2]);
-        return boundByStuds({clearDriver_, clearStud_, clearStud_, clearLeadscrew_, apart_}, d,
-                            stock, r);
+        return boundByStuds(studClearances(meshes), d, stock, r);
     }
 
   private:
+    // The clearances at the studs: on 4 wheels C against the driving shaft
+    // and B against the leadscrew; on 6, B against the second stud, E
+    // against the first, D against the leadscrew, and B and E apart.
+    StudClearances studClearances(std::size_t meshes) const {
+        if (meshes == 3) return {clearDriver_, clearStud_, clearStud_, clearLeadscrew_, apart_};
+        return {clearDriver_, clearLeadscrew_, 0, 0, std::nullopt};
+    }
+
     LatheGeometry g_;
     std::vector<std::pair<float, int>> idlers_;  // distinct counts, how many of each
     bool fixedDriver_;
@@ -419,6 +449,10 @@ bool TrainRule::boundDriven(std::span<const double>, const StockCounts&, DrivenR
     return true;
 }
 
+bool TrainRule::mayAdmit(std::span<const float>) const {
+    return true;
+}
+
 bool TrainRule::roomAfter(std::span<const double>, std::size_t, const StockCounts&) const {
     return true;
 }
@@ -444,7 +478,9 @@ bool TrainRules::admits(std::span<const float> mesh) const {
 
 bool TrainRules::admitsCheaply(std::span<const float> mesh) const {
     return std::all_of(cheap_.begin(), cheap_.end(),
-                       [&](const TrainRule* r) { return r->admits(mesh); });
+                       [&](const TrainRule* r) { return r->admits(mesh); }) &&
+           std::all_of(dear_.begin(), dear_.end(),
+                       [&](const TrainRule* r) { return r->mayAdmit(mesh); });
 }
 
 bool TrainRules::admitsDearly(std::span<const float> mesh) const {

@@ -77,6 +77,10 @@ class TrainRule {
     // can. By default true.
     virtual bool roomAfter(std::span<const double> firstDrivers, std::size_t meshes,
                            const StockCounts& stock) const;
+    // A quick test that every train the rule admits passes (false only
+    // where `admits` is), asked of an arrangement before its chain where the
+    // rule is dear. By default true.
+    virtual bool mayAdmit(std::span<const float> mesh) const;
     // Whether boundDriven or roomAfter can narrow anything.
     virtual bool bounds() const { return false; }
     // Whether `admits` costs more than a train's chain: then it is asked
@@ -92,7 +96,8 @@ class TrainRules {
     // Whether any rule bounds the driven side.
     bool bounds() const { return !bounding_.empty(); }
     bool admits(std::span<const float> mesh) const;
-    // Whether any rule is dear; the cheap rules' verdict and the dear ones'.
+    // Whether any rule is dear; the cheap rules' verdict (with the dear
+    // ones' quick test) and the dear ones'.
     bool dear() const { return !dear_.empty(); }
     bool admitsCheaply(std::span<const float> mesh) const;
     bool admitsDearly(std::span<const float> mesh) const;
