@@ -995,8 +995,8 @@ class SettingSearch {
         const int dc = everyDriverOrder ? p_.driverStockWheels : 0;
         const int nc = p_.meshes;
         const bool rules = p_.fit.dear();
-        std::array<Found, 36> candidates;
-        std::size_t count = 0;
+        std::vector<Found>& candidates = candidates_;
+        candidates.clear();
         bool any = false;
         std::array<ValueIndex, kMaxMeshes> dv = d;
         do {
@@ -1005,7 +1005,7 @@ class SettingSearch {
                 Found c;
                 if (!arrange(dv, nv, rules, c) || c.error < done || c.error > reach) continue;
                 if (rules) {
-                    candidates[count++] = c;
+                    candidates.push_back(c);
                 } else if ((!any || byError(c, best)) && p_.fit.admitsCheaply(meshOf(c)) &&
                            figured(c)) {
                     best = c;
@@ -1014,11 +1014,10 @@ class SettingSearch {
             } while (std::next_permutation(nv.begin(), nv.begin() + nc));
         } while (std::next_permutation(dv.begin(), dv.begin() + dc));
         if (!rules) return any;
-        std::sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(count),
-                  byError);
-        for (std::size_t i = 0; i < count; ++i) {
-            if (p_.fit.admitsDearly(meshOf(candidates[i])) && figured(candidates[i])) {
-                best = candidates[i];
+        std::sort(candidates.begin(), candidates.end(), byError);
+        for (Found& c : candidates) {
+            if (p_.fit.admitsDearly(meshOf(c)) && figured(c)) {
+                best = c;
                 return true;
             }
         }
@@ -1521,6 +1520,12 @@ class SettingSearch {
             order[s] = s < fixed ? -1 : dv[s - fixed];
             order[p_.meshes + s] = nv[s];
         }
+        c.mesh.fill(0);
+        for (int s = 0; s < p_.meshes; ++s) {
+            c.mesh[2 * s] = order[s] < 0 ? *p_.fixedDriver : p_.teeth[order[s]];
+            c.mesh[2 * s + 1] = p_.teeth[order[p_.meshes + s]];
+        }
+        if (askCheapRules && !p_.fit.admitsCheaply(meshOf(c))) return false;
         c.places.fill(-1);
         for (int s = 0; s < 2 * p_.meshes; ++s) {
             const int v = order[s];
@@ -1529,12 +1534,6 @@ class SettingSearch {
             for (int e = 0; e < s; ++e) rank += order[e] == v ? 1 : 0;
             c.places[s] = p_.places[v][rank];
         }
-        c.mesh.fill(0);
-        for (int s = 0; s < p_.meshes; ++s) {
-            c.mesh[2 * s] = order[s] < 0 ? *p_.fixedDriver : p_.teeth[order[s]];
-            c.mesh[2 * s + 1] = p_.teeth[order[p_.meshes + s]];
-        }
-        if (askCheapRules && !p_.fit.admitsCheaply(meshOf(c))) return false;
         c.setting = setting_;
         try {
             c.pitch = pitchOf(p_, c.mesh, lead_);
@@ -1564,6 +1563,9 @@ class SettingSearch {
     float lead_;
     float target_;
     std::size_t k_;
+    // The arrangements bestArrangement weighs under dear rules, kept from
+    // one class to the next so that no class makes room for them again.
+    mutable std::vector<Found> candidates_;
 };
 
 }  // namespace
