@@ -3,10 +3,11 @@
 // 8 tpi, target 19.37 tpi, K = 1) beside the queries that once cost many
 // times as much: every ISO coarse and fine pitch on 3 mm and 6 mm leadscrews,
 // targets one single step either side of 1/16, 1/12 and 1/10 inch on 8 tpi,
-// the tie storm, clearances that refuse most trains, many nearest trains and
-// a gearbox row. Compare each figure with BM_Query/normal; for the normal
-// query and the clearances, BM_EngineAndFirstQuery less BM_EngineMade is the
-// first query of an engine, with all it learns.
+// the tie storm, clearances that refuse most trains, many nearest trains, a
+// gearbox row, and a lathe's geometry where few trains fit. Compare each
+// figure with BM_Query/normal; for the normal query, the clearances and the
+// geometry, BM_EngineAndFirstQuery less BM_EngineMade is the first query of
+// an engine, with all it learns.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -40,6 +41,7 @@ struct Query {
     float target = 0;
     int k = 1;
     TrainKind kind = TrainKind::Six;
+    std::vector<float> wheels = wheels20To119();
 };
 
 float threadsPerInch(float tpi) {
@@ -105,11 +107,32 @@ std::vector<Query> queries() {
                  std::nextafter(1.0f / 16, 1.0f),
                  1,
                  TrainKind::Four});
+    // The mini-lathe example's banjo, a fixed driver of 20 and a module
+    // worm on 12 tpi, where few trains fit: on the wheels 20 to 119, and on
+    // sixty odd wheels with a wheel of 19 required that fits nowhere with
+    // that driver (once minutes a row, every driven side weighed).
+    FitRules mini;
+    mini.geometry = LatheGeometry{1.0, {-60, 95}, 40, 110, 60, 150, 12, 16, 14, 1, 0};
+    mini.fixedDriver = 20;
+    const float moduleOne = targetPitchOf(Measure::Module, 1, num::piFromArctangent());
+    q.push_back({"geometry/fixed20-mod1", {12}, mini, moduleOne});
+    FitRules required = mini;
+    required.requiredWheel = 19;
+    q.push_back({"geometry/fixed20-require19-mod1",
+                 {12},
+                 required,
+                 moduleOne,
+                 2,
+                 TrainKind::Six,
+                 {17,  19,  21,  22,  23,  25,  27,  28,  29,  30,  35,  36,  39,  42,  43,
+                  45,  46,  47,  49,  51,  52,  53,  54,  56,  60,  62,  63,  65,  67,  68,
+                  73,  75,  77,  78,  79,  80,  81,  85,  87,  90,  91,  98,  100, 104, 106,
+                  107, 108, 109, 110, 111, 112, 113, 116, 117, 119, 121, 122, 124, 125, 127}});
     return q;
 }
 
 void runQuery(benchmark::State& state, const Query* q) {
-    const TrainEngine engine(wheels20To119(), q->settings, q->kind, q->rules);
+    const TrainEngine engine(q->wheels, q->settings, q->kind, q->rules);
     for (auto _ : state) benchmark::DoNotOptimize(engine.nearest(q->target, q->k));
 }
 
@@ -118,14 +141,14 @@ void runQuery(benchmark::State& state, const Query* q) {
 // its first query, beside the engine made alone.
 void makeEngine(benchmark::State& state, const Query* q) {
     for (auto _ : state) {
-        const TrainEngine engine(wheels20To119(), q->settings, q->kind, q->rules);
+        const TrainEngine engine(q->wheels, q->settings, q->kind, q->rules);
         benchmark::DoNotOptimize(&engine);
     }
 }
 
 void firstQuery(benchmark::State& state, const Query* q) {
     for (auto _ : state) {
-        const TrainEngine engine(wheels20To119(), q->settings, q->kind, q->rules);
+        const TrainEngine engine(q->wheels, q->settings, q->kind, q->rules);
         benchmark::DoNotOptimize(engine.nearest(q->target, q->k));
     }
 }
@@ -196,7 +219,9 @@ int registerQueries() {
     for (const Query& q : kQueries) {
         benchmark::RegisterBenchmark(("BM_Query/" + q.name).c_str(), runQuery, &q)
             ->Unit(benchmark::kMillisecond);
-        if (q.name != "normal" && q.name.rfind("clearance", 0) != 0) continue;
+        if (q.name != "normal" && q.name.rfind("clearance", 0) != 0 &&
+            q.name.rfind("geometry", 0) != 0)
+            continue;
         benchmark::RegisterBenchmark(("BM_EngineMade/" + q.name).c_str(), makeEngine, &q)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("BM_EngineAndFirstQuery/" + q.name).c_str(), firstQuery, &q)
