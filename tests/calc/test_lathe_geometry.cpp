@@ -504,6 +504,50 @@ TEST(LatheGeometry, SixWheelsThatFitOnlyAtTheStartOfTheArc) {
     }
 }
 
+// Rules that hold wherever the studs stand, each with 0.01 to spare or 0.01
+// short: the driving shaft at (0, 140), the whole circle for the banjo, and
+// trains with ab + cd = 100 and ef = 45, so that the second stud swings
+// where it stands 95 to 100 from the driving shaft; shafts of no thickness
+// but the one named. A wheel's room is then a centre distance less its tip
+// and the collar's radius, wherever the studs stand.
+TEST(LatheGeometry, SixWheelsWithAWheelJustClearOfACollar) {
+    struct CollarCase {
+        std::string name;
+        std::vector<float> train;
+        double LatheGeometry::*diameter;
+        double clear;  // the diameter that leaves 0 room
+    };
+    const CollarCase cases[] = {
+        // 50/40 80/30 40/50: C 80 (tip 41) on the first stud, cd = 55 from
+        // the second: 55 - 41 = 14 (next A 50 and F 50, tips 26, 45 from
+        // their studs: 19).
+        {"CAgainstTheSecondStud", {50, 40, 80, 30, 40, 50}, &LatheGeometry::studDiameter, 28},
+        // The same train: E 40 (tip 21) on the second stud, ef = 45 from the
+        // leadscrew: 45 - 21 = 24 (next D 30, tip 16: 29).
+        {"EAgainstTheLeadscrew", {50, 40, 80, 30, 40, 50}, &LatheGeometry::leadscrewDiameter, 48},
+        // 20/70 30/80 30/60: B 70 (tip 36) on the first stud, ab = 45 from
+        // the driving shaft: 45 - 36 = 9 (next C 30, tip 16: 29); B and E
+        // 30 (tip 16), cd = 55 apart, leave 3 between their tips.
+        {"BAgainstTheDrivingShaft",
+         {20, 70, 30, 80, 30, 60},
+         &LatheGeometry::driverShaftDiameter,
+         18},
+    };
+    for (const CollarCase& c : cases) {
+        for (const double spare : {0.01, -0.01}) {
+            LatheGeometry g = open();
+            g.driverShaft = {0, 140};
+            g.*c.diameter = c.clear - 2 * spare;
+            const std::string name = c.name + " " + std::to_string(spare);
+            const auto p = placeTrain(g, c.train);
+            ASSERT_TRUE(p) << name;
+            EXPECT_NEAR(p->leastMargin, spare, 1e-6) << name;
+            EXPECT_EQ(p->fits(), spare > 0) << name;
+            EXPECT_EQ(trainFits(g, c.train), spare > 0) << name;
+        }
+    }
+}
+
 // The mini-lathe's banjo: the driving shaft at (-60, 95), 112.4 from the
 // leadscrew, a gap of 1. 20/20 30/40 80/45 closes (20, 35 and 62.5 from shaft to shaft
 // reach 117.5) only over part of the first stud's swing, and wherever it
