@@ -525,6 +525,9 @@ TEST(LatheGeometry, SixWheelsWithAWheelJustClearOfACollar) {
         // The same train: E 40 (tip 21) on the second stud, ef = 45 from the
         // leadscrew: 45 - 21 = 24 (next D 30, tip 16: 29).
         {"EAgainstTheLeadscrew", {50, 40, 80, 30, 40, 50}, &LatheGeometry::leadscrewDiameter, 48},
+        // 50/40 80/30 20/70: F 70 (tip 36) on the leadscrew, ef = 45 from
+        // the second stud: 45 - 36 = 9 (next C 80, 14 as above).
+        {"FAgainstTheSecondStud", {50, 40, 80, 30, 20, 70}, &LatheGeometry::studDiameter, 18},
         // 20/70 30/80 30/60: B 70 (tip 36) on the first stud, ab = 45 from
         // the driving shaft: 45 - 36 = 9 (next C 30, tip 16: 29); B and E
         // 30 (tip 16), cd = 55 apart, leave 3 between their tips.
