@@ -501,12 +501,15 @@ class SettingSearch {
         if (p_.drivers().empty() || p_.driven().empty()) return {};
         std::vector<Found> known;  // every class with an error below `below`, and some more
         float below = 0;
-        double radius = startingRadius();
+        std::vector<Weighed> met;  // the classes the first radius weighed
+        double radius = startingRadius(met);
+        std::sort(met.begin(), met.end());
+        met.erase(std::unique(met.begin(), met.end()), met.end());
         for (;;) {
             const float r = std::max(sweep::singleAtLeast(radius), below);
             const Window window = windowWithin(r);
             if (window.classes <= p_.windowClasses) {
-                known = weigh(window);
+                known = weigh(window, met);
                 if (!std::isfinite(r) || settled(known, r)) return firstK(known);
                 below = sweep::nextSingle(r);
                 radius = known.size() >= k_ ? known[k_ - 1].error : radius * 16;
@@ -516,7 +519,7 @@ class SettingSearch {
             if (under.fromFew) {
                 const float few =
                     under.window ? under.radius : largestFewWithin(below, under.above);
-                known = under.window ? weigh(*under.window) : weigh(windowWithin(few));
+                known = under.window ? weigh(*under.window, met) : weigh(windowWithin(few), met);
                 if (settled(known, few)) return firstK(known);
                 below = sweep::nextSingle(few);
             }
@@ -540,6 +543,21 @@ class SettingSearch {
         }
     }
 
+    // A class weighed for the first radius, and what it gave: a window that
+    // holds it takes that, weighing a class as often as it is met being the
+    // same each time. In the windows' order, by driving and driven side.
+    struct Weighed {
+        const Half* drivers;
+        std::size_t driven;
+        std::optional<Found> found;
+        bool operator<(const Weighed& other) const {
+            return drivers != other.drivers ? drivers < other.drivers : driven < other.driven;
+        }
+        bool operator==(const Weighed& other) const {
+            return drivers == other.drivers && driven == other.driven;
+        }
+    };
+
     // A first radius from the nearest approximate pitch of each driving side:
     // those are K different classes, so the K-th of them bounds the K-th best
     // error, up to the slack of the stored pitches. A spread of the driving
@@ -547,15 +565,15 @@ class SettingSearch {
     // K-th best error, and the window of that radius is swept once whatever
     // it is, so a radius some steps wider costs only the few more classes it
     // holds); else every driving side is looked at.
-    double startingRadius() const {
+    double startingRadius(std::vector<Weighed>& met) const {
         const std::size_t spread = p_.radiusSamples == 0
                                        ? std::max(kRadiusSamples, kRadiusSamplesPerTrain * k_)
                                        : std::max(p_.radiusSamples, k_);
         const std::size_t stride = std::max<std::size_t>(1, p_.drivers().size() / spread);
         if (stride > 1) {
-            if (const std::optional<float> r = radiusFromNearest(stride)) return *r;
+            if (const std::optional<float> r = radiusFromNearest(stride, met)) return *r;
         }
-        return radiusFromNearest(1, true).value();
+        return radiusFromNearest(1, met, true).value();
     }
 
     // A driving side's nearest class by approximate pitch.
@@ -611,7 +629,8 @@ class SettingSearch {
     // The K-th error of the classes nearest in approximate pitch for every
     // `stride`-th driving side, when K of them hold; else none, or with
     // `guess` an estimate from their approximate pitches.
-    std::optional<double> radiusFromNearest(std::size_t stride, bool guess = false) const {
+    std::optional<double> radiusFromNearest(std::size_t stride, std::vector<Weighed>& met,
+                                            bool guess = false) const {
         // Estimates only (any radius is sound): products times reciprocals.
         const std::span<const Half> q = p_.driven();
         const double t = target_;
@@ -643,7 +662,11 @@ class SettingSearch {
         std::vector<Found> weighed;
         for (const NearClass& n : nearest) {
             if (weighed.size() == k_) break;
+            const std::size_t before = weighed.size();
             weighClass(*n.drivers, q[n.driven], weighed);
+            met.push_back(
+                {n.drivers, n.driven,
+                 weighed.size() > before ? std::optional<Found>(weighed.back()) : std::nullopt});
         }
         if (weighed.size() >= k_) {
             std::sort(weighed.begin(), weighed.end(), byError);
@@ -791,12 +814,26 @@ class SettingSearch {
     // are left once K are in hand and the band of the K-th error holds none
     // of them (their errors lie above it): so every class of the window with
     // an error up to the K-th found is there. By error.
-    std::vector<Found> weigh(const Window& w) const {
+    std::vector<Found> weigh(const Window& w, const std::vector<Weighed>& met) const {
         std::vector<Found> found;
         if (!p_.fit.dear()) {
-            for (const Window::Range& range : w.ranges)
-                for (std::size_t i = range.begin; i < range.end; ++i)
-                    weighClass(*range.drivers, p_.driven()[i], found);
+            auto weighed = met.begin();
+            for (const Window::Range& range : w.ranges) {
+                // Those met of this driving side, in the order of its driven sides.
+                while (weighed != met.end() &&
+                       (weighed->drivers < range.drivers ||
+                        (weighed->drivers == range.drivers && weighed->driven < range.begin)))
+                    ++weighed;
+                for (std::size_t i = range.begin;; ++weighed, ++i) {
+                    const std::size_t next =
+                        weighed != met.end() && weighed->drivers == range.drivers
+                            ? std::min(weighed->driven, range.end)
+                            : range.end;
+                    for (; i < next; ++i) weighClass(*range.drivers, p_.driven()[i], found);
+                    if (i == range.end) break;
+                    if (weighed->found) found.push_back(*weighed->found);
+                }
+            }
         } else {
             weighNearestFirst(w, found);
         }
