@@ -263,10 +263,12 @@ TEST(LatheGeometry, TheIdlerIsTheOneThatLeavesTheMostRoom) {
     EXPECT_EQ(*p->idler, 40.0f);
     EXPECT_NEAR(p->leastMargin, 15, 1e-9);
     EXPECT_NEAR(std::hypot(p->studs[0].x, p->studs[0].y), 60, 1e-9);
+    EXPECT_TRUE(trainFits(g, std::vector<float>{60, 80}, idlers));
     // Without the one that fits, the best of the rest still fails.
     const auto rest = placeTrain(g, std::vector<float>{60, 80}, std::vector<float>{20, 100});
     ASSERT_TRUE(rest);
     EXPECT_FALSE(rest->fits());
+    EXPECT_FALSE(trainFits(g, std::vector<float>{60, 80}, std::vector<float>{20, 100}));
     EXPECT_FALSE(placeTrain(g, std::vector<float>{60, 80}, std::vector<float>{}));
 }
 
