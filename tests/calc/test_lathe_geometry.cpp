@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -270,6 +271,29 @@ TEST(LatheGeometry, TheIdlerIsTheOneThatLeavesTheMostRoom) {
     EXPECT_FALSE(rest->fits());
     EXPECT_FALSE(trainFits(g, std::vector<float>{60, 80}, std::vector<float>{20, 100}));
     EXPECT_FALSE(placeTrain(g, std::vector<float>{60, 80}, std::vector<float>{}));
+}
+
+// The idlers a 2-wheel train A/B leaves: the stock less one of each of the
+// train's wheels (A only where it is not the fixed driver), less wheels
+// above the largest and of the required wheel's teeth, and none of 0 or fewer.
+TEST(LatheGeometry, TheIdlersAreTheWheelsTheTrainLeaves) {
+    struct IdlerCase {
+        std::string name;
+        std::vector<float> stock, train;
+        bool fixedDriver;
+        std::optional<float> largest, required;
+        std::vector<float> left;
+    };
+    const IdlerCase cases[] = {
+        {"OneOfEachWheelTaken", {20, 20, 40, 80, 80}, {20, 80}, false, {}, {}, {20, 40, 80}},
+        {"NoneOfNoTeeth", {0, -5, 30}, {20, 40}, false, {}, {}, {30}},
+        {"TheFixedDriverIsNoStockWheel", {20, 40, 80}, {20, 80}, true, {}, {}, {20, 40}},
+        {"TheLargestIsStillAWheel", {40, 80, 100}, {20, 30}, false, 80.0f, {}, {40, 80}},
+        {"NeverTheRequiredWheel", {40, 60, 127}, {20, 30}, false, {}, 127.0f, {40, 60}},
+    };
+    for (const IdlerCase& c : cases)
+        EXPECT_EQ(idlersLeft(c.stock, c.train, c.fixedDriver, c.largest, c.required), c.left)
+            << c.name;
 }
 
 // 40/60 90/90 60/40 with the driving shaft at (0, 90): the first stud swings
