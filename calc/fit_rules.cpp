@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "core/numeric.h"
@@ -36,6 +37,11 @@ struct StudClearances {
     double leadscrew;    // D against the leadscrew (6 wheels): E + F >= D + K
     std::optional<double> apart;  // B and E in one plane (6 wheels): C + D >= B + E + J
 };
+
+// Whether a figure is a whole number of at most 2^20.
+bool wholeFigure(double x) {
+    return std::fabs(x) <= 0x1p20 && static_cast<double>(static_cast<std::int32_t>(x)) == x;
+}
 
 // The least and most counts of B, D, F in turn from those rules, each
 // driven wheel bounded by the one before. Proof of each bound, with d the
@@ -167,7 +173,7 @@ bool roomByStudsAfter(std::span<const double> first, std::size_t meshes, double 
 
 class ToothCountRule final : public TrainRule {
   public:
-    explicit ToothCountRule(float k) : k_(k) {}
+    explicit ToothCountRule(float k) : k_(k), wholeK_(wholeFigure(k)) {}
 
     // Each rule in double first: a sum of at most four singles rounds by at
     // most 2^-52 of their magnitudes, so a difference beyond 2^-40 of them
@@ -213,8 +219,54 @@ class ToothCountRule final : public TrainRule {
 
     bool boundDriven(std::span<const double> d, const StockCounts& stock,
                      DrivenRange& r) const override {
+        if (const std::optional<bool> room = boundWhole(d, stock, r)) return *room;
         const double k = k_;
         return boundByStuds({k, k, k, k, 2 * k}, d, stock, r);
+    }
+
+    // boundByStuds on whole counts, drivers and K of at most 2^20, with no
+    // bound given: the same range by fewer operations. Each figure a least
+    // is looked up at there is a whole number, and boundByStuds looks up
+    // the least count at or above it less an allowance below 1 (its terms
+    // sum below 2^23), which for whole counts is the least at or above the
+    // figure itself; the mosts are worked as there. None where it does not
+    // apply.
+    std::optional<bool> boundWhole(std::span<const double> d, const StockCounts& stock,
+                                   DrivenRange& r) const {
+        const std::size_t meshes = d.size();
+        if (!wholeK_ || !stock.wholeCounts() || meshes < 2 || meshes > kMostMeshes ||
+            r.least != DrivenRange{}.least || r.most != DrivenRange{}.most)
+            return std::nullopt;
+        std::array<std::int64_t, kMostMeshes> w{};
+        for (std::size_t i = 0; i < meshes; ++i) {
+            if (!wholeFigure(d[i])) return std::nullopt;
+            w[i] = static_cast<std::int64_t>(d[i]);
+        }
+        const double k = k_, top = stock.teeth().back();
+        const auto wk = static_cast<std::int64_t>(k_);
+        const bool three = meshes == 3;
+        r.most[0] = generous(d[1] + top - k, d[1], top, k);
+        if (three)
+            r.most[0] =
+                std::min(r.most[0], generous(d[1] + top - d[2] - 2 * k, d[1] + top + d[2] + 2 * k));
+        const std::optional<double> b = stock.leastFromWhole(w[1] + wk - w[0]);
+        if (!b || *b > r.most[0]) return false;
+        r.least[0] = *b;
+        const auto wb = static_cast<std::int64_t>(*b);
+        std::int64_t needD = wb + wk - w[1];
+        if (three) {
+            needD = std::max({needD, w[2] + wk - w[1], wb + w[2] + 2 * wk - w[1]});
+            r.most[1] = generous(d[2] + top - k, d[2], top, k);
+        }
+        const std::optional<double> n2 = stock.leastFromWhole(needD);
+        if (!n2 || *n2 > r.most[1]) return false;
+        r.least[1] = *n2;
+        if (!three) return true;
+        const std::optional<double> n3 =
+            stock.leastFromWhole(static_cast<std::int64_t>(*n2) + wk - w[2]);
+        if (!n3) return false;
+        r.least[2] = *n3;
+        return true;
     }
 
     // A train the rule admits that begins with these drivers is room
@@ -250,6 +302,7 @@ class ToothCountRule final : public TrainRule {
 
   private:
     float k_;
+    bool wholeK_;
     std::span<const ToothRule> fourWheels_ = toothRules(4), sixWheels_ = toothRules(6);
 };
 
@@ -411,6 +464,8 @@ StockCounts::StockCounts(std::span<const float> teeth) : teeth_(teeth.begin(), t
         while (below < teeth_.size() && teeth_[below] < low_ + static_cast<double>(i)) ++below;
         near_[i] = static_cast<std::uint16_t>(below);
     }
+    whole_ = std::all_of(teeth_.begin(), teeth_.end(),
+                         [](float t) { return std::fabs(t) <= 0x1p20f && std::floor(t) == t; });
 }
 
 // How many counts `below` holds for (counts ascending, so those first).
@@ -437,6 +492,15 @@ std::optional<double> StockCounts::leastFrom(double bound) const {
     const std::size_t at = countWhere(bound, [bound](float t) { return t < bound; });
     if (at == teeth_.size()) return std::nullopt;
     return static_cast<double>(teeth_[at]);
+}
+
+// With whole counts low_ is the least, and the table's entry for a whole
+// number from it to the largest is the place of the least count at or above.
+std::optional<double> StockCounts::leastFromWhole(std::int64_t bound) const {
+    const auto least = static_cast<std::int64_t>(teeth_.front());
+    if (bound <= least) return static_cast<double>(teeth_.front());
+    if (bound > static_cast<std::int64_t>(teeth_.back())) return std::nullopt;
+    return static_cast<double>(teeth_[near_[static_cast<std::size_t>(bound - least)]]);
 }
 
 std::optional<double> StockCounts::mostTo(double bound) const {

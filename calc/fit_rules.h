@@ -47,6 +47,10 @@ class StockCounts {
     // The least count at least `bound`, and the greatest at most `bound`, if any.
     std::optional<double> leastFrom(double bound) const;
     std::optional<double> mostTo(double bound) const;
+    // Whether every count is a whole number of at most 2^20; then
+    // leastFromWhole(b) is leastFrom(b) for any whole b.
+    bool wholeCounts() const { return whole_; }
+    std::optional<double> leastFromWhole(std::int64_t bound) const;
 
   private:
     template <class Below>
@@ -55,6 +59,7 @@ class StockCounts {
     double low_ = 0;                   // a whole number at or below the least count
     std::vector<std::uint16_t> near_;  // the counts below low_ + i, for each i; empty where
                                        // the counts span too many whole numbers
+    bool whole_ = false;
 };
 
 class TrainRule {

@@ -92,5 +92,70 @@ TEST(LatheGeometryRule, EveryTrainThatFitsPassesItsFilters) {
     }
 }
 
+// The tooth-count rule's bounds on random stocks of whole counts (looked up
+// by whole figures) and with a count of a fraction among them (in double
+// with an allowance): every train the rule admits stands within the bounds
+// of its drivers, trains that just clear a stud by K among them (the
+// bounds' own figures).
+TEST(ToothCountRule, EveryTrainItAdmitsStandsWithinItsBounds) {
+    struct Case {
+        const char* name;
+        float clearance;
+        std::vector<float> extra;  // counts the stock holds beyond the train's
+    };
+    const Case cases[] = {
+        {"whole counts, K 3", 3, {12, 30, 90}},
+        {"whole counts, K 0", 0, {12, 90}},
+        {"whole counts, K 1", 1, {20, 21, 22, 23, 24, 25}},
+        {"whole counts, K 12 (a bound on each wheel bites)", 12, {12, 90}},
+        {"a count of a fraction, K 3", 3, {12, 30.5f, 90}},
+        {"whole counts, K 2.5", 2.5f, {12, 30, 90}},
+    };
+    std::mt19937 rng(53);
+    const int count = testing::randomCaseCount(20000);
+    for (const Case& c : cases) {
+        fit::TrainRules rules;
+        rules.add(fit::toothCountRule(c.clearance));
+        int admitted = 0;
+        for (int i = 0; i < count; ++i) {
+            const std::size_t wheels = i % 2 == 0 ? 4 : 6;
+            std::vector<float> train;
+            for (std::size_t w = 0; w < wheels; ++w)
+                train.push_back(
+                    static_cast<float>(std::uniform_int_distribution<int>(12, 40)(rng)));
+            // Every other train with its driven wheels as few as its
+            // drivers and the ones before allow, B as drawn or too.
+            if (i % 4 >= 2) {
+                const float k = c.clearance;
+                if (i % 4 == 3) train[1] = std::max(12.0f, train[2] + k - train[0]);
+                train[3] = std::max(12.0f, train[1] + k - train[2]);
+                if (wheels == 6) {
+                    train[3] = std::max({train[3], train[4] + k - train[2],
+                                         train[1] + train[4] + 2 * k - train[2]});
+                    train[5] = std::max(12.0f, train[3] + k - train[4]);
+                }
+            }
+            if (!rules.admits(train)) continue;
+            ++admitted;
+            std::vector<float> stock = train;
+            stock.insert(stock.end(), c.extra.begin(), c.extra.end());
+            std::sort(stock.begin(), stock.end());
+            stock.erase(std::unique(stock.begin(), stock.end()), stock.end());
+            const fit::StockCounts counts(stock);
+            std::vector<double> drivers;
+            for (std::size_t w = 0; w < wheels; w += 2) drivers.push_back(train[w]);
+            const std::string text = std::string(c.name) + ", " + describe(i, train);
+            const std::optional<fit::DrivenRange> range = rules.drivenRange(drivers, counts);
+            EXPECT_TRUE(range && within(*range, train)) << text;
+            for (std::size_t w = 1; w < wheels; w += 2) {
+                const std::optional<fit::DrivenRange> holding =
+                    rules.drivenRange(drivers, counts, train[w]);
+                EXPECT_TRUE(holding && within(*holding, train)) << text << ", holding " << train[w];
+            }
+        }
+        EXPECT_GT(admitted, count / 20) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace wheelfit

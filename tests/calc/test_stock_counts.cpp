@@ -3,7 +3,9 @@
 // plain scan of the counts over figures at, between and beyond them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +42,7 @@ std::vector<Stock> stocks() {
         {"several counts within one whole number",
          {19.5f, 20, 20.25f, 20.5f, 20.75f, 21.125f, 40, 40.5f, 127}},
         {"one count", {40}},
+        {"whole counts side by side", {12, 13, 14, 15, 16, 17, 18, 19, 20}},
         {"counts too far apart for a table", {0.5f, 3, 1e6f, 3e7f}},
     };
 }
@@ -64,6 +67,26 @@ TEST(StockCounts, LeastFromAndMostToAsAPlainScanFindsThem) {
             EXPECT_EQ(counts.leastFrom(v), plainLeastFrom(s.teeth, v)) << s.name << " at " << v;
             EXPECT_EQ(counts.mostTo(v), plainMostTo(s.teeth, v)) << s.name << " at " << v;
         }
+    }
+}
+
+// Where every count is whole the least at or above a whole figure is also
+// looked up directly; counts of a fraction, or too far apart, are not whole.
+TEST(StockCounts, LeastFromAWholeFigureAsAPlainScanFindsIt) {
+    for (const Stock& s : stocks()) {
+        const StockCounts counts(s.teeth);
+        const bool whole = std::all_of(s.teeth.begin(), s.teeth.end(),
+                                       [](float t) { return std::floor(t) == t; }) &&
+                           s.teeth.back() - s.teeth.front() < 4096;
+        EXPECT_EQ(counts.wholeCounts(), whole) << s.name;
+        if (!whole) continue;
+        for (std::int64_t v = static_cast<std::int64_t>(s.teeth.front()) - 3;
+             v <= static_cast<std::int64_t>(s.teeth.back()) + 3; ++v)
+            EXPECT_EQ(counts.leastFromWhole(v), plainLeastFrom(s.teeth, static_cast<double>(v)))
+                << s.name << " at " << v;
+        for (std::int64_t v : {std::int64_t{-(1LL << 40)}, std::int64_t{1LL << 40}})
+            EXPECT_EQ(counts.leastFromWhole(v), plainLeastFrom(s.teeth, static_cast<double>(v)))
+                << s.name << " at " << v;
     }
 }
 
