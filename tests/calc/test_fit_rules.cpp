@@ -33,6 +33,24 @@ bool within(const fit::DrivenRange& range, const std::vector<float>& train) {
     return true;
 }
 
+// A train the rules admit stands within the bounds of its drivers, and
+// within those asked with each of its driven wheels as the required one.
+void expectWithinItsBounds(const fit::TrainRules& rules, const std::vector<float>& train,
+                           std::vector<float> stock, const std::string& text) {
+    std::sort(stock.begin(), stock.end());
+    stock.erase(std::unique(stock.begin(), stock.end()), stock.end());
+    const fit::StockCounts counts(stock);
+    std::vector<double> drivers;
+    for (std::size_t w = 0; w < train.size(); w += 2) drivers.push_back(train[w]);
+    const std::optional<fit::DrivenRange> range = rules.drivenRange(drivers, counts);
+    EXPECT_TRUE(range && within(*range, train)) << text;
+    for (std::size_t w = 1; w < train.size(); w += 2) {
+        const std::optional<fit::DrivenRange> holding =
+            rules.drivenRange(drivers, counts, train[w]);
+        EXPECT_TRUE(holding && within(*holding, train)) << text << ", holding " << train[w];
+    }
+}
+
 struct Spread {
     const char* name;
     testing::LatheSpread spread;
@@ -71,19 +89,7 @@ TEST(LatheGeometryRule, EveryTrainThatFitsPassesItsFilters) {
             }
             ++fits;
             EXPECT_TRUE(rules.admitsCheaply(train)) << text;
-            std::sort(stock.begin(), stock.end());
-            stock.erase(std::unique(stock.begin(), stock.end()), stock.end());
-            const fit::StockCounts counts(stock);
-            std::vector<double> drivers;
-            for (std::size_t w = 0; w < wheels; w += 2) drivers.push_back(train[w]);
-            const std::optional<fit::DrivenRange> range = rules.drivenRange(drivers, counts);
-            EXPECT_TRUE(range && within(*range, train)) << text;
-            // Each of its driven wheels as the one a required wheel must be.
-            for (std::size_t w = 1; w < wheels; w += 2) {
-                const std::optional<fit::DrivenRange> holding =
-                    rules.drivenRange(drivers, counts, train[w]);
-                EXPECT_TRUE(holding && within(*holding, train)) << text << ", holding " << train[w];
-            }
+            expectWithinItsBounds(rules, train, stock, text);
         }
         // Enough fit to mean something, and the quick test spares the
         // placement of many that do not.
@@ -139,19 +145,8 @@ TEST(ToothCountRule, EveryTrainItAdmitsStandsWithinItsBounds) {
             ++admitted;
             std::vector<float> stock = train;
             stock.insert(stock.end(), c.extra.begin(), c.extra.end());
-            std::sort(stock.begin(), stock.end());
-            stock.erase(std::unique(stock.begin(), stock.end()), stock.end());
-            const fit::StockCounts counts(stock);
-            std::vector<double> drivers;
-            for (std::size_t w = 0; w < wheels; w += 2) drivers.push_back(train[w]);
-            const std::string text = std::string(c.name) + ", " + describe(i, train);
-            const std::optional<fit::DrivenRange> range = rules.drivenRange(drivers, counts);
-            EXPECT_TRUE(range && within(*range, train)) << text;
-            for (std::size_t w = 1; w < wheels; w += 2) {
-                const std::optional<fit::DrivenRange> holding =
-                    rules.drivenRange(drivers, counts, train[w]);
-                EXPECT_TRUE(holding && within(*holding, train)) << text << ", holding " << train[w];
-            }
+            expectWithinItsBounds(rules, train, stock,
+                                  std::string(c.name) + ", " + describe(i, train));
         }
         EXPECT_GT(admitted, count / 20) << c.name;
     }
